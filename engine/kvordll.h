@@ -1,0 +1,78 @@
+// The exported routines of libkvordll.
+//
+// A flat set of routines over process-wide state (engine/state.h). Arguments are 32-bit
+// integers and addresses; a surface is a kvor::Surface*, a colour 0xRRGGBB. Truth values
+// are -1 and 0.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/raster/surface.h"
+
+#if defined(KVOR_BUILDING_ENGINE)
+#define KVOR_EXPORT __attribute__((visibility("default")))
+#else
+#define KVOR_EXPORT
+#endif
+
+extern "C" {
+
+// --- frame ---
+KVOR_EXPORT void DllInit();
+KVOR_EXPORT void DllRelease();
+KVOR_EXPORT std::int32_t TestDll(std::int32_t value);
+KVOR_EXPORT std::int32_t Test2Dll();
+
+// --- registration ---
+KVOR_EXPORT void InitTable(std::int32_t width, std::int32_t height, std::int32_t yokoSlots,
+                           std::int32_t tateSlots, std::int32_t cellPitch,
+                           std::int16_t* blockGrid, std::int32_t withClueArea,
+                           std::int16_t* stokGrid);
+KVOR_EXPORT void Set_YT_Pointer(std::int16_t* yokoYouso, std::int16_t* tateYouso,
+                                std::int16_t* yokoDone, std::int16_t* tateDone);
+KVOR_EXPORT void SetPointer(std::int32_t* quietFlag, std::int32_t* changedFlag,
+                            std::int32_t* contradictionFlag, std::int32_t* crossFlag);
+KVOR_EXPORT void SetCHECHE(std::int16_t* yokoCheck, std::int16_t* tateCheck);
+KVOR_EXPORT void SetYousoPutValue(kvor::Surface* yokoYousoDC, kvor::Surface* tateYousoDC,
+                                  std::int32_t tateYousoLeft);
+KVOR_EXPORT void Set_hDC(kvor::Surface* surface);
+KVOR_EXPORT void SelObj(kvor::Rgb black, kvor::Rgb white, std::int32_t cellPitch);
+KVOR_EXPORT void SetBitmap(std::int32_t cellPitch);
+
+// --- window surfaces ---
+KVOR_EXPORT void cMainLoad(kvor::Surface* surface);
+KVOR_EXPORT void cMainBrushInit();
+KVOR_EXPORT void cUnloadMain();
+KVOR_EXPORT void cHandLoad(kvor::Surface* surface);
+KVOR_EXPORT void cUnloadHand();
+KVOR_EXPORT void cMouseLoad(kvor::Surface* surface);
+KVOR_EXPORT void cUnloadMouse();
+
+// --- highlight colour ---
+KVOR_EXPORT void SetXorColor(kvor::Rgb colour);
+KVOR_EXPORT kvor::Rgb GetXorColor();
+
+// --- cell markers ---
+KVOR_EXPORT void cHairi(std::int32_t x, std::int32_t y, std::int32_t withClueArea,
+                        std::int32_t on);
+KVOR_EXPORT void PutCheck(std::int32_t x, std::int32_t y);
+
+// --- board and clue drawing ---
+KVOR_EXPORT void cPutNumber2();
+KVOR_EXPORT void cPutNumber3(std::int16_t* yokoCheck, std::int16_t* tateCheck);
+KVOR_EXPORT void PutBlock2(std::int32_t cx, std::int32_t cy, std::int32_t value);
+KVOR_EXPORT void mmPut(std::int32_t column, std::int32_t row);
+KVOR_EXPORT void mmGreen(std::int32_t column, std::int32_t row);
+KVOR_EXPORT void mmGreenOneSide(std::int32_t index, std::int32_t isRow);
+KVOR_EXPORT void mmGreenOne(std::int32_t cx, std::int32_t cy);
+KVOR_EXPORT void mmPutOne(std::int32_t cx, std::int32_t cy, std::int32_t number,
+                          std::int32_t ticked);
+KVOR_EXPORT void cLoadBitmap(std::int32_t cx, std::int32_t cy, std::int32_t number);
+KVOR_EXPORT void YousoPutPut(std::int32_t column, std::int32_t row);
+KVOR_EXPORT void NormalReDraw();
+KVOR_EXPORT void MouseReDraw();
+
+}  // extern "C"
+
+// The line solver's exports: cell commit, techniques, hypothesis support.
+#include "engine/solver/solver.h"

@@ -1,0 +1,92 @@
+// The engine's process-wide state, in one place so that tests can reset it between cases.
+//
+// The engine works on the caller's arrays: registration only stores addresses and sizes,
+// and the last registration wins. Truth values shared with the caller are -1 and 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/raster/surface.h"
+
+namespace kvor::engine {
+
+using BlockState = std::int16_t;
+constexpr BlockState Undecided = 0;
+constexpr BlockState Black = -1;
+constexpr BlockState White = 1;
+
+constexpr int kMaxSlots = 30;  // clue slots per line the techniques can hold
+
+// Indexes of the four digit sheets, by tile size.
+enum SheetIndex { kSheet20 = 0, kSheet16 = 1, kSheet12 = 2, kSheet10 = 3, kSheetCount = 4 };
+constexpr int kSheetTileSize[kSheetCount] = {20, 16, 12, 10};
+constexpr int kSheetResource[kSheetCount] = {925, 926, 927, 101};
+
+constexpr int kXorBitmapSide = 19;
+
+// A window surface remembered by the load routines, with the brush it held before.
+struct WindowSlot {
+    Surface* surface = nullptr;
+    Brush savedBrush{};
+};
+
+struct EngineState {
+    // --- registered puzzle state (the caller's memory) ---
+    std::int32_t boardWidth = 0;
+    std::int32_t boardHeight = 0;
+    std::int32_t yokoSlots = 0;
+    std::int32_t tateSlots = 0;
+    std::int32_t cellPitch = 0;
+    std::int32_t withClueArea = 0;
+    BlockState* blockGrid = nullptr;
+    BlockState* stokGrid = nullptr;
+    std::int16_t* yokoYouso = nullptr;
+    std::int16_t* tateYouso = nullptr;
+    std::int16_t* yokoDone = nullptr;
+    std::int16_t* tateDone = nullptr;
+    // Until SetPointer, the flags point at the engine's own spares so no call writes
+    // through a null address.
+    std::int32_t* quietFlag = &spareFlags[0];
+    std::int32_t* changedFlag = &spareFlags[1];
+    std::int32_t* contradictionFlag = &spareFlags[2];
+    std::int32_t* crossFlag = &spareFlags[3];
+    std::int16_t* yokoCheck = nullptr;
+    std::int16_t* tateCheck = nullptr;
+    Surface* yokoYousoDC = nullptr;
+    Surface* tateYousoDC = nullptr;
+    std::int32_t tateYousoLeft = 0;
+    std::array<std::int32_t, 4> spareFlags{};
+
+    // --- drawing objects ---
+    bool initialised = false;  // DllInit ran and DllRelease did not yet
+    Surface* boardDC = nullptr;
+    Pen dotPen = stock::kNullPen;
+    Brush blackBrush = stock::kBlackBrush;
+    Brush whiteBrush = stock::kWhiteBrush;
+    int liveBrushes = 0;  // engine brushes in existence (SelObj replaces its two)
+    std::array<Surface, kSheetCount> sheets;
+    Surface xorBitmap;
+    const Surface* digitDC = nullptr;  // the selected sheet
+    int digitTileSize = 0;             // 0 until SetBitmap picks a sheet
+    WindowSlot mainWindow, handWindow, mouseWindow;
+
+    // --- standard dialogs ---
+    std::string puzzleFileName;    // shared by open and save in puzzle mode
+    std::string creationFileName;  // the same for creation files
+    int puzzleOpenFilter = 1;
+    int creationOpenFilter = 1;
+    std::array<Rgb, 16> customColours{};
+};
+
+EngineState& state();
+// Back to the state of a freshly loaded library (drawing objects gone, nothing registered).
+void resetState();
+
+// Cell (x, y) of the registered grid; no bounds check.
+inline BlockState& cell(EngineState& s, int x, int y) {
+    return s.blockGrid[x + y * s.boardWidth];
+}
+
+}  // namespace kvor::engine

@@ -1,0 +1,62 @@
+// The desktop services on Qt: the set the running program installs.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "platform/raster/surface.h"
+#include "platform/services.h"
+
+class QApplication;
+
+namespace kvor::platform {
+
+class QtPlatform final : public MessageBoxes, public Clock, public Screen, public Pointer,
+                         public EventPump {
+public:
+    // Installs itself; puts the previous set back on destruction. Needs a QApplication.
+    QtPlatform();
+    ~QtPlatform() override;
+    QtPlatform(const QtPlatform&) = delete;
+    QtPlatform& operator=(const QtPlatform&) = delete;
+
+    Answer show(const MessageBoxRequest& request) override;
+    std::uint32_t tickMs() override;
+    Size size() override;
+    FrameMetrics metrics() override;
+    void setBusy(bool busy) override;
+    Point position() override;
+    void setPosition(Point p) override;
+    void pumpPending() override;
+
+private:
+    Services previous_;
+    qint64 epoch_ = 0;
+};
+
+// Standard buttons, file and colour dialogs speak Japanese whatever the locale.
+void installJapaneseTranslations(QApplication& app);
+
+// An image sharing the surface's pixels; valid while the surface is neither resized nor
+// destroyed.
+QImage imageOf(const Surface& surface);
+bool savePng(const Surface& surface, const QString& path);
+
+// A widget that owns a surface and shows it. Drawing on the surface schedules the repaint
+// of only the pixels it touched.
+class SurfaceWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit SurfaceWidget(QWidget* parent = nullptr);
+    Surface& surface() { return surface_; }
+    // Resizes the surface (cleared to white) and the widget's fixed size together.
+    void setSurfaceSize(int width, int height);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Surface surface_;
+};
+
+}  // namespace kvor::platform

@@ -1,0 +1,107 @@
+#include "scripted_platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kvor::platform {
+
+const char* toString(Icon icon) {
+    switch (icon) {
+        case Icon::None: return "none";
+        case Icon::Information: return "information";
+        case Icon::Exclamation: return "exclamation";
+        case Icon::Question: return "question";
+        case Icon::Stop: return "stop";
+    }
+    return "?";
+}
+
+const char* toString(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok: return "Ok";
+        case Buttons::OkCancel: return "OkCancel";
+        case Buttons::YesNo: return "YesNo";
+        case Buttons::YesNoCancel: return "YesNoCancel";
+        case Buttons::RetryCancel: return "RetryCancel";
+        case Buttons::AbortRetryIgnore: return "AbortRetryIgnore";
+    }
+    return "?";
+}
+
+const char* toString(Answer answer) {
+    switch (answer) {
+        case Answer::Ok: return "Ok";
+        case Answer::Cancel: return "Cancel";
+        case Answer::Yes: return "Yes";
+        case Answer::No: return "No";
+        case Answer::Retry: return "Retry";
+        case Answer::Abort: return "Abort";
+        case Answer::Ignore: return "Ignore";
+    }
+    return "?";
+}
+
+ScriptedPlatform::ScriptedPlatform(std::function<void(const std::string&)> onFailure)
+    : onFailure_(std::move(onFailure)) {
+    previous_ = install(Services{this, this, this, this, this});
+}
+
+ScriptedPlatform::~ScriptedPlatform() { install(previous_); }
+
+void ScriptedPlatform::fail(const std::string& what) {
+    if (onFailure_) {
+        onFailure_(what);
+        return;
+    }
+    std::fprintf(stderr, "ScriptedPlatform: %s\n", what.c_str());
+    std::abort();
+}
+
+Answer ScriptedPlatform::show(const MessageBoxRequest& request) {
+    shown_.push_back(request);
+    const std::string seen = "box \"" + request.text + "\" titled \"" + request.title + "\" (" +
+                             toString(request.icon) + ", " + toString(request.buttons) +
+                             ", default " + std::to_string(request.defaultButton) + ")";
+    if (script_.empty()) {
+        fail("unexpected " + seen);
+        return Answer::Cancel;
+    }
+    ExpectedBox want = std::move(script_.front());
+    script_.pop_front();
+    std::string diff;
+    if (want.text != request.text) diff += " text should be \"" + want.text + "\";";
+    if (want.title != request.title) diff += " title should be \"" + want.title + "\";";
+    if (want.icon && *want.icon != request.icon)
+        diff += std::string(" icon should be ") + toString(*want.icon) + ";";
+    if (want.buttons && *want.buttons != request.buttons)
+        diff += std::string(" buttons should be ") + toString(*want.buttons) + ";";
+    if (want.defaultButton && *want.defaultButton != request.defaultButton)
+        diff += " default should be " + std::to_string(*want.defaultButton) + ";";
+    if (!diff.empty()) fail(seen + ":" + diff);
+    if (want.whileShown) want.whileShown();
+    return want.answer;
+}
+
+void ScriptedPlatform::verifyAllShown() {
+    for (const ExpectedBox& box : script_)
+        fail("expected box \"" + box.text + "\" titled \"" + box.title + "\" was not shown");
+    script_.clear();
+}
+
+std::uint32_t ScriptedPlatform::tickMs() {
+    const std::uint32_t t = now_;
+    now_ += step_;
+    return t;
+}
+
+void ScriptedPlatform::setBusy(bool busy) {
+    busy_ += busy ? 1 : -1;
+    ++busyChanges_;
+}
+
+void ScriptedPlatform::pumpPending() {
+    ++pumps_;
+    if (onPump_) onPump_();
+}
+
+}  // namespace kvor::platform

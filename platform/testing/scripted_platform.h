@@ -1,0 +1,100 @@
+// A scripted stand-in for the desktop, for tests.
+//
+// Message boxes are checked against a script of expected boxes (exact text, title, icon,
+// buttons, default) and answered from it; an unexpected box, a difference or a box left
+// over in the script is reported through the failure hook (tests route it to their
+// framework). The clock is fake and moves only when told to, or by a fixed step per read
+// so that code waiting on the tick count ends. The screen has a chosen size.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace kvor::platform {
+
+class ScriptedPlatform final : public MessageBoxes, public Clock, public Screen, public Pointer,
+                               public EventPump {
+public:
+    // Installs itself on construction, puts back the previous set on destruction.
+    explicit ScriptedPlatform(std::function<void(const std::string&)> onFailure = {});
+    ~ScriptedPlatform() override;
+    ScriptedPlatform(const ScriptedPlatform&) = delete;
+    ScriptedPlatform& operator=(const ScriptedPlatform&) = delete;
+
+    struct ExpectedBox {
+        std::string text;
+        std::string title;
+        std::optional<Icon> icon;        // unchecked when empty
+        std::optional<Buttons> buttons;  // unchecked when empty
+        std::optional<int> defaultButton;
+        Answer answer = Answer::Ok;
+        std::function<void()> whileShown;  // runs while the box is "open"
+    };
+    void expectBox(ExpectedBox box) { script_.push_back(std::move(box)); }
+    // Shorthand: expects text and title, answers `answer`.
+    void expectBox(std::string text, std::string title, Answer answer = Answer::Ok) {
+        expectBox(ExpectedBox{std::move(text), std::move(title), {}, {}, {}, answer, {}});
+    }
+    // Every box shown, in order.
+    const std::vector<MessageBoxRequest>& shownBoxes() const { return shown_; }
+    // Expected boxes not shown yet.
+    std::size_t pendingBoxes() const { return script_.size(); }
+    // Reports (through the failure hook) every expected box that was never shown.
+    void verifyAllShown();
+
+    // Fake clock.
+    void setTime(std::uint32_t ms) { now_ = ms; }
+    void advance(std::uint32_t ms) { now_ += ms; }
+    void setStepPerRead(std::uint32_t ms) { step_ = ms; }
+
+    void setScreenSize(Size s) { screen_ = s; }
+    void setMetrics(FrameMetrics m) { metrics_ = m; }
+
+    int busyDepth() const { return busy_; }
+    int busyChanges() const { return busyChanges_; }
+    int pumps() const { return pumps_; }
+    // Runs at every pump, e.g. to press a stop button in the middle of a long activity.
+    void onPump(std::function<void()> f) { onPump_ = std::move(f); }
+
+    // MessageBoxes
+    Answer show(const MessageBoxRequest& request) override;
+    // Clock
+    std::uint32_t tickMs() override;
+    // Screen
+    Size size() override { return screen_; }
+    FrameMetrics metrics() override { return metrics_; }
+    // Pointer
+    void setBusy(bool busy) override;
+    Point position() override { return pointer_; }
+    void setPosition(Point p) override { pointer_ = p; }
+    // EventPump
+    void pumpPending() override;
+
+private:
+    void fail(const std::string& what);
+
+    std::function<void(const std::string&)> onFailure_;
+    Services previous_;
+    std::deque<ExpectedBox> script_;
+    std::vector<MessageBoxRequest> shown_;
+    std::uint32_t now_ = 0;
+    std::uint32_t step_ = 0;
+    Size screen_{1024, 768};
+    FrameMetrics metrics_{};
+    Point pointer_{};
+    int busy_ = 0;
+    int busyChanges_ = 0;
+    int pumps_ = 0;
+    std::function<void()> onPump_;
+};
+
+const char* toString(Icon icon);
+const char* toString(Buttons buttons);
+const char* toString(Answer answer);
+
+}  // namespace kvor::platform

@@ -1,0 +1,8 @@
+// One main for every test program: the scripted platform reports its failures as test
+// failures.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
