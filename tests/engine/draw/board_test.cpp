@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/kvordll.h"
+#include "engine/state.h"
+
+namespace kvor::engine {
+namespace {
+
+constexpr Rgb kGreen = rgb(0, 255, 0);
+constexpr Rgb kCellBlack = rgb(10, 20, 30);
+constexpr Rgb kCellWhite = rgb(200, 210, 220);
+
+// A registered board of w x h cells with `ys` row-clue and `ts` column-clue positions,
+// drawn on a surface of its own.
+struct Board {
+    int w, h, ys, ts, P;
+    std::vector<std::int16_t> grid, stok, yoko, tate, yokoDone, tateDone, yokoCheck, tateCheck;
+    std::int32_t quiet = 0, changed = 0, contradiction = 0, cross = 0;
+    Surface dc;
+
+    Board(int w_, int h_, int ys_, int ts_, int pitch)
+        : w(w_), h(h_), ys(ys_), ts(ts_), P(pitch), grid(w * h), stok(w * h), yoko(h * ys),
+          tate(w * ts), yokoDone(h), tateDone(w), yokoCheck(ys * h), tateCheck(w * ts),
+          dc((ys + w) * pitch + 1, (ts + h) * pitch + 1) {
+        InitTable(w, h, ys, ts, P, grid.data(), 1, stok.data());
+        Set_YT_Pointer(yoko.data(), tate.data(), yokoDone.data(), tateDone.data());
+        SetPointer(&quiet, &changed, &contradiction, &cross);
+        SetCHECHE(yokoCheck.data(), tateCheck.data());
+        Set_hDC(&dc);
+        SelObj(kCellBlack, kCellWhite, P);
+        SetBitmap(P);
+    }
+    void rowClues(int r, std::initializer_list<int> clues) {
+        int s = 0;
+        for (int v : clues) yoko[r + s++ * h] = static_cast<std::int16_t>(v);
+    }
+    void columnClues(int c, std::initializer_list<int> clues) {
+        int s = 0;
+        for (int v : clues) tate[c + s++ * w] = static_cast<std::int16_t>(v);
+    }
+    // Display positions of a row's ticks: row r, position p.
+    std::int16_t& rowTick(int r, int p) { return yokoCheck[p + r * ys]; }
+};
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetState();
+        DllInit();
+    }
+    void TearDown() override { DllRelease(); }
+
+    // The interior of surface cell (cx, cy) shows tile n of the current sheet, cropped
+    // to `side` pixels, plain or inverted, and the rest of the interior is `rest`.
+    static void expectTile(const Board& b, int cx, int cy, int n, bool inverted, Rgb rest,
+                           const char* what) {
+        const EngineState& s = state();
+        const int tile = s.digitTileSize;
+        const int side = std::min(tile, b.P) - 1;
+        const Surface& sheet = *s.digitDC;
+        int wrong = 0;
+        for (int y = 0; y < b.P - 1; ++y)
+            for (int x = 0; x < b.P - 1; ++x) {
+                Rgb want = rest;
+                if (x < side && y < side) {
+                    want = sheet.pixel((n / 10) * (tile - 1) + x, (n % 10) * (tile - 1) + y);
+                    if (inverted) want = ~want & 0xFFFFFF;
+                }
+                if (b.dc.pixel(cx * b.P + 1 + x, cy * b.P + 1 + y) != want) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << what << " at surface cell " << cx << "," << cy;
+    }
+
+    static bool interiorIs(const Board& b, int cx, int cy, Rgb c) {
+        for (int y = 1; y < b.P; ++y)
+            for (int x = 1; x < b.P; ++x)
+                if (b.dc.pixel(cx * b.P + x, cy * b.P + y) != c) return false;
+        return true;
+    }
+};
+
+TEST_F(Drawing, CellsAreFilledWithTheirBrushAndUndecidedCellsAreLeftAlone) {
+    Board b(3, 2, 1, 1, 8);
+    b.dc.clear(rgb(1, 2, 3));  // not cleared to white: undecided cells keep this
+    b.grid = {Black, White, Undecided, Undecided, Black, White};
+    cPutNumber2();
+    EXPECT_TRUE(interiorIs(b, 1, 1, kCellBlack));
+    EXPECT_TRUE(interiorIs(b, 2, 1, kCellWhite));
+    EXPECT_TRUE(interiorIs(b, 3, 1, rgb(1, 2, 3)));
+    EXPECT_TRUE(interiorIs(b, 2, 2, kCellBlack));
+    // The grid pixel between two filled cells is not painted (and no grid line is there).
+    EXPECT_EQ(b.dc.pixel(2 * 8, 1 * 8 + 3), rgb(1, 2, 3));
+}
+
+TEST_F(Drawing, WhileQuietIsMinusOneTheSnapshotIsShown) {
+    Board b(2, 1, 1, 1, 6);
+    b.grid = {Black, Black};
+    b.stok = {White, Undecided};
+    b.quiet = -1;
+    cPutNumber2();
+    EXPECT_TRUE(interiorIs(b, 1, 1, kCellWhite));
+    EXPECT_TRUE(interiorIs(b, 2, 1, kWhite));
+    b.quiet = 1;  // only exactly -1 switches grids
+    NormalReDraw();
+    EXPECT_TRUE(interiorIs(b, 0, 0, kCellBlack));
+}
+
+TEST_F(Drawing, TileCopyCropsToTheSmallerOfTileAndInterior) {
+    // Pitch 20: the whole 19 x 19 tile; 17: a 15 x 15 copy of tile 16 and the interior's
+    // last row and column untouched; 9: an 8 x 8 crop of tile 10; 15: tile 16 cropped to 14.
+    for (int pitch : {20, 17, 15, 12, 10, 9}) {
+        Board b(1, 1, 1, 1, pitch);
+        b.dc.clear(rgb(5, 5, 5));
+        for (int n : {0, 9, 37, 90, 99}) {
+            mmPutOne(0, 1, n, 0);
+            expectTile(b, 0, 1, n, false, rgb(5, 5, 5), "plain");
+            mmPutOne(0, 1, n, -1);
+            expectTile(b, 0, 1, n, true, rgb(5, 5, 5), "inverted");
+        }
+        cLoadBitmap(1, 0, 42);
+        expectTile(b, 1, 0, 42, false, rgb(5, 5, 5), "cLoadBitmap");
+    }
+}
+
+TEST_F(Drawing, RowClueListEndsNextToTheBoardAndBlanksTheRest) {
+    Board b(2, 2, 4, 3, 12);
+    b.dc.clear(kBlack);
+    b.rowClues(0, {3, 12});
+    b.columnClues(1, {5});
+    cPutNumber3(b.yokoCheck.data(), b.tateCheck.data());
+    expectTile(b, 2, 3, 3, false, kBlack, "first clue");
+    expectTile(b, 3, 3, 12, false, kBlack, "second clue next to the board");
+    EXPECT_TRUE(interiorIs(b, 0, 3, kWhite));
+    EXPECT_TRUE(interiorIs(b, 1, 3, kWhite));
+    expectTile(b, 5, 2, 5, false, kBlack, "column clue next to the board");
+    EXPECT_TRUE(interiorIs(b, 5, 0, kWhite));
+}
+
+TEST_F(Drawing, LineWithoutCluesShowsOneZero) {
+    Board b(2, 2, 3, 3, 12);
+    b.dc.clear(kBlack);
+    b.rowClues(0, {1});
+    cPutNumber3(b.yokoCheck.data(), b.tateCheck.data());
+    // Row 1 has no clue: "0" next to the board, the positions before it blanked.
+    expectTile(b, 2, 4, 0, false, kBlack, "row zero");
+    EXPECT_TRUE(interiorIs(b, 0, 4, kWhite));
+    EXPECT_TRUE(interiorIs(b, 1, 4, kWhite));
+    expectTile(b, 3, 2, 0, false, kBlack, "column zero");
+
+    // Without ticks, such a line draws only its "0".
+    b.dc.clear(kBlack);
+    cPutNumber2();
+    expectTile(b, 2, 4, 0, false, kBlack, "row zero");
+    EXPECT_TRUE(interiorIs(b, 0, 4, kBlack));
+    EXPECT_TRUE(interiorIs(b, 1, 4, kBlack));
+    EXPECT_TRUE(interiorIs(b, 0, 3, kWhite)) << "a row with clues still blanks its gaps";
+}
+
+TEST_F(Drawing, TickedClueIsInvertedAndTintingColoursItsStrokes) {
+    Board b(1, 1, 3, 1, 20);
+    b.dc.clear();
+    b.rowClues(0, {4, 7});
+    b.rowTick(0, 2) = 1;  // the 7, next to the board
+    cPutNumber3(b.yokoCheck.data(), b.tateCheck.data());
+    expectTile(b, 1, 1, 4, false, kWhite, "unticked");
+    expectTile(b, 2, 1, 7, true, kWhite, "ticked");
+    cPutNumber2();
+    expectTile(b, 2, 1, 7, false, kWhite, "cPutNumber2 ignores ticks");
+
+    cPutNumber3(b.yokoCheck.data(), b.tateCheck.data());
+    mmGreen(0, 0);
+    // Ticked: black ground stays black, white strokes take the colour. Unticked: white
+    // ground takes the colour, black strokes stay.
+    const Surface& sheet = *state().digitDC;
+    for (int y = 0; y < 19; ++y)
+        for (int x = 0; x < 19; ++x) {
+            const bool ink7 = sheet.pixel(19 * 0 + x, 19 * 7 + y) == kBlack;
+            ASSERT_EQ(b.dc.pixel(2 * 20 + 1 + x, 20 + 1 + y), ink7 ? kGreen : kBlack);
+            const bool ink4 = sheet.pixel(x, 19 * 4 + y) == kBlack;
+            ASSERT_EQ(b.dc.pixel(1 * 20 + 1 + x, 20 + 1 + y), ink4 ? kBlack : kGreen);
+        }
+    EXPECT_TRUE(interiorIs(b, 0, 1, kGreen)) << "blank position tinted";
+    EXPECT_TRUE(interiorIs(b, 3, 0, kGreen)) << "column clue tinted";
+    EXPECT_TRUE(interiorIs(b, 3, 1, kWhite)) << "the board cell itself is not";
+
+    mmPut(0, 0);  // removes the tint
+    expectTile(b, 2, 1, 7, true, kWhite, "after mmPut");
+    expectTile(b, 1, 1, 4, false, kWhite, "after mmPut");
+    EXPECT_TRUE(interiorIs(b, 0, 1, kWhite));
+}
+
+TEST_F(Drawing, HighlightPiecesTintOnlyTheirCells) {
+    Board b(2, 2, 2, 2, 10);
+    b.dc.clear();
+    SetXorColor(rgb(255, 0, 255));
+    mmGreenOneSide(1, 0);  // column 1's clue positions
+    EXPECT_TRUE(interiorIs(b, 3, 0, rgb(255, 0, 255)));
+    EXPECT_TRUE(interiorIs(b, 3, 1, rgb(255, 0, 255)));
+    EXPECT_TRUE(interiorIs(b, 2, 0, kWhite));
+    mmGreenOneSide(0, 1);  // row 0's
+    EXPECT_TRUE(interiorIs(b, 0, 2, rgb(255, 0, 255)));
+    EXPECT_TRUE(interiorIs(b, 1, 3, kWhite));
+    mmGreenOne(3, 3);
+    EXPECT_TRUE(interiorIs(b, 3, 3, rgb(255, 0, 255)));
+    EXPECT_EQ(b.dc.pixel(3 * 10, 3 * 10 + 4), kWhite) << "grid pixels are never tinted";
+}
+
+// Which x have a pixel of `c` in pixel row y, as a string of 'x' and '.'.
+std::string rowPixels(const Surface& s, int y, Rgb c) {
+    std::string out;
+    for (int x = 0; x < s.width(); ++x) out += s.pixel(x, y) == c ? 'x' : '.';
+    return out;
+}
+
+TEST_F(Drawing, SolidLinesEveryFifthCellOnA12WideBoard) {
+    Board b(12, 5, 1, 1, 3);
+    b.dc.clear();
+    cPutNumber2();
+    // Vertical solid lines at board columns 0, 5, 10 (x = 3, 18, 33), not at the right
+    // edge (x = 39), running through the column-clue area; the board is not 5k wide.
+    const int yInClues = 1;
+    std::string want(b.dc.width(), '.');
+    for (int x : {3, 18, 33}) want[x] = 'x';
+    // Digit pixels could also be black; the column clue "0" lies between these lines.
+    std::string got = rowPixels(b.dc, yInClues, kBlack);
+    for (int x : {3, 18, 33, 39}) EXPECT_EQ(got[x], want[x]) << x;
+    // Horizontal solid lines at the board's top (y = 3) and bottom (y = 18, height 5),
+    // through the row-clue area, up to but not including x = 39.
+    for (int y : {3, 18}) {
+        const std::string line = rowPixels(b.dc, y, kBlack);
+        EXPECT_EQ(line.substr(0, 39), std::string(39, 'x')) << y;
+        EXPECT_EQ(line[39], '.') << y;
+    }
+    // The vertical lines go one pixel past the bottom line: the corner pixel is drawn.
+    EXPECT_EQ(b.dc.pixel(33, 18), kBlack);
+    EXPECT_EQ(b.dc.pixel(3, 18), kBlack);
+    EXPECT_EQ(b.dc.pixel(6, 10), kWhite) << "no line between ordinary cells";
+}
+
+TEST_F(Drawing, DottedLinesWithTheGridOption) {
+    Board b(12, 2, 2, 1, 4);
+    b.cross = -1;
+    b.dc.clear();
+    cPutNumber2();
+    const int right = (2 + 12) * 4, bottom = (1 + 2) * 4;
+    // The right edge of a 12-wide board: dotted, from y = 0 to bottom inclusive.
+    EXPECT_EQ(b.dc.pixel(right, 0), kBlack);
+    EXPECT_EQ(b.dc.pixel(right, 1), kWhite);
+    EXPECT_EQ(b.dc.pixel(right, 2), kBlack);
+    EXPECT_EQ(b.dc.pixel(right, bottom), kBlack);
+    // Over the row-clue area vertical lines start at the board's top (y = 4), and the top
+    // line (i = 0 < tateSlots) starts at the column-clue area (x = 8).
+    EXPECT_EQ(b.dc.pixel(4, 0), kWhite);
+    EXPECT_EQ(b.dc.pixel(4, 4), kBlack);
+    EXPECT_EQ(b.dc.pixel(0, 0), kWhite);
+    EXPECT_EQ(b.dc.pixel(10, 0), kBlack);
+    // An ordinary row line inside the board is dotted from x = 0.
+    EXPECT_EQ(b.dc.pixel(0, 8), kBlack);
+    EXPECT_EQ(b.dc.pixel(1, 8), kWhite);
+}
+
+TEST_F(Drawing, CanvasRepaintUsesRowsOf104AndDotsEveryFifthLine) {
+    std::vector<std::int16_t> canvas(104 * 6);
+    canvas[2 + 104 * 1] = Black;
+    canvas[3 + 104 * 1] = 5;  // anything but Black is white on the canvas
+    Surface dc(7 * 4 + 1, 6 * 4 + 1);
+    InitTable(7, 6, 1, 1, 4, canvas.data(), 0, canvas.data());
+    Set_hDC(&dc);
+    SelObj(kCellBlack, kCellWhite, 4);
+    MouseReDraw();
+    EXPECT_EQ(dc.pixel(2 * 4 + 1, 4 + 1), kCellBlack);
+    EXPECT_EQ(dc.pixel(3 * 4 + 1, 4 + 1), kCellWhite);
+    EXPECT_EQ(dc.pixel(0 * 4 + 1, 0 + 1), kCellWhite);
+    EXPECT_EQ(rowPixels(dc, 0, kBlack), "x.x.x.x.x.x.x.x.x.x.x.x.x.x..");
+    EXPECT_EQ(rowPixels(dc, 20, kBlack).substr(0, 4), "x.x.");
+    EXPECT_EQ(dc.pixel(20, 2), kBlack) << "vertical line at x = 5P";
+    EXPECT_EQ(dc.pixel(20, 3), kWhite);
+    EXPECT_EQ(dc.pixel(4, 1), kWhite) << "no line at x = P";
+}
+
+TEST_F(Drawing, NormalRedrawLeavesUndecidedCells) {
+    std::vector<std::int16_t> grid = {Black, White, Undecided, Black};
+    Surface dc(2 * 6 + 1, 2 * 6 + 1, rgb(9, 9, 9));
+    std::int32_t quiet = 0, f = 0;
+    InitTable(2, 2, 1, 1, 6, grid.data(), 0, grid.data());
+    SetPointer(&quiet, &f, &f, &f);
+    Set_hDC(&dc);
+    SelObj(kCellBlack, kCellWhite, 6);
+    NormalReDraw();
+    EXPECT_EQ(dc.pixel(1, 1), kCellBlack);
+    EXPECT_EQ(dc.pixel(7, 1), kCellWhite);
+    EXPECT_EQ(dc.pixel(1, 7), rgb(9, 9, 9));
+}
+
+TEST_F(Drawing, CellUnderTestIsXoredAndUnmarkedToWhite) {
+    Board b(3, 3, 2, 2, 10);
+    b.dc.clear();
+    cHairi(1, 1, 1, -1);
+    EXPECT_TRUE(interiorIs(b, 3, 3, ~kGreen & 0xFFFFFF));
+    cHairi(1, 1, 1, -1);
+    EXPECT_TRUE(interiorIs(b, 3, 3, kWhite)) << "a second mark undoes the first";
+    b.dc.clear(kBlack);
+    cHairi(0, 2, 0, 0);  // without clue-area offset: surface cell (0, 2)
+    EXPECT_TRUE(interiorIs(b, 0, 2, kWhite));
+    EXPECT_TRUE(interiorIs(b, 2, 4, kBlack));
+    PutCheck(4, 0);
+    EXPECT_TRUE(interiorIs(b, 4, 0, kWhite));
+    EXPECT_EQ(b.dc.pixel(40, 5), kBlack) << "grid pixel untouched";
+}
+
+TEST_F(Drawing, PutBlock2FillsOneCellAndKeepsTheBrush) {
+    Board b(3, 3, 1, 1, 5);
+    b.dc.clear();
+    PutBlock2(2, 1, -1);
+    EXPECT_TRUE(interiorIs(b, 2, 1, kCellBlack));
+    EXPECT_EQ(b.dc.brush(), solidBrush(kCellBlack));
+    PutBlock2(2, 1, 0);
+    EXPECT_TRUE(interiorIs(b, 2, 1, kCellWhite));
+    EXPECT_EQ(b.dc.pixel(10, 6), kWhite);
+}
+
+TEST_F(Drawing, ClueWindowsUse20PixelTilesWhateverThePitch) {
+    Board b(2, 2, 3, 3, 12);
+    Surface rowWin(3 * 20, 20, kBlack), colWin(40, 3 * 20, kBlack);
+    SetYousoPutValue(&rowWin, &colWin, 7);
+    b.rowClues(1, {2, 31});
+    b.yokoCheck[2 + 1 * 3] = 1;  // row 1, position 2 ticked
+    YousoPutPut(0, 1);
+    const Surface& sheet = state().sheets[kSheet20];
+    auto tileAt = [&](const Surface& win, int x0, int y0, int n, bool inv) {
+        for (int y = 0; y < 19; ++y)
+            for (int x = 0; x < 19; ++x) {
+                Rgb want = sheet.pixel((n / 10) * 19 + x, (n % 10) * 19 + y);
+                if (inv) want = ~want & 0xFFFFFF;
+                if (win.pixel(x0 + x, y0 + y) != want) return false;
+            }
+        return true;
+    };
+    EXPECT_EQ(rowWin.pixel(5, 5), kWhite) << "first position blanked";
+    EXPECT_EQ(rowWin.pixel(19, 5), kBlack) << "blank is 19 wide";
+    EXPECT_TRUE(tileAt(rowWin, 20, 0, 2, false));
+    EXPECT_TRUE(tileAt(rowWin, 40, 0, 31, true));
+    // Column 0 has no clues: "0" at the last position, at x = tateYousoLeft.
+    EXPECT_TRUE(tileAt(colWin, 7, 40, 0, false));
+    EXPECT_EQ(colWin.pixel(7 + 3, 3), kWhite);
+    EXPECT_EQ(state().digitDC, &state().sheets[kSheet12]) << "the board's sheet comes back";
+}
+
+TEST_F(Drawing, NumbersAbove99AreShownWithSmallFigures) {
+    Board b(1, 1, 1, 1, 16);
+    b.dc.clear(rgb(5, 5, 5));
+    mmPutOne(0, 0, 128, 0);
+    int black = 0, white = 0;
+    for (int y = 1; y < 16; ++y)
+        for (int x = 1; x < 16; ++x) {
+            black += b.dc.pixel(x, y) == kBlack;
+            white += b.dc.pixel(x, y) == kWhite;
+        }
+    EXPECT_GT(black, 10);
+    EXPECT_GT(white, black);
+}
+
+}  // namespace
+}  // namespace kvor::engine
