@@ -37,7 +37,9 @@ case "${1:-}" in
   run)
     install_packages
     build build
-    exec ./build/bin/kvor32
+    # Until the main window exists, the board-drawing demo stands in for the program.
+    if [ -x ./build/bin/kvor32 ]; then exec ./build/bin/kvor32; fi
+    exec ./build/bin/boarddemo
     ;;
   test)
     install_packages
