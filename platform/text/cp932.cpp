@@ -1,0 +1,155 @@
+#include "platform/text/cp932.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+#include "platform/text/file_io.h"
+
+namespace kvor::text {
+
+namespace {
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok()) ::iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts `in` from its current position, appending to `out`. Returns 0 when all input
+    // was taken, else the errno that stopped it (EILSEQ, EINVAL); `in` then starts at the
+    // offending sequence.
+    int run(std::string_view& in, std::string& out) {
+        char* inPtr = const_cast<char*>(in.data());
+        std::size_t inLeft = in.size();
+        int result = 0;
+        for (;;) {
+            char buffer[4096];
+            char* outPtr = buffer;
+            std::size_t outLeft = sizeof buffer;
+            std::size_t r = ::iconv(cd_, inLeft ? &inPtr : nullptr, &inLeft, &outPtr, &outLeft);
+            int error = r == static_cast<std::size_t>(-1) ? errno : 0;
+            out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+            if (error == E2BIG) continue;
+            if (error != 0) {
+                result = error;
+                break;
+            }
+            if (inLeft == 0) break;
+        }
+        in = std::string_view(inPtr, inLeft);
+        return result;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// Length of the well-formed UTF-8 character at the start of `s`, 0 when it is not one
+// (overlong forms, surrogates and values past U+10FFFF included).
+std::size_t utf8Length(std::string_view s) {
+    auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    auto cont = [&](std::size_t i) { return i < s.size() && (b(i) & 0xC0) == 0x80; };
+    unsigned char c = b(0);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(1) || !cont(2)) return 0;
+        if (c == 0xE0 && b(1) < 0xA0) return 0;   // overlong
+        if (c == 0xED && b(1) >= 0xA0) return 0;  // surrogate
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3)) return 0;
+        if (c == 0xF0 && b(1) < 0x90) return 0;  // overlong
+        if (c == 0xF4 && b(1) >= 0x90) return 0;  // past U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+bool validUtf8(std::string_view s) {
+    while (!s.empty()) {
+        std::size_t n = utf8Length(s);
+        if (n == 0) return false;
+        s.remove_prefix(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> cp932ToUtf8(std::string_view cp932) {
+    Converter c("UTF-8", "CP932");
+    if (!c.ok()) return std::nullopt;
+    std::string out;
+    out.reserve(cp932.size() + cp932.size() / 2);
+    if (c.run(cp932, out) != 0) return std::nullopt;  // EILSEQ or a cut lead byte (EINVAL)
+    return out;
+}
+
+std::optional<std::string> utf8ToCp932(std::string_view utf8, Unmappable unmappable) {
+    // iconv reports bad UTF-8 and unmappable characters alike, so the input is checked first.
+    if (!validUtf8(utf8)) return std::nullopt;
+    Converter c("CP932", "UTF-8");
+    if (!c.ok()) return std::nullopt;
+    std::string out;
+    out.reserve(utf8.size());
+    while (c.run(utf8, out) != 0) {
+        if (unmappable == Unmappable::Fail || utf8.empty()) return std::nullopt;
+        out += '?';
+        utf8.remove_prefix(utf8Length(utf8));
+    }
+    return out;
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (ch != '\r' && ch != '\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::optional<std::vector<std::string>> decodeLines(std::string_view cp932) {
+    auto text = cp932ToUtf8(cp932);
+    if (!text) return std::nullopt;
+    return splitLines(*text);
+}
+
+std::optional<std::string> encodeLines(const std::vector<std::string>& lines,
+                                       Unmappable unmappable) {
+    std::string out;
+    for (const auto& line : lines) {
+        auto bytes = utf8ToCp932(line, unmappable);
+        if (!bytes) return std::nullopt;
+        out += *bytes;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::optional<std::vector<std::string>> readCp932Lines(const std::string& path,
+                                                       std::size_t maxBytes) {
+    std::string bytes;
+    if (!readFile(path, bytes, maxBytes).ok) return std::nullopt;
+    return decodeLines(bytes);
+}
+
+bool writeCp932Lines(const std::string& path, const std::vector<std::string>& lines,
+                     Unmappable unmappable) {
+    auto bytes = encodeLines(lines, unmappable);
+    return bytes && saveFile(path, *bytes).ok;
+}
+
+}  // namespace kvor::text
