@@ -1,0 +1,82 @@
+#include "report.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvor::solve {
+
+std::string num(long long n) { return (n < 0 ? "" : " ") + std::to_string(n); }
+
+std::string timeLabel(std::uint32_t seconds) {
+    return num(seconds / 60) + "'" + num(seconds % 60);
+}
+
+std::string formatFixed(double value, int decimals, bool thousands) {
+    long long scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    const bool negative = value < 0;
+    const long long scaled = std::llround(std::fabs(value) * static_cast<double>(scale));
+    const long long whole = scaled / scale;
+    std::string digits = whole == 0 ? "" : std::to_string(whole);
+    if (thousands)
+        for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
+    std::string out = (negative && scaled != 0 ? "-" : "") + digits;
+    if (decimals > 0) {
+        std::string fraction = std::to_string(scaled % scale);
+        fraction.insert(0, decimals - fraction.size(), '0');
+        out += "." + fraction;
+    }
+    return out;
+}
+
+double level(const ReportInput& in) {
+    const double cells = static_cast<double>(in.boardWidth) * in.boardHeight;
+    const double ratio = static_cast<double>(in.blackTotal) / in.boardWidth / in.boardHeight;
+    const double a = std::min<long long>(static_cast<long long>(cells) / 2, 2000);
+    const double b = std::min<long long>(40LL * in.hairiCount, 1100);
+    const double c = (1 - ratio) * 1000;
+    return std::min((a + 2 * b + c) / 400, 10.0);
+}
+
+Report makeReport(const ReportInput& in) {
+    Report r;
+    const std::uint32_t t = in.elapsedMs;
+    const std::uint32_t minutes = t / 60000, seconds = (t / 1000) % 60, millis = t % 1000;
+    std::string ms = std::to_string(millis);
+    ms.insert(0, 3 - ms.size(), '0');
+    const double ratio = static_cast<double>(in.blackTotal) / in.boardWidth / in.boardHeight;
+    const double perCell = static_cast<double>(t) / in.boardWidth / in.boardHeight;
+    r.level = level(in);
+    r.levelText = formatFixed(r.level, 1, false);
+
+    const std::string first = std::string(t > 40000 ? "大変長らく" : "") + "お待たせ致しました。";
+    const std::string timeLine =
+        "所要時間は [" + num(minutes) + "分" + num(seconds) + "秒 " + ms + " ] です。";
+    const std::string countLine = "背理法による決定数:" + num(in.hairiCount);
+    const std::string ratioLine = "黒マス率 " + formatFixed(ratio * 100, 2, false) + " %";
+    const std::string speedLine = formatFixed(perCell, 2, true) + " ms/個";
+    const std::string levelLine = "Level " + r.levelText;
+
+    if (in.accepted) {
+        r.lines = {first,     "とりあえず完成です。", "重解が気になる方はオプション設定し、",
+                   "もう一度解かせてください。", timeLine, countLine, ratioLine, speedLine,
+                   levelLine};
+        r.timeLabel = num(minutes) + "分" + num(seconds);
+    } else {
+        r.lines = {first, timeLine, countLine, ratioLine, speedLine, levelLine};
+        r.timeLabel = timeLabel(t / 1000);
+    }
+    r.title = in.completionComment.empty() ? "ヌボラ 完成" : in.completionComment;
+    return r;
+}
+
+std::string Report::text() const {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) out += '\r';
+        out += lines[i];
+    }
+    return out;
+}
+
+}  // namespace kvor::solve

@@ -1,0 +1,45 @@
+// The texts of a finished computer run: the report box, the time label, the level.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvor::solve {
+
+// A number as messages show it: a blank before a number that is not negative.
+std::string num(long long n);
+
+// " m' s" from whole seconds, as the status bar shows the running time.
+std::string timeLabel(std::uint32_t seconds);
+
+// A real number with exactly `decimals` decimals, rounded half away from zero, without a
+// leading zero before the decimal point (0.4 gives ".40"), and with a comma every three
+// digits when `thousands` is set.
+std::string formatFixed(double value, int decimals, bool thousands);
+
+struct ReportInput {
+    std::uint32_t elapsedMs = 0;
+    int hairiCount = 0;
+    long long blackTotal = 0;
+    int boardWidth = 1;
+    int boardHeight = 1;
+    std::string completionComment;  // the box title; empty gives "ヌボラ 完成"
+    bool accepted = false;          // a trial completed the grid ("Double" off)
+};
+
+struct Report {
+    std::string title;
+    std::vector<std::string> lines;
+    std::string timeLabel;  // what the status bar shows with the box
+    double level = 0;
+    std::string levelText;  // as the level line prints it: "2.0", ".8", "10.0"
+
+    // The lines joined as a message box takes them.
+    std::string text() const;
+};
+
+double level(const ReportInput& in);
+Report makeReport(const ReportInput& in);
+
+}  // namespace kvor::solve

@@ -1,0 +1,251 @@
+#include "search.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/kvordll.h"
+
+namespace kvor::solve {
+
+namespace {
+
+constexpr std::int16_t kBlack = -1;
+constexpr std::int16_t kWhite = 1;
+
+// One sweep: which lines in which order, and from which end a line's candidate is taken.
+struct Sweep {
+    bool rows;       // rows, else columns
+    bool forward;    // rows top to bottom / columns left to right
+    bool fromStart;  // candidate from the left / top end
+    int flag;        // sweep-exhausted flag: 0 A, 1 B, 2 C, 3 D
+};
+
+enum { A = 0, B = 1, C = 2, D = 3 };
+
+// Black hypotheses, orders 1 to 7.
+constexpr std::array<Sweep, 7> kBlackOrders = {{
+    {true, true, true, A},     // 1 rows top-bottom, from the left
+    {true, false, false, D},   // 2 rows bottom-top, from the right
+    {false, true, false, C},   // 3 columns left-right, from the bottom
+    {true, true, false, A},    // 4 rows top-bottom, from the right
+    {true, false, true, D},    // 5 rows bottom-top, from the left
+    {false, true, true, C},    // 6 columns left-right, from the top
+    {false, false, false, B},  // 7 columns right-left, from the bottom
+}};
+
+// White hypotheses, orders 1 to 4, each followed by the next.
+constexpr std::array<Sweep, 4> kWhiteOrders = {{
+    {true, true, true, A},    // 1 rows top-bottom, from the left
+    {false, true, false, D},  // 2 columns left-right, from the bottom
+    {true, true, false, B},   // 3 rows top-bottom, from the right
+    {false, true, true, C},   // 4 columns left-right, from the top
+}};
+
+// The four sweeps of the last two phases.
+constexpr std::array<Sweep, 4> kFinalSweeps = {{
+    {true, true, true, A},
+    {true, true, false, A},
+    {false, true, true, A},
+    {false, true, false, A},
+}};
+
+struct Flags {
+    std::array<bool, 4> set{};
+    bool all() const { return set[A] && set[B] && set[C] && set[D]; }
+};
+
+}  // namespace
+
+void SolveArrays::allocate(int w, int h) {
+    width = w;
+    height = h;
+    const std::size_t n = static_cast<std::size_t>(w) * h;
+    for (auto* v : {&blockGrid, &stokGrid, &hairiMark, &harmlessBlack}) v->assign(n, 0);
+    yokoDone.assign(h, 0);
+    yokoDoneSaved.assign(h, 0);
+    tateDone.assign(w, 0);
+    tateDoneSaved.assign(w, 0);
+    quietFlag = changedFlag = contradictionFlag = 0;
+}
+
+bool SolveArrays::complete() const {
+    return std::all_of(yokoDone.begin(), yokoDone.end(), [](std::int16_t v) { return v != 0; }) &&
+           std::all_of(tateDone.begin(), tateDone.end(), [](std::int16_t v) { return v != 0; });
+}
+
+ContradictionSearch::ContradictionSearch(SolveArrays& arrays, SearchSettings settings)
+    : a_(arrays), settings_(std::move(settings)) {}
+
+bool ContradictionSearch::stopped() {
+    if (!settings_.stopped || !settings_.stopped()) return false;
+    if (settings_.stopSeen) settings_.stopSeen();
+    return true;
+}
+
+ContradictionSearch::Trial ContradictionSearch::propagate(int x, int y, std::int16_t colour,
+                                                          bool firstPhase) {
+    using Technique = void (*)();
+    static constexpr Technique kPass[] = {MoreHalf,    cYousoSu,    cHashiKara, cTwoYou,
+                                          cMaxElement, cMinElement, cNoMid,     cMoreMoreHalf};
+    PutBlock(x, y, colour);
+    cHairi(x, y, settings_.markerClueArea, -1);
+    if (firstPhase) S_Hashi(x, y);
+    a_.contradictionFlag = 0;
+    for (;;) {
+        a_.changedFlag = 0;
+        if (settings_.pump) settings_.pump();
+        for (Technique t : kPass) {
+            t();
+            // The mark stays on screen: the commit that follows paints over it.
+            if (a_.contradictionFlag) return Trial::Contradiction;
+        }
+        if (a_.complete()) {
+            if (settings_.strict) break;
+            // Taken as the solution: the snapshot becomes the solved grid, so the undo
+            // that follows keeps it.
+            a_.quietFlag = 0;
+            a_.stokGrid = a_.blockGrid;
+            a_.yokoDoneSaved = a_.yokoDone;
+            a_.tateDoneSaved = a_.tateDone;
+            return Trial::Accepted;
+        }
+        if (a_.changedFlag) continue;
+        cShoukyoCheckReturn();
+        if (a_.contradictionFlag) return Trial::Contradiction;
+        if (!a_.changedFlag) break;
+    }
+    cHairi(x, y, settings_.markerClueArea, 0);
+    return Trial::NoContradiction;
+}
+
+ContradictionSearch::Trial ContradictionSearch::trial(int x, int y, std::int16_t colour,
+                                                      bool firstPhase) {
+    ++trials;
+    const Trial result = propagate(x, y, colour, firstPhase);
+    MotoMoto(a_.harmlessBlack.data(), a_.yokoDone.data(), a_.yokoDoneSaved.data(),
+             a_.tateDone.data(), a_.tateDoneSaved.data());
+    if (result == Trial::Contradiction) {
+        hairiGained = true;
+        if (settings_.countHairi) ++hairiCount;
+        a_.quietFlag = 0;
+        a_.contradictionFlag = 0;
+        PutBlock(x, y, static_cast<std::int16_t>(-colour));
+        return result;
+    }
+    if (result == Trial::NoContradiction)
+        a_.hairiMark[x + y * a_.width] = colour == kBlack ? -1 : 1;
+    return result;
+}
+
+SearchEnd ContradictionSearch::run() {
+    const int w = a_.width, h = a_.height;
+    auto cellAt = [&](const Sweep& s, int line, int i) {
+        return s.rows ? line * w + i : line + i * w;
+    };
+    // The first cell of the line, from the sweep's end, that `take` accepts; -1 if none.
+    auto candidate = [&](const Sweep& s, int line, auto take) {
+        const int n = s.rows ? w : h;
+        for (int k = 0; k < n; ++k) {
+            const int cell = cellAt(s, line, s.fromStart ? k : n - 1 - k);
+            if (take(cell)) return cell;
+        }
+        return -1;
+    };
+    auto undecided = [&](int cell) { return a_.blockGrid[cell] == 0; };
+    // Visits the open lines of a sweep in order; `visit` returns false to end the sweep.
+    auto forOpenLines = [&](const Sweep& s, auto visit) {
+        const int lines = s.rows ? h : w;
+        for (int k = 0; k < lines; ++k) {
+            const int line = s.forward ? k : lines - 1 - k;
+            const std::int16_t done = s.rows ? a_.yokoDone[line] : a_.tateDone[line];
+            if (done == 0 && !visit(line)) return;
+        }
+    };
+    auto ended = [](Trial t) {
+        return t == Trial::Contradiction ? SearchEnd::CellDecided : SearchEnd::Accepted;
+    };
+
+    a_.quietFlag = -1;
+    StokStok(a_.yokoDone.data(), a_.yokoDoneSaved.data(), a_.tateDone.data(),
+             a_.tateDoneSaved.data());
+
+    for (;;) {
+        // Phase 1: black hypotheses, one trial per order before rotating.
+        Flags flags;
+        while (!flags.all()) {
+            if (stopped()) return SearchEnd::Stopped;
+            blackScanOrder = blackScanOrder % 7 + 1;
+            const Sweep& s = kBlackOrders[blackScanOrder - 1];
+            if (flags.set[s.flag]) continue;
+            bool tried = false;
+            Trial outcome = Trial::NoContradiction;
+            forOpenLines(s, [&](int line) {
+                const int cell = candidate(s, line, undecided);
+                if (cell < 0 || a_.harmlessBlack[cell] != 0 || a_.hairiMark[cell] != 0)
+                    return true;
+                tried = true;
+                outcome = trial(cell % w, cell / w, kBlack, true);
+                return false;
+            });
+            if (outcome != Trial::NoContradiction) return ended(outcome);
+            if (!tried) flags.set[s.flag] = true;
+        }
+
+        // Phase 2: white hypotheses, one full sweep per order.
+        flags = Flags{};
+        while (!flags.all()) {
+            if (stopped()) return SearchEnd::Stopped;
+            const Sweep& s = kWhiteOrders[whiteScanOrder - 1];
+            const int next = whiteScanOrder % 4 + 1;
+            if (!flags.set[s.flag]) {
+                Trial outcome = Trial::NoContradiction;
+                forOpenLines(s, [&](int line) {
+                    const int cell = candidate(s, line, undecided);
+                    if (cell < 0 || a_.hairiMark[cell] == 1) return true;
+                    outcome = trial(cell % w, cell / w, kWhite, false);
+                    return outcome == Trial::NoContradiction;
+                });
+                if (outcome != Trial::NoContradiction) {
+                    whiteScanOrder = next;
+                    return ended(outcome);
+                }
+                flags.set[s.flag] = true;
+            }
+            whiteScanOrder = next;
+        }
+
+        // Phases 3 and 4: the remaining black hypotheses, then white counter-hypotheses
+        // on the cells that survived a black one.
+        for (const std::int16_t colour : {kBlack, kWhite}) {
+            const std::int16_t wantedMark = colour == kBlack ? 0 : -1;
+            auto take = [&](int cell) {
+                return a_.blockGrid[cell] == 0 && a_.hairiMark[cell] == wantedMark;
+            };
+            bool trialMade = true;
+            while (trialMade) {
+                if (stopped()) return SearchEnd::Stopped;
+                trialMade = false;
+                for (const Sweep& s : kFinalSweeps) {
+                    Trial outcome = Trial::NoContradiction;
+                    forOpenLines(s, [&](int line) {
+                        const int cell = candidate(s, line, take);
+                        if (cell < 0) return true;
+                        trialMade = true;
+                        outcome = trial(cell % w, cell / w, colour, false);
+                        return outcome == Trial::NoContradiction;
+                    });
+                    if (outcome != Trial::NoContradiction) return ended(outcome);
+                }
+            }
+        }
+
+        // End of the phases: start once more with fresh marks if anything was proved
+        // since they were last cleared, else there is nothing left to prove.
+        if (!hairiGained) return SearchEnd::Unsolvable;
+        std::fill(a_.hairiMark.begin(), a_.hairiMark.end(), 0);
+        std::fill(a_.harmlessBlack.begin(), a_.harmlessBlack.end(), 0);
+        hairiGained = false;
+    }
+}
+
+}  // namespace kvor::solve
