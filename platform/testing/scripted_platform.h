@@ -17,7 +17,7 @@
 
 namespace kvor::platform {
 
-class ScriptedPlatform final : public MessageBoxes, public Clock, public Screen, public Pointer,
+class ScriptedPlatform : public MessageBoxes, public Clock, public Screen, public Pointer,
                                public EventPump {
 public:
     // Installs itself on construction, puts back the previous set on destruction.

@@ -1,0 +1,227 @@
+#include <cerrno>
+#include <limits>
+
+#include "app/files/field_reader.h"
+#include "app/files/puzzle_file.h"
+#include "platform/text/cp932.h"
+#include "platform/text/file_io.h"
+
+namespace kvor::files {
+
+namespace {
+
+const char* const kHeader = "KVOR PUZZLE HEADER";
+
+LoadResult failed(LoadError error) { return LoadResult{error, {}}; }
+
+struct Sizes {
+    std::int32_t width, height, yokoSlots, tateSlots;
+};
+
+// The four sizes; the caller checks them before anything is allocated.
+std::optional<Sizes> readSizes(FieldReader& in) {
+    Sizes s{};
+    for (std::int32_t* v : {&s.width, &s.height, &s.yokoSlots, &s.tateSlots}) {
+        auto n = in.number();
+        if (!n) return std::nullopt;
+        *v = *n;
+    }
+    return s;
+}
+
+// Reads the clue tables row by row, then column by column; `marker` reads the column
+// marker between them. `keep` turns a read value into the stored clue, or fails.
+template <typename Marker, typename Keep>
+LoadError readClues(FieldReader& in, Puzzle& p, Marker marker, Keep keep) {
+    auto one = [&](std::int16_t& slot) {
+        auto v = in.number();
+        if (!v) return LoadError::ReadError;
+        auto kept = keep(*v);
+        if (!kept) return LoadError::Invalid;
+        slot = *kept;
+        return LoadError::None;
+    };
+    for (int r = 0; r < p.boardHeight; ++r)
+        for (int s = 0; s < p.yokoSlots; ++s)
+            if (auto e = one(p.rowClue(r, s)); e != LoadError::None) return e;
+    if (!marker()) return LoadError::ReadError;
+    for (int c = 0; c < p.boardWidth; ++c)
+        for (int s = 0; s < p.tateSlots; ++s)
+            if (auto e = one(p.columnClue(c, s)); e != LoadError::None) return e;
+    return LoadError::None;
+}
+
+// One picture row: "0" undecided, "1" black, "*" or "2" marked white, anything else (or a
+// missing cell of a short row) undecided. One character is one cell, whatever its width.
+void decodePictureRow(std::string_view row, Puzzle& p, int y) {
+    std::size_t i = 0;
+    for (int x = 0; x < p.boardWidth && i < row.size(); ++x) {
+        unsigned char c = static_cast<unsigned char>(row[i]);
+        std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        engine::BlockState cell = engine::Undecided;
+        if (c == '1') cell = engine::Black;
+        if (c == '*' || c == '2') cell = engine::White;
+        p.handGrid[x + y * p.boardWidth] = cell;
+        i += len;
+    }
+}
+
+void storeMask(std::int32_t mask, int slots, std::int16_t* first, std::ptrdiff_t step) {
+    for (int p = 0; p < slots; ++p) first[p * step] = (mask >> p) & 1 ? -1 : 0;
+}
+
+}  // namespace
+
+FileMessage loadMessage(LoadError error) {
+    switch (error) {
+        case LoadError::None:
+            return {};
+        case LoadError::NotFound:
+        case LoadError::ReadError:
+            return {"エラーです", "", platform::Icon::None};
+        case LoadError::BadHeader:
+        case LoadError::Invalid:
+            break;
+    }
+    return {"不正なファイルです", "不正ファイル", platform::Icon::Exclamation};
+}
+
+// The own format, read field by field in the order of its sections. The status code is
+// 0 (neither flag), kStatusCompleted 5963 (completed before), kStatusHint 7148 (hint used)
+// or kStatusBoth 8402 (both); any other value reads as neither. Names, comments and
+// picture rows are read as whole lines, since the writers neither quote nor escape them
+// and a comma in a comment must not shift the fields after it.
+LoadResult parseKvr(std::string_view bytes) {
+    auto text = text::cp932ToUtf8(bytes);
+    if (!text) return failed(LoadError::ReadError);
+    FieldReader in(*text);
+
+    auto header = in.text();
+    if (!header || *header != kHeader) return failed(LoadError::BadHeader);
+    auto sizes = readSizes(in);
+    if (!sizes || !in.text()) return failed(LoadError::ReadError);
+    if (!sizesValid(sizes->width, sizes->height, sizes->yokoSlots, sizes->tateSlots)) {
+        return failed(LoadError::Invalid);
+    }
+
+    LoadResult result;
+    Puzzle& p = result.puzzle;
+    p = Puzzle::blank(sizes->width, sizes->height, sizes->yokoSlots, sizes->tateSlots);
+    auto lowByte = [](std::int32_t v) { return std::optional<std::int16_t>(v & 0xFF); };
+    if (auto e = readClues(in, p, [&] { return in.text().has_value(); }, lowByte);
+        e != LoadError::None) {
+        return failed(e);
+    }
+
+    if (!in.text()) return failed(LoadError::ReadError);
+    auto status = in.number();
+    auto elapsed = in.number();
+    if (!status || !elapsed || *status < std::numeric_limits<std::int16_t>::min() ||
+        *status > std::numeric_limits<std::int16_t>::max()) {
+        return failed(LoadError::ReadError);
+    }
+    p.solvedBefore = statusSolvedBefore(*status);
+    p.hintUsed = statusHintUsed(*status);
+    p.elapsedMs = *elapsed;
+
+    if (!in.text()) return failed(LoadError::ReadError);
+    for (int place = 0; place < 3; ++place) {
+        auto name = in.line();
+        auto time = name ? in.number() : std::nullopt;
+        if (!time) return failed(LoadError::ReadError);
+        p.fameNames[place] = *name;
+        p.fameTimes[place] = *time;
+    }
+
+    if (!in.text()) return failed(LoadError::ReadError);
+    auto title = in.line();
+    auto solved = title ? in.line() : std::nullopt;
+    if (!solved) return failed(LoadError::ReadError);
+    p.titleComment = *title;
+    p.solvedComment = *solved;
+
+    if (!in.text()) return failed(LoadError::ReadError);
+    p.boardLoaded = true;
+    for (int y = 0; y < p.boardHeight; ++y) {
+        auto row = in.line();
+        if (!row) return failed(LoadError::ReadError);
+        decodePictureRow(*row, p, y);
+    }
+
+    if (!in.text()) return failed(LoadError::ReadError);
+    for (int r = 0; r < p.boardHeight; ++r) {
+        auto mask = in.number();
+        if (!mask) return failed(LoadError::ReadError);
+        storeMask(*mask, p.yokoSlots, &p.yokoCheck[r * p.yokoSlots], 1);
+    }
+    if (!in.text()) return failed(LoadError::ReadError);
+    for (int c = 0; c < p.boardWidth; ++c) {
+        auto mask = in.number();
+        if (!mask) return failed(LoadError::ReadError);
+        storeMask(*mask, p.tateSlots, &p.tateCheck[c], p.boardWidth);
+    }
+    return result;
+}
+
+// The earlier form: the sizes, the clues without reduction and the two comments as plain
+// fields; no header, no markers, no play state.
+LoadResult parsePuz(std::string_view bytes) {
+    auto text = text::cp932ToUtf8(bytes);
+    if (!text) return failed(LoadError::ReadError);
+    FieldReader in(*text);
+
+    auto sizes = readSizes(in);
+    if (!sizes) return failed(LoadError::ReadError);
+    if (!sizesValid(sizes->width, sizes->height, sizes->yokoSlots, sizes->tateSlots)) {
+        return failed(LoadError::Invalid);
+    }
+    LoadResult result;
+    Puzzle& p = result.puzzle;
+    p = Puzzle::blank(sizes->width, sizes->height, sizes->yokoSlots, sizes->tateSlots);
+    // A clue is a run length: a negative one (which no writer produces) is refused before it
+    // can reach the engine, as is one past the 16-bit clue cells.
+    auto asIs = [](std::int32_t v) {
+        return v >= 0 && v <= std::numeric_limits<std::int16_t>::max()
+                   ? std::optional<std::int16_t>(static_cast<std::int16_t>(v))
+                   : std::nullopt;
+    };
+    if (auto e = readClues(in, p, [] { return true; }, asIs); e != LoadError::None) {
+        return failed(e);
+    }
+    auto title = in.text();
+    auto solved = title ? in.text() : std::nullopt;
+    if (!solved) return failed(LoadError::ReadError);
+    p.titleComment = *title;
+    p.solvedComment = *solved;
+    return result;
+}
+
+std::string upperExtension(const std::string& path) {
+    std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : path;
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return ext;
+}
+
+LoadResult readPuzzleFile(const std::string& path) {
+    const std::string ext = upperExtension(path);
+    auto parse = ext == "KVR" ? parseKvr : ext == "PUZ" ? parsePuz : nullptr;
+    if (!parse) return failed(LoadError::Invalid);
+    std::string bytes;
+    auto read = text::readFile(path, bytes, kMaxFileBytes);
+    if (!read.ok) return failed(read.error == ENOENT ? LoadError::NotFound : LoadError::ReadError);
+    return parse(bytes);
+}
+
+bool loadPuzzleFile(const std::string& path, Puzzle& target, platform::WindowHandle owner) {
+    LoadResult result = readPuzzleFile(path);
+    if (!result.ok()) {
+        FileMessage m = result.message();
+        platform::messageBox(m.text, m.title, m.icon, platform::Buttons::Ok, 0, owner);
+        return false;
+    }
+    target = std::move(result.puzzle);
+    return true;
+}
+
+}  // namespace kvor::files

@@ -1,0 +1,169 @@
+#include <cassert>
+#include <cerrno>
+
+#include "app/files/puzzle_file.h"
+#include "platform/text/cp932.h"
+#include "platform/text/file_io.h"
+
+namespace kvor::files {
+
+namespace {
+
+// A number as the program writes it: a blank (or the minus sign), the digits.
+std::string num(std::int64_t n) { return (n < 0 ? "" : " ") + std::to_string(n); }
+
+// A number item on a line of its own: num(n) and one trailing blank.
+std::string numberItem(std::int64_t n) { return num(n) + " "; }
+
+std::string textItem(std::string s) {
+    for (char& c : s)
+        if (c == '\r' || c == '\n') c = ' ';
+    return s;
+}
+
+std::string clueField(std::int16_t v, ClueLayout layout) {
+    std::string s = num(v);
+    if (layout == ClueLayout::List) return s + " ";
+    return s.size() < 4 ? std::string(4 - s.size(), ' ') + s : s;
+}
+
+char cellChar(engine::BlockState v) {
+    if (v == engine::Black) return '1';
+    if (v == engine::White) return '*';
+    return '0';
+}
+
+std::int32_t tickMask(const std::int16_t* first, std::ptrdiff_t step, int slots) {
+    std::int32_t mask = 0;
+    for (int p = 0; p < slots; ++p)
+        if (first[p * step] != 0) mask |= std::int32_t{1} << p;
+    return mask;
+}
+
+}  // namespace
+
+std::string encodeKvr(const Puzzle& p, ClueLayout layout) {
+    assert(p.consistent());
+    std::vector<std::string> lines;
+    lines.push_back("KVOR PUZZLE HEADER");
+    for (std::int32_t v : {p.boardWidth, p.boardHeight, p.yokoSlots, p.tateSlots})
+        lines.push_back(numberItem(v));
+    lines.push_back("*** 横データ ***");
+    for (int r = 0; r < p.boardHeight; ++r) {
+        std::string line;
+        for (int s = 0; s < p.yokoSlots; ++s) line += clueField(p.rowClue(r, s), layout);
+        lines.push_back(line);
+    }
+    lines.push_back("*** 縦データ ***");
+    for (int c = 0; c < p.boardWidth; ++c) {
+        std::string line;
+        for (int s = 0; s < p.tateSlots; ++s) line += clueField(p.columnClue(c, s), layout);
+        lines.push_back(line);
+    }
+    lines.push_back("*** パスワード ***");
+    lines.push_back(numberItem(statusCode(p.solvedBefore, p.hintUsed)));
+    lines.push_back(numberItem(p.elapsedMs));
+    lines.push_back("*** 歴代スター ***");
+    for (int place = 0; place < 3; ++place) {
+        lines.push_back(textItem(p.fameNames[place]));
+        lines.push_back(numberItem(p.fameTimes[place]));
+    }
+    lines.push_back("*** コメント ***");
+    lines.push_back(textItem(p.titleComment));
+    lines.push_back(textItem(p.solvedComment));
+    lines.push_back("*** 画像データ ***");
+    for (int y = 0; y < p.boardHeight; ++y) {
+        std::string row;
+        for (int x = 0; x < p.boardWidth; ++x) row += cellChar(p.handGrid[x + y * p.boardWidth]);
+        lines.push_back(row);
+    }
+    lines.push_back("*** 横チェックマスデータ ***");
+    for (int r = 0; r < p.boardHeight; ++r)
+        lines.push_back(numberItem(tickMask(&p.yokoCheck[r * p.yokoSlots], 1, p.yokoSlots)));
+    lines.push_back("*** 縦チェックマスデータ ***");
+    for (int c = 0; c < p.boardWidth; ++c)
+        lines.push_back(numberItem(tickMask(&p.tateCheck[c], p.boardWidth, p.tateSlots)));
+
+    // Every line holds valid UTF-8 (ours, or decoded text), so substitution cannot fail.
+    auto bytes = text::encodeLines(lines, text::Unmappable::Question);
+    assert(bytes);
+    return bytes ? *bytes : std::string();
+}
+
+Puzzle withEmptyPlayState(const Puzzle& puzzle) {
+    Puzzle p = puzzle;
+    p.solvedBefore = false;
+    p.hintUsed = false;
+    p.elapsedMs = 0;
+    p.clearFame();
+    p.handGrid.assign(p.handGrid.size(), engine::Undecided);
+    p.yokoCheck.assign(p.yokoCheck.size(), 0);
+    p.tateCheck.assign(p.tateCheck.size(), 0);
+    return p;
+}
+
+SaveError saveErrorFor(int e) {
+    switch (e) {
+        case 0:
+            return SaveError::None;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ETXTBSY:
+            return SaveError::AccessDenied;
+        case ENOSPC:
+        case EDQUOT:
+            return SaveError::DiskFull;
+        default:
+            return SaveError::Other;
+    }
+}
+
+std::vector<FileMessage> saveFailureMessages(SaveError error) {
+    using platform::Icon;
+    switch (error) {
+        case SaveError::None:
+            return {};
+        case SaveError::AccessDenied:
+            return {{"書き込みできません", "File Error", Icon::Exclamation},
+                    {"書き込み可能ドライブであるか、共有違反などないか確かめて下さい",
+                     "保存されていません", Icon::Information}};
+        case SaveError::DiskFull:
+            return {{"ディスクの空き容量が不足です", "保存されていません", Icon::Exclamation}};
+        case SaveError::Other:
+            break;
+    }
+    return {{"Error!", "", Icon::None}};
+}
+
+SaveError saveMainWindowFile(const std::string& path, Puzzle& puzzle,
+                             platform::WindowHandle owner) {
+    const std::string bytes = encodeKvr(withEmptyPlayState(puzzle), ClueLayout::Padded);
+    SaveError error = saveErrorFor(text::saveFile(path, bytes).error);
+    if (error != SaveError::None) {
+        for (const FileMessage& m : saveFailureMessages(error))
+            platform::messageBox(m.text, m.title, m.icon, platform::Buttons::Ok, 0, owner);
+        return error;
+    }
+    puzzle.clearFame();
+    puzzle.solvedBefore = false;
+    puzzle.hintUsed = false;
+    return SaveError::None;
+}
+
+std::string cutAfterExtension(const std::string& chosen) {
+    auto slash = chosen.rfind('/');
+    auto dot = chosen.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return chosen;
+    return chosen.substr(0, dot + 1 + 3);
+}
+
+std::string windowCaption(const std::string& titleComment, const std::string& path) {
+    if (!titleComment.empty()) return "ヌボラ [" + titleComment + "]";
+    std::string lower = path;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return "ヌボラ [" + lower + "]";
+}
+
+}  // namespace kvor::files
