@@ -1,0 +1,166 @@
+// Solves puzzle files with the program's own loader and computer run, without a window.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/files/puzzle_file.h"
+#include "app/solve/report.h"
+#include "app/solve/solve_run.h"
+#include "engine/kvordll.h"
+#include "platform/services.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: kvorsolve [--double|--no-double] [--ms N] [--report] FILE...\n"
+    "\n"
+    "Loads each puzzle file with the program's own loader and solves it as the computer\n"
+    "run does, without a window. For each file it prints:\n"
+    "\n"
+    "  file: <path as given>\n"
+    "  size: <W> <H>\n"
+    "  result: solved|accepted|unsolvable|inconsistent\n"
+    "  hairi: <cells decided by contradiction>\n"
+    "  level: <level as the report prints it, or - without a report>\n"
+    "  ms: <milliseconds of the line loop and search>\n"
+    "  grid:\n"
+    "  <H lines of W characters: '#' black, '.' white, '?' undecided>\n"
+    "\n"
+    "with a blank line between files.\n"
+    "  solved        every line settled by the techniques and proved cells\n"
+    "  accepted      a trial completed the grid and was taken (only with --no-double)\n"
+    "  unsolvable    the clues have no solution the run can prove\n"
+    "  inconsistent  row and column clue sums differ; nothing is solved\n"
+    "\n"
+    "  --double      a trial that completes the grid is not accepted (the default)\n"
+    "  --no-double   the first trial that completes the grid is the solution\n"
+    "  --ms N        use N as the elapsed time of the report, for exact comparisons\n"
+    "  --report      after the grid, 'report:', 'title: <box title>' and the lines of the\n"
+    "                box the program shows at the end\n"
+    "\n"
+    "A file that cannot be loaded prints 'file: <path>' and 'error: <message>'; the others\n"
+    "go on and the exit status is 1.\n";
+
+struct Options {
+    bool strict = true;
+    bool fixedMs = false;
+    std::uint32_t ms = 0;
+    bool report = false;
+    std::vector<std::string> files;
+};
+
+void printBox(const std::string& title, const std::vector<std::string>& lines) {
+    std::printf("report:\ntitle: %s\n", title.c_str());
+    for (const std::string& l : lines) std::printf("%s\n", l.c_str());
+}
+
+void solve(const std::string& path, const kvor::files::Puzzle& p, const Options& opt) {
+    using kvor::solve::RunEnd;
+    kvor::solve::ClueSet clues{p.boardWidth, p.boardHeight, p.yokoSlots, p.tateSlots,
+                               p.yokoYouso, p.tateYouso};
+    std::printf("file: %s\nsize: %d %d\n", path.c_str(), p.boardWidth, p.boardHeight);
+
+    if (clues.rowSum() != clues.columnSum()) {
+        std::printf("result: inconsistent\nhairi: 0\nlevel: -\nms: 0\ngrid:\n");
+        const std::string row(p.boardWidth, '?');
+        for (int r = 0; r < p.boardHeight; ++r) std::printf("%s\n", row.c_str());
+        if (opt.report) printBox("問題矛盾です", {"問題に矛盾があります。", "印刷して確認しますか？"});
+        return;
+    }
+
+    kvor::solve::SolveRun run(clues, kvor::solve::RunOptions{opt.strict, 1, 20, nullptr}, {});
+    const RunEnd end = run.run();
+    const std::uint32_t ms =
+        opt.fixedMs ? opt.ms : kvor::platform::tickMs() - run.solveStartTick();
+    const auto& a = run.arrays();
+
+    kvor::solve::ReportInput in;
+    in.elapsedMs = ms;
+    in.hairiCount = run.search().hairiCount;
+    in.blackTotal = run.blackTotal();
+    in.boardWidth = p.boardWidth;
+    in.boardHeight = p.boardHeight;
+    in.completionComment = p.solvedComment;
+    in.accepted = end == RunEnd::Accepted;
+    const kvor::solve::Report report = kvor::solve::makeReport(in);
+    const bool reported = end == RunEnd::Solved || end == RunEnd::Accepted;
+
+    const char* result = end == RunEnd::Solved     ? "solved"
+                         : end == RunEnd::Accepted ? "accepted"
+                                                   : "unsolvable";
+    std::printf("result: %s\nhairi: %d\nlevel: %s\nms: %u\ngrid:\n", result,
+                run.search().hairiCount, reported ? report.levelText.c_str() : "-", ms);
+    std::string row(p.boardWidth, '?');
+    for (int r = 0; r < p.boardHeight; ++r) {
+        for (int c = 0; c < p.boardWidth; ++c) {
+            const std::int16_t v = a.blockGrid[c + r * p.boardWidth];
+            row[c] = v == -1 ? '#' : v == 1 ? '.' : '?';
+        }
+        std::printf("%s\n", row.c_str());
+    }
+    if (opt.report) {
+        if (reported)
+            printBox(report.title, report.lines);
+        else
+            printBox("Oh, My God!!", {"残念ながら、この問題は不成立です。"});
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        } else if (a == "--double") {
+            opt.strict = true;
+        } else if (a == "--no-double") {
+            opt.strict = false;
+        } else if (a == "--report") {
+            opt.report = true;
+        } else if (a == "--ms") {
+            char* end = nullptr;
+            if (i + 1 >= argc) {
+                std::fputs("kvorsolve: --ms needs a number\n", stderr);
+                return 2;
+            }
+            const unsigned long v = std::strtoul(argv[++i], &end, 10);
+            if (*end != '\0' || v > 0xFFFFFFFFul) {
+                std::fprintf(stderr, "kvorsolve: --ms needs a number, not '%s'\n", argv[i]);
+                return 2;
+            }
+            opt.fixedMs = true;
+            opt.ms = static_cast<std::uint32_t>(v);
+        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+            std::fprintf(stderr, "kvorsolve: unknown option '%s' (see --help)\n", argv[i]);
+            return 2;
+        } else {
+            opt.files.emplace_back(a);
+        }
+    }
+    if (opt.files.empty()) {
+        std::fputs(kHelp, stderr);
+        return 2;
+    }
+
+    int status = 0;
+    bool first = true;
+    for (const std::string& path : opt.files) {
+        if (!first) std::printf("\n");
+        first = false;
+        const kvor::files::LoadResult loaded = kvor::files::readPuzzleFile(path);
+        if (!loaded.ok()) {
+            std::printf("file: %s\nerror: %s\n", path.c_str(), loaded.message().text.c_str());
+            status = 1;
+            continue;
+        }
+        solve(path, loaded.puzzle, opt);
+        std::fflush(stdout);
+    }
+    return status;
+}
