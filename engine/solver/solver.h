@@ -7,4 +7,40 @@
 #include "engine/kvordll.h"
 
 extern "C" {
+
+// --- cell commit and grid copies ---
+// Decides cell (x, y) as v (-1 black, 1 white); draws it unless quietFlag is set.
+KVOR_EXPORT void PutBlock(std::int32_t x, std::int32_t y, std::int32_t v);
+// Whites and settles every line without clues; the first call of a solve.
+KVOR_EXPORT void ZeroInit();
+// Copy the whole grid into a caller buffer of boardWidth x boardHeight cells, and back.
+KVOR_EXPORT void StokChe(std::int16_t* buffer);
+KVOR_EXPORT void CheMoto(std::int16_t* buffer);
+
+// --- the eight techniques of a pass, in pass order ---
+KVOR_EXPORT void MoreHalf();
+KVOR_EXPORT void cYousoSu();
+KVOR_EXPORT void cHashiKara();
+KVOR_EXPORT void cTwoYou();
+KVOR_EXPORT void cMaxElement();
+KVOR_EXPORT void cMinElement();
+KVOR_EXPORT void cNoMid();
+KVOR_EXPORT void cMoreMoreHalf();
+
+// Raises contradictionFlag when a closed run near a line's end differs from its clue.
+KVOR_EXPORT void cShoukyoCheckReturn();
+
+// --- hypothesis support ---
+// Saves blockGrid into stokGrid and the settled flags into the two saved arrays.
+KVOR_EXPORT void StokStok(std::int16_t* yokoDone, std::int16_t* yokoDoneSaved,
+                          std::int16_t* tateDone, std::int16_t* tateDoneSaved);
+// Puts back what StokStok saved; after a trial without contradiction, first marks in
+// harmlessBlack every cell the trial left black.
+KVOR_EXPORT void MotoMoto(std::int16_t* harmlessBlack, std::int16_t* yokoDone,
+                          std::int16_t* yokoDoneSaved, std::int16_t* tateDone,
+                          std::int16_t* tateDoneSaved);
+// Completes the run a black trial cell (x, y) starts next to a decided edge of its row and
+// column, writing blockGrid directly.
+KVOR_EXPORT void S_Hashi(std::int32_t x, std::int32_t y);
+
 }  // extern "C"

@@ -1,0 +1,110 @@
+// Support of the contradiction search: saving and restoring the grid around a trial, and
+// completing the run a black trial cell starts at a decided edge.
+#include "engine/kvordll.h"
+#include "engine/solver/line.h"
+
+namespace kvor::engine {
+
+namespace {
+
+bool anyUndecided(const Line& line, int from, int to) {
+    for (int p = from; p <= to; ++p)
+        if (line.undecided(p)) return true;
+    return false;
+}
+
+// Writes the grid directly: a trial's completion is neither drawn nor counted as a change.
+void write(const Line& line, int p, BlockState v) {
+    if (p >= 0 && p < line.n) line.cells[p * line.stride] = v;
+}
+
+// The completion of both edges of one line through trial position x. Returns true when
+// the line was settled (its other direction is then left alone).
+//
+// A completion whose run would not fit the line, or whose run would be beyond the last
+// clue, is skipped: the techniques that follow catch such an impossible trial.
+bool completeAtEdges(const Line& line, int x) {
+    const int n = line.n;
+    const int last = lastClue(line);
+    if (!anyUndecided(line, 0, x)) {
+        int k = 0;
+        int s = -1;
+        for (int p = 0; p <= x - 1; ++p) {
+            if (line.black(p) && line.white(p + 1)) ++k;
+            if (line.white(p) && line.black(p + 1)) s = p + 1;
+        }
+        if (s < 0) s = 0;  // no white cell before x: the run starts at the edge
+        const int len = line.clue(k);
+        if (k <= last && s + len <= n) {
+            for (int p = s; p < s + len; ++p) write(line, p, Black);
+            if (s + len < n) write(line, s + len, White);
+            if (!anyUndecided(line, s + len, n - 1)) {
+                *line.done = -1;
+                return true;
+            }
+        }
+    }
+    if (anyUndecided(line, x, n - 1)) return false;
+    int j = last;
+    int e = -1;
+    for (int p = n - 1; p >= x + 1; --p) {
+        if (line.black(p) && line.white(p - 1)) --j;
+        if (line.white(p) && line.black(p - 1)) e = p - 1;
+    }
+    if (e < 0) e = n - 1;  // no white cell after x: the run ends at the edge
+    const int len = line.clue(j);
+    if (j >= 0 && e - len + 1 >= 0) {
+        for (int p = e; p > e - len; --p) write(line, p, Black);
+        if (e - len >= 0) write(line, e - len, White);
+    }
+    return false;
+}
+
+}  // namespace
+
+}  // namespace kvor::engine
+
+using namespace kvor::engine;
+
+extern "C" {
+
+void StokStok(std::int16_t* yokoDone, std::int16_t* yokoDoneSaved, std::int16_t* tateDone,
+              std::int16_t* tateDoneSaved) {
+    const EngineState& s = state();
+    if (!s.blockGrid || !s.stokGrid) return;
+    const int cells = s.boardWidth * s.boardHeight;
+    for (int i = 0; i < cells; ++i) s.stokGrid[i] = s.blockGrid[i];
+    if (yokoDone && yokoDoneSaved)
+        for (int r = 0; r < s.boardHeight; ++r) yokoDoneSaved[r] = yokoDone[r];
+    if (tateDone && tateDoneSaved)
+        for (int c = 0; c < s.boardWidth; ++c) tateDoneSaved[c] = tateDone[c];
+}
+
+void MotoMoto(std::int16_t* harmlessBlack, std::int16_t* yokoDone, std::int16_t* yokoDoneSaved,
+              std::int16_t* tateDone, std::int16_t* tateDoneSaved) {
+    const EngineState& s = state();
+    if (!s.blockGrid || !s.stokGrid) return;
+    const int cells = s.boardWidth * s.boardHeight;
+    if (contradiction() || !harmlessBlack) {
+        for (int i = 0; i < cells; ++i) s.blockGrid[i] = s.stokGrid[i];
+    } else {
+        for (int i = 0; i < cells; ++i) {
+            harmlessBlack[i] = harmlessBlack[i] != 0 || s.blockGrid[i] == Black ? 1 : 0;
+            s.blockGrid[i] = s.stokGrid[i];
+        }
+    }
+    if (yokoDone && yokoDoneSaved)
+        for (int r = 0; r < s.boardHeight; ++r) yokoDone[r] = yokoDoneSaved[r];
+    if (tateDone && tateDoneSaved)
+        for (int c = 0; c < s.boardWidth; ++c) tateDone[c] = tateDoneSaved[c];
+}
+
+void S_Hashi(std::int32_t x, std::int32_t y) {
+    if (!solverReady()) return;
+    const EngineState& s = state();
+    if (x < 0 || x >= s.boardWidth || y < 0 || y >= s.boardHeight) return;
+    completeAtEdges(rowLine(y), x);
+    completeAtEdges(columnLine(x), y);
+}
+
+}  // extern "C"

@@ -1,0 +1,134 @@
+// The line solver's building blocks, shared by the eight techniques, the edge run check
+// and the contradiction search.
+//
+// Every technique works on one row or column at a time through a Line: a view with a
+// stride into the registered grid and clue table, so the row and column forms are one
+// piece of code. Positions along a line are 0-based; n is the line length.
+//
+// Reads beyond the line or the clue table are guarded: a position outside 0..n-1 reads as
+// kOffLine (none of the three cell states, so it is neither Black, White nor Undecided)
+// and a slot outside 0..slots-1 reads as clue 0. Commits go through PutBlock with the
+// board coordinates of the position, so a commit outside the line sets contradictionFlag
+// and writes nothing.
+//
+// Nothing here allocates; no state outlives a call.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/state.h"
+
+namespace kvor::engine {
+
+constexpr BlockState kOffLine = 2;
+
+struct Line {
+    BlockState* cells = nullptr;  // position 0 of the line in blockGrid
+    int stride = 1;               // grid step from one position to the next
+    int n = 0;                    // line length
+    const std::int16_t* clues = nullptr;  // slot 0 of the line in the clue table
+    int clueStride = 1;
+    int slots = 0;
+    std::int16_t* done = nullptr;  // the line's settled flag
+    bool isRow = true;
+    int index = 0;  // row or column number
+
+    BlockState at(int p) const { return p >= 0 && p < n ? cells[p * stride] : kOffLine; }
+    bool black(int p) const { return at(p) == Black; }
+    bool white(int p) const { return at(p) == White; }
+    bool undecided(int p) const { return at(p) == Undecided; }
+    int clue(int s) const { return s >= 0 && s < slots ? clues[s * clueStride] : 0; }
+    bool settled() const { return *done != 0; }
+    // Commits v at position p through PutBlock.
+    void put(int p, BlockState v) const;
+    // Commits v at every position from a up to b (nothing when b < a), or down from a to b.
+    void putUp(int a, int b, BlockState v) const;
+    void putDown(int a, int b, BlockState v) const;
+};
+
+// Views of row r and column c of the registered state; no bounds check.
+Line rowLine(int r);
+Line columnLine(int c);
+
+// True when the registered state is complete enough for the solver to run at all.
+bool solverReady();
+
+// Index of the last nonzero clue slot, or -1 for a line without clues.
+int lastClue(const Line& line);
+
+// The settle check: fills the line when its counts allow it, verifies the runs and marks
+// the line settled (settleYoko / settleTate are the row and column forms).
+void settleLine(const Line& line);
+void settleYoko(int r);
+void settleTate(int c);
+
+// The undecided stretch of an open line and the clues it still has to hold.
+//   L, R   first Undecided cell from the left (scan 0..n-2) and from the right (n-1..1)
+//   kL, kR runs closed before L and after R
+//   last   index of the last nonzero clue slot
+// Clues kL .. last-kR are still open.
+struct Window {
+    int L = 0, R = 0, kL = 0, kR = 0, last = -1;
+    int m() const { return last - kR; }
+};
+
+// The line window steps every technique starts with: computes the window, settles a line
+// with no window or a single undecided cell, completes runs touching the window from a
+// decided side. Returns true when the line is still open and the technique's own rule is
+// to be applied to `w`.
+bool openWindow(const Line& line, Window& w);
+
+// Completes the runs that touch the window from a decided side and updates the window in
+// place; may run the settle check.
+void extendEdgeRuns(const Line& line, Window& w);
+
+// The overlap rule on the window: each open clue's leftmost and rightmost placements;
+// the cells both cover become Black. Returns false on failure (a clue that cannot be
+// placed, a black block running into the line's end, a contradiction while committing).
+bool fillOverlap(const Line& line, const Window& w);
+
+// Which clue indexes can own position P (a Black or Undecided cell): hi is the highest
+// possible owner, lo the lowest; lo == hi names the only owner. Returns false without a
+// range when contradictionFlag is (or becomes) set or P is not a candidate cell; callers
+// read contradictionFlag right after. May commit White at P, or run the settle check.
+struct Range {
+    int hi = 0, lo = 0;
+};
+bool clueRange(const Line& line, const Window& w, int P, Range& out);
+
+// Largest and smallest clue among indexes lo..hi (0 when the range is empty).
+int maxClue(const Line& line, int lo, int hi);
+
+bool contradiction();
+void setContradiction();
+
+// What a technique's rule tells the line loop.
+enum class Next {
+    Line,   // go on with the next line
+    Again,  // examine the same line again from its window steps
+    Stop,   // end the whole technique
+};
+
+// Runs `rule(line, window)` on every open row, then every open column, after the line
+// window steps. `rule` returns Next.
+template <class Rule>
+void forEachOpenLine(Rule&& rule) {
+    if (!solverReady()) return;
+    const EngineState& s = state();
+    for (int pass = 0; pass < 2; ++pass) {
+        const int count = pass == 0 ? s.boardHeight : s.boardWidth;
+        for (int i = 0; i < count; ++i) {
+            const Line line = pass == 0 ? rowLine(i) : columnLine(i);
+            if (line.settled()) continue;
+            while (!line.settled()) {
+                Window w;
+                if (!openWindow(line, w)) break;
+                const Next next = rule(line, w);
+                if (next == Next::Stop) return;
+                if (next == Next::Line) break;
+            }
+        }
+    }
+}
+
+}  // namespace kvor::engine

@@ -1,0 +1,185 @@
+// Line examples on a one-row board and, transposed, on a one-column board: each case runs
+// one routine and checks the cells and flags it leaves.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "engine/kvordll.h"
+#include "engine/solver/line.h"
+#include "engine/state.h"
+#include "tests/engine/solver/board.h"
+
+namespace kvor::testing {
+namespace {
+
+using Run = std::function<void(bool asRow)>;
+
+Run tech(void (*routine)()) {
+    return [routine](bool) { routine(); };
+}
+Run settle() {
+    return [](bool asRow) { asRow ? engine::settleYoko(0) : engine::settleTate(0); };
+}
+Run hashi(int p) {
+    return [p](bool asRow) { asRow ? S_Hashi(p, 0) : S_Hashi(0, p); };
+}
+
+enum class Settled { Unchecked, No, Yes };
+
+struct LineCase {
+    const char* name;
+    Run run;
+    std::vector<int> clues;
+    const char* before;
+    const char* after;
+    bool contradiction = false;
+    Settled settled = Settled::Unchecked;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class LineCases : public ::testing::TestWithParam<LineCase> {
+protected:
+    void SetUp() override { engine::resetState(); }
+
+    void check(bool asRow) {
+        const LineCase& c = GetParam();
+        const auto cells = parseCells(c.before);
+        const int n = static_cast<int>(cells.size());
+        const int slots = std::max<int>(1, static_cast<int>(c.clues.size()));
+        Board b = asRow ? Board(n, 1, slots, 1) : Board(1, n, 1, slots);
+        if (asRow) {
+            b.setRowClues(0, c.clues);
+            for (auto& d : b.tateDone) d = -1;
+        } else {
+            b.setColumnClues(0, c.clues);
+            for (auto& d : b.yokoDone) d = -1;
+        }
+        b.grid.assign(cells.begin(), cells.end());
+        b.registerAll();
+
+        c.run(asRow);
+
+        EXPECT_EQ(lineText(asRow ? b.row(0) : b.column(0)), lineText(parseCells(c.after)));
+        EXPECT_EQ(b.contradiction, c.contradiction ? -1 : 0);
+        const std::int16_t done = asRow ? b.yokoDone[0] : b.tateDone[0];
+        if (c.settled == Settled::Yes) {
+            EXPECT_EQ(done, -1);
+        }
+        if (c.settled == Settled::No) {
+            EXPECT_EQ(done, 0);
+        }
+    }
+};
+
+TEST_P(LineCases, AsRow) { check(true); }
+TEST_P(LineCases, AsColumn) { check(false); }
+
+const Settled kYes = Settled::Yes, kNo = Settled::No;
+
+INSTANTIATE_TEST_SUITE_P(
+    SettleCheck, LineCases,
+    ::testing::Values(
+        LineCase{"WhitesTheRestAndSettles", settle(), {3, 2}, "BBBWBBUUUU", "BBBWBBWWWW",
+                 false, kYes},
+        LineCase{"WrongFirstRun", settle(), {3, 2}, "BBWBBBUUUU", "BBWBBBWWWW", true, kNo},
+        LineCase{"BlacksTheRest", settle(), {1, 1}, "UWU", "BWB", false, kYes},
+        LineCase{"NeitherCountKnown", settle(), {1, 1}, "UUUU", "UUUU", false, kNo},
+        LineCase{"TooManyBlacks", settle(), {1}, "BUB", "BUB", true, kNo},
+        LineCase{"TooManyWhites", settle(), {2}, "WUW", "WUW", true, kNo},
+        LineCase{"RunAtTheEnd", settle(), {1, 2}, "BWUB", "BWBB", false, kYes},
+        LineCase{"MoreRunsThanSlots", settle(), {2}, "BWBUU", "BWBWW", true, kNo}));
+
+INSTANTIATE_TEST_SUITE_P(
+    MoreHalf, LineCases,
+    ::testing::Values(
+        LineCase{"OneLongClue", tech(MoreHalf), {7}, "UUUUUUUUUU", "UUUBBBBUUU"},
+        LineCase{"TwoClues", tech(MoreHalf), {3, 5}, "UUUUUUUUUU", "UBBUUBBBBU"},
+        LineCase{"WhiteStartLeavesNoOverlap", tech(MoreHalf), {3}, "WWUUUUUUUU",
+                 "WWUUUUUUUU"},
+        LineCase{"EdgeRunCompletedFirst", tech(MoreHalf), {2, 2}, "WBUUUUUU", "WBBWUUUU"},
+        LineCase{"RunFromTheRightEdge", tech(MoreHalf), {1, 3}, "UUUUUUB", "UUUWBBB"},
+        LineCase{"SingleUndecidedSettles", tech(MoreHalf), {2, 1}, "BBWUW", "BBWBW", false,
+                 kYes},
+        LineCase{"ClueDoesNotFit", tech(MoreHalf), {4}, "UUWUU", "UUWUU", true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    YousoSu, LineCases,
+    ::testing::Values(
+        LineCase{"OneGroupOneClue", tech(cYousoSu), {4}, "UUUBUUUUUU", "UUUBUUUWWW"},
+        LineCase{"TwoGroupsTwoClues", tech(cYousoSu), {1, 1}, "UUBUUUUBUU", "WWBWWWWBWW"},
+        LineCase{"MoreClueThanGroups", tech(cYousoSu), {1, 1}, "UUBUUUUUUU", "UUBUUUUUUU"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    HashiKara, LineCases,
+    ::testing::Values(
+        LineCase{"NextClueCannotFitBeforeWhite", tech(cHashiKara), {2, 3}, "UBUUWUUUUU",
+                 "UBUWWUUUUU"},
+        LineCase{"BlockBelongsToFirstClue", tech(cHashiKara), {3, 2}, "UUBBUUUUUU",
+                 "WUBBUUUUUU"},
+        LineCase{"WhiteFirstSkipsTheLine", tech(cHashiKara), {2, 2}, "UWBUUUUU",
+                 "UWBUUUUU"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoYou, LineCases,
+    ::testing::Values(
+        LineCase{"SingleFirstClueGap", tech(cTwoYou), {1, 3}, "UUBUUUUUUU", "UWBUUUUUUU"},
+        LineCase{"SecondClueExtent", tech(cTwoYou), {2, 3}, "UBUUBUUUUUUU",
+                 "UBUUBBUUUUUU"},
+        LineCase{"OneOpenClueLeftAlone", tech(cTwoYou), {3}, "UUBUU", "UUBUU"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    MaxElement, LineCases,
+    ::testing::Values(
+        LineCase{"CompleteBlockBounded", tech(cMaxElement), {3, 1}, "UBBBUUUUUU",
+                 "WBBBWUUUUU"},
+        LineCase{"GapWouldJoinTooLong", tech(cMaxElement), {2, 2}, "UBUBUUUUUU",
+                 "UBWBUUUUUU"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    MinElement, LineCases,
+    ::testing::Values(
+        LineCase{"ReachFromTheWhite", tech(cMinElement), {4, 1}, "WUBUUUUUUU", "WUBBBUUUUU"},
+        LineCase{"DecidedEndRestartsTheLine", tech(cMinElement), {6}, "UUBUUU", "BBBBBB",
+                 false, kYes}));
+
+INSTANTIATE_TEST_SUITE_P(
+    NoMid, LineCases,
+    ::testing::Values(
+        LineCase{"ShortStretchWhite", tech(cNoMid), {3, 3}, "UUWUUUWUUU", "WWWUUUWUUU"},
+        LineCase{"StretchWithBlackKept", tech(cNoMid), {2, 2}, "UBWUWUUUUU", "UBWWWUUUUU"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    MoreMoreHalf, LineCases,
+    ::testing::Values(LineCase{"OwnedBlockSplitsTheWindow", tech(cMoreMoreHalf), {2, 3, 2},
+                               "UUUWBBBWUUUU", "UBUWBBBWUUUU"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCheck, LineCases,
+    ::testing::Values(
+        LineCase{"ClosedRunDiffers", tech(cShoukyoCheckReturn), {2, 3}, "WBBBWUUUUU",
+                 "WBBBWUUUUU", true},
+        LineCase{"ClosedRunAgrees", tech(cShoukyoCheckReturn), {2, 3}, "WBBWUUUUUU",
+                 "WBBWUUUUUU"},
+        LineCase{"RunFromTheEdgeIsCompared", tech(cShoukyoCheckReturn), {3, 2}, "BBWUUUUUUU",
+                 "BBWUUUUUUU", true},
+        LineCase{"RightEndComparedWithLastClue", tech(cShoukyoCheckReturn), {3, 2},
+                 "UUUUUUWBBBW", "UUUUUUWBBBW", true},
+        LineCase{"MoreRunsThanClues", tech(cShoukyoCheckReturn), {1}, "BWBWUUUU",
+                 "BWBWUUUU", true},
+        LineCase{"OnlyMiddleDecided", tech(cShoukyoCheckReturn), {1, 1}, "UUWBBWUUUU",
+                 "UUWBBWUUUU"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Hashi, LineCases,
+    ::testing::Values(
+        LineCase{"FromTheLeftEdge", hashi(3), {2, 3}, "BBWBUUUUUU", "BBWBBBWUUU", false, kNo},
+        LineCase{"FillsAndSettles", hashi(3), {2, 3}, "BBWBUU", "BBWBBB", false, kYes},
+        LineCase{"FromTheRightEdge", hashi(3), {3}, "UUUBWW", "WBBBWW", false, kNo},
+        LineCase{"RunReachingTheEdge", hashi(1), {3}, "BBUUUU", "BBBWUU", false, kNo},
+        LineCase{"RunDoesNotFit", hashi(3), {2, 3}, "BBWBU", "BBWBU", false, kNo},
+        LineCase{"MoreRunsThanClues", hashi(3), {2}, "BBWBUU", "BBWBUU", false, kNo},
+        LineCase{"MoreRunsThanCluesOnTheRight", hashi(1), {1}, "UBWB", "UBWB", false, kNo}));
+
+}  // namespace
+}  // namespace kvor::testing
