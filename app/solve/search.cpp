@@ -124,6 +124,7 @@ ContradictionSearch::Trial ContradictionSearch::trial(int x, int y, std::int16_t
     const Trial result = propagate(x, y, colour, firstPhase);
     MotoMoto(a_.harmlessBlack.data(), a_.yokoDone.data(), a_.yokoDoneSaved.data(),
              a_.tateDone.data(), a_.tateDoneSaved.data());
+    if (settings_.onTrial) settings_.onTrial(x, y, colour, result == Trial::Contradiction);
     if (result == Trial::Contradiction) {
         hairiGained = true;
         if (settings_.countHairi) ++hairiCount;

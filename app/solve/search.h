@@ -28,6 +28,9 @@ struct SearchSettings {
     std::function<bool()> stopped;  // the run was stopped (checked between sweeps)
     std::function<void()> stopSeen;  // called once when a stop made the search return
     std::function<void()> pump;      // pending window messages, once per propagation pass
+    // Told of every trial when it has been undone: cell, colour tried, whether it
+    // contradicted (for measurements and for comparing two forms of the solver).
+    std::function<void(int x, int y, std::int16_t colour, bool contradiction)> onTrial;
 };
 
 enum class SearchEnd {

@@ -31,7 +31,8 @@ SolveRun::SolveRun(const ClueSet& clues, RunOptions options, RunHooks hooks)
       options_(options),
       hooks_(std::move(hooks)),
       search_(a_, SearchSettings{options.strict, true, options.withClueArea,
-                                 hooks_.stopRequested, hooks_.stopSeen, hooks_.pump}) {}
+                                 hooks_.stopRequested, hooks_.stopSeen, hooks_.pump,
+                                 hooks_.onTrial}) {}
 
 void SolveRun::registerWithEngine() {
     InitTable(clues_.width, clues_.height, clues_.yokoSlots, clues_.tateSlots,

@@ -35,6 +35,7 @@ struct RunHooks {
     std::function<void()> stopSeen;                   // the search returned on a stop
     std::function<void()> boardShown;                 // the empty board can be drawn now
     std::function<void(std::uint32_t)> elapsedSeconds;  // once per pass, for the time label
+    std::function<void(int, int, std::int16_t, bool)> onTrial;  // see SearchSettings
 };
 
 enum class RunEnd {
