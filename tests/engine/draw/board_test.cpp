@@ -182,7 +182,7 @@ TEST_F(Drawing, TickedClueIsInvertedAndTintingColoursItsStrokes) {
             ASSERT_EQ(b.dc.pixel(1 * 20 + 1 + x, 20 + 1 + y), ink4 ? kBlack : kGreen);
         }
     EXPECT_TRUE(interiorIs(b, 0, 1, kGreen)) << "blank position tinted";
-    EXPECT_TRUE(interiorIs(b, 3, 0, kGreen)) << "column clue tinted";
+    EXPECT_EQ(b.dc.pixel(3 * 20 + 1, 1), kGreen) << "the column's \"0\" is tinted too";
     EXPECT_TRUE(interiorIs(b, 3, 1, kWhite)) << "the board cell itself is not";
 
     mmPut(0, 0);  // removes the tint
