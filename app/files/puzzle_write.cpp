@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 
@@ -96,9 +97,11 @@ Puzzle withEmptyPlayState(const Puzzle& puzzle) {
     p.hintUsed = false;
     p.elapsedMs = 0;
     p.clearFame();
-    p.handGrid.assign(p.handGrid.size(), engine::Undecided);
-    p.yokoCheck.assign(p.yokoCheck.size(), 0);
-    p.tateCheck.assign(p.tateCheck.size(), 0);
+    // Sized here, so a clue set that never had a board (typed in, imported) can be saved.
+    auto n = [](int a, int b) { return static_cast<std::size_t>(std::max(a, 0) * std::max(b, 0)); };
+    p.handGrid.assign(n(p.boardWidth, p.boardHeight), engine::Undecided);
+    p.yokoCheck.assign(n(p.yokoSlots, p.boardHeight), 0);
+    p.tateCheck.assign(n(p.boardWidth, p.tateSlots), 0);
     return p;
 }
 

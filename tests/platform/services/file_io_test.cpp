@@ -36,6 +36,7 @@ TEST(SaveFile, FailureLeavesTheOldFileAndNoTemporary) {
         testing::TempDir dir;  // read-only folder
         const std::string path = dir.file("a.kvr");
         writeBytes(path, old);
+        ::chmod(path.c_str(), 0666);  // the file may be written, its folder may not
         ::chmod(dir.path().c_str(), 0555);
         FileResult r;
         {
