@@ -40,6 +40,11 @@ Part splitPart(const Line& line, Window sub, bool extend, int outerEnd, int inne
             return Part::Done;
         }
         if (sub.L > sub.R) return Part::NextLine;
+        // The extension stops early (settle check) once the part is down to one cell; a
+        // run still touching the part is not complete, and the fill would place the
+        // part's first (or last) clue beside it: leave the part to the next pass.
+        if ((sub.L > 0 && line.black(sub.L - 1)) || (sub.R < line.n - 1 && line.black(sub.R + 1)))
+            return Part::Done;
     }
     if (!fillOverlap(line, sub)) {
         setContradiction();

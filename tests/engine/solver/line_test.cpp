@@ -151,8 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     MoreMoreHalf, LineCases,
-    ::testing::Values(LineCase{"OwnedBlockSplitsTheWindow", tech(cMoreMoreHalf), {2, 3, 2},
-                               "UUUWBBBWUUUU", "UBUWBBBWUUUU"}));
+    ::testing::Values(
+        LineCase{"OwnedBlockSplitsTheWindow", tech(cMoreMoreHalf), {2, 3, 2}, "UUUWBBBWUUUU",
+                 "UBUWBBBWUUUU"},
+        LineCase{"PartDownToOneCellBesideAnOpenRun", tech(cMoreMoreHalf), {1, 1, 2, 5},
+                 "UUWBWBBWWBBBBBU", "UUWBWBBWWBBBBBW"}));
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCheck, LineCases,
@@ -180,6 +183,52 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"RunDoesNotFit", hashi(3), {2, 3}, "BBWBU", "BBWBU", false, kNo},
         LineCase{"MoreRunsThanClues", hashi(3), {2}, "BBWBUU", "BBWBUU", false, kNo},
         LineCase{"MoreRunsThanCluesOnTheRight", hashi(1), {1}, "UBWB", "UBWB", false, kNo}));
+
+// clueRange on a window given by hand (the line window steps would first complete a run
+// that touches an end).
+class ClueRange : public ::testing::Test {
+protected:
+    void SetUp() override { engine::resetState(); }
+    engine::Line row(const std::vector<int>& clues, const char* cells) {
+        const auto parsed = parseCells(cells);
+        b = Board(static_cast<int>(parsed.size()), 1, static_cast<int>(clues.size()), 1);
+        b.setRowClues(0, clues);
+        b.grid.assign(parsed.begin(), parsed.end());
+        b.registerAll();
+        return engine::rowLine(0);
+    }
+    Board b{1, 1, 1, 1};
+};
+
+TEST_F(ClueRange, UnreachableUndecidedCellBecomesWhite) {
+    const engine::Line line = row({2}, "UBUUUU");
+    engine::Range r;
+    EXPECT_TRUE(engine::clueRange(line, engine::Window{0, 5, 0, 0, 0}, 5, r));
+    EXPECT_EQ(lineText(b.row(0)), "U B U U U W");
+    EXPECT_EQ(b.contradiction, 0);
+}
+
+TEST_F(ClueRange, BlockTouchingAnEndIsAContradiction) {
+    const engine::Line line = row({3}, "BBUUU");
+    engine::Range r;
+    EXPECT_FALSE(engine::clueRange(line, engine::Window{2, 4, 0, 0, 0}, 0, r));
+    EXPECT_EQ(b.contradiction, -1);
+}
+
+TEST_F(ClueRange, NamesTheOnlyOwner) {
+    const engine::Line line = row({1, 1, 2, 5}, "UUWBWBBWWBBBBBU");
+    engine::Range r;
+    ASSERT_TRUE(engine::clueRange(line, engine::Window{0, 14, 0, 0, 3}, 3, r));
+    EXPECT_EQ(r.lo, 1);
+    EXPECT_EQ(r.hi, 1);
+}
+
+TEST_F(ClueRange, WhiteCellHasNoRange) {
+    const engine::Line line = row({1}, "UWU");
+    engine::Range r;
+    EXPECT_FALSE(engine::clueRange(line, engine::Window{0, 2, 0, 0, 0}, 1, r));
+    EXPECT_EQ(b.contradiction, 0);
+}
 
 }  // namespace
 }  // namespace kvor::testing
