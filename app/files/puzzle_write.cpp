@@ -85,10 +85,7 @@ std::string encodeKvr(const Puzzle& p, ClueLayout layout) {
     for (int c = 0; c < p.boardWidth; ++c)
         lines.push_back(numberItem(tickMask(&p.tateCheck[c], p.boardWidth, p.tateSlots)));
 
-    // Every line holds valid UTF-8 (ours, or decoded text), so substitution cannot fail.
-    auto bytes = text::encodeLines(lines, text::Unmappable::Question);
-    assert(bytes);
-    return bytes ? *bytes : std::string();
+    return *text::encodeLines(lines, text::Unmappable::Question);  // substitution never fails
 }
 
 Puzzle withEmptyPlayState(const Puzzle& puzzle) {

@@ -72,13 +72,15 @@ std::size_t utf8Length(std::string_view s) {
     return 0;
 }
 
-bool validUtf8(std::string_view s) {
-    while (!s.empty()) {
-        std::size_t n = utf8Length(s);
-        if (n == 0) return false;
-        s.remove_prefix(n);
+// Length of the longest well-formed UTF-8 prefix of `s`.
+std::size_t validPrefix(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t n = utf8Length(s.substr(i));
+        if (n == 0) break;
+        i += n;
     }
-    return true;
+    return i;
 }
 
 }  // namespace
@@ -93,16 +95,25 @@ std::optional<std::string> cp932ToUtf8(std::string_view cp932) {
 }
 
 std::optional<std::string> utf8ToCp932(std::string_view utf8, Unmappable unmappable) {
-    // iconv reports bad UTF-8 and unmappable characters alike, so the input is checked first.
-    if (!validUtf8(utf8)) return std::nullopt;
     Converter c("CP932", "UTF-8");
     if (!c.ok()) return std::nullopt;
     std::string out;
     out.reserve(utf8.size());
-    while (c.run(utf8, out) != 0) {
-        if (unmappable == Unmappable::Fail || utf8.empty()) return std::nullopt;
-        out += '?';
-        utf8.remove_prefix(utf8Length(utf8));
+    while (!utf8.empty()) {
+        // iconv reports bad UTF-8 and unmappable characters alike, so the input is taken in
+        // well-formed runs and what stops iconv inside one is an unmappable character.
+        std::string_view run = utf8.substr(0, validPrefix(utf8));
+        utf8.remove_prefix(run.size());
+        while (c.run(run, out) != 0) {
+            if (unmappable == Unmappable::Fail) return std::nullopt;
+            out += '?';
+            run.remove_prefix(utf8Length(run));
+        }
+        if (!utf8.empty()) {  // a byte that is not UTF-8
+            if (unmappable == Unmappable::Fail) return std::nullopt;
+            out += '?';
+            utf8.remove_prefix(1);
+        }
     }
     return out;
 }

@@ -24,11 +24,12 @@ std::optional<std::string> cp932ToUtf8(std::string_view cp932);
 // What becomes of a character that has no CP932 form when encoding.
 enum class Unmappable {
     Fail,      // the conversion fails
-    Question,  // the character is written as "?", as the desktop's own conversion does
+    Question,  // the character (or a byte that is not UTF-8) is written as "?", as the
+               // desktop's own conversion does
 };
 
-// UTF-8 to CP932; empty when the input is not valid UTF-8, or holds a character without a
-// CP932 form and `unmappable` is Fail.
+// UTF-8 to CP932; with Fail, empty when the input is not valid UTF-8 or holds a character
+// without a CP932 form.
 std::optional<std::string> utf8ToCp932(std::string_view utf8,
                                         Unmappable unmappable = Unmappable::Fail);
 

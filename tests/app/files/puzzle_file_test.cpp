@@ -117,6 +117,10 @@ void expectRefused(const std::string& bytes, const FileMessage& message,
 TEST(KvrFile, MainWindowSaveWritesTheFileLineByLine) {
     Puzzle p = fixturePuzzle();
     p.boardLoaded = false;
+    // A typed clue set has no play tables; the save writes empty ones.
+    p.handGrid.clear();
+    p.yokoCheck.clear();
+    p.tateCheck.clear();
     const std::string bytes = encodeKvr(withEmptyPlayState(p), ClueLayout::Padded);
     EXPECT_EQ(bytes, KvrFixture{}.bytes());
     // The markers are in CP932: "*** 横データ ***".
@@ -127,6 +131,14 @@ TEST(KvrFile, MainWindowSaveWritesTheFileLineByLine) {
     creation.columns = {" 2 ", " 1 ", " 1 "};
     EXPECT_EQ(encodeKvr(withEmptyPlayState(p), ClueLayout::List), creation.bytes());
     EXPECT_EQ(parsed(creation), parsed(KvrFixture{}));
+
+    // A character without a CP932 form is written as "?"; a line break inside a text item
+    // as a blank, so that it cannot shift the items after it.
+    Puzzle odd = fixturePuzzle();
+    odd.titleComment = "a😀\r\nb";
+    LoadResult r = parseKvr(encodeKvr(odd, ClueLayout::Padded));
+    EXPECT_EQ(r.puzzle.titleComment, "a?  b");
+    EXPECT_EQ(r.puzzle.solvedComment, odd.solvedComment);
 }
 
 TEST(KvrFile, SaveAndLoadGiveTheCluesAndCommentsWithEmptyPlayState) {

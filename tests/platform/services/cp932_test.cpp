@@ -29,13 +29,13 @@ TEST(Cp932, BytesThatDoNotDecodeAreAnError) {
         EXPECT_EQ(cp932ToUtf8(bad), std::nullopt) << bad.size();
 }
 
-TEST(Cp932, EncodingFailsOnBadUtf8AndOnUnmappableUnlessSubstituted) {
+TEST(Cp932, EncodingFailsOnBadUtf8AndUnmappableUnlessSubstituted) {
     EXPECT_EQ(utf8ToCp932("\xE6\xA8"), std::nullopt);      // cut UTF-8
     EXPECT_EQ(utf8ToCp932("\xC0\xAF"), std::nullopt);      // overlong
     EXPECT_EQ(utf8ToCp932("\xED\xA0\x80"), std::nullopt);  // surrogate
     EXPECT_EQ(utf8ToCp932("a😀b"), std::nullopt);
     EXPECT_EQ(utf8ToCp932("a😀b😀", Unmappable::Question), "a?b?");
-    EXPECT_EQ(utf8ToCp932("\xE6\xA8", Unmappable::Question), std::nullopt);
+    EXPECT_EQ(utf8ToCp932("\xE6\xA8横", Unmappable::Question), "??\x89\xA1");
 }
 
 TEST(Cp932, LinesEndAtCrLfLoneLfAndLoneCr) {
