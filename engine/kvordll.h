@@ -72,6 +72,28 @@ KVOR_EXPORT void YousoPutPut(std::int32_t column, std::int32_t row);
 KVOR_EXPORT void NormalReDraw();
 KVOR_EXPORT void MouseReDraw();
 
+// --- standard dialogs ---
+// `owner` is a platform window handle (may be null), `printer` a platform printer handle.
+//
+// The file dialogs: `mode` nonzero for puzzle files, 0 for creation files. `buffer` has
+// room for `bufferSize` bytes. On a choice it receives the path (UTF-8), zero-terminated,
+// with the rest of the buffer zeroed, and the result is the offset of the path's extension
+// (just past the last dot of the file name, or the terminating zero when the name has no
+// dot); never 0 for a choice. Cancelled: 0, and the buffer is not touched. A path longer
+// than the dialog's 119-byte name field or than the buffer can take is refused by the
+// dialog itself.
+KVOR_EXPORT std::int32_t cFOpen(void* owner, char* buffer, std::int32_t bufferSize,
+                                std::int32_t mode);
+KVOR_EXPORT std::int32_t cFSave(void* owner, char* buffer, std::int32_t bufferSize,
+                                std::int32_t mode);
+// 1 with the chosen colour written back, 0 when cancelled (colour unchanged).
+KVOR_EXPORT std::int32_t SelectColor(void* owner, kvor::Rgb* colour);
+// The chosen size in tenths of a point, with the face name (UTF-8, zero-terminated, the
+// rest of the buffer zeroed) and the font type bits written back; 0 when cancelled or when
+// the face name does not fit `faceNameSize` bytes, and then nothing is written.
+KVOR_EXPORT std::int32_t cFontSelect(void* owner, void* printer, char* faceName,
+                                     std::int32_t faceNameSize, std::uint16_t* fontType);
+
 }  // extern "C"
 
 // The line solver's exports: cell commit, techniques, hypothesis support.

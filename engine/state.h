@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/raster/surface.h"
+#include "platform/services.h"
 
 namespace kvor::engine {
 
@@ -78,6 +79,7 @@ struct EngineState {
     int puzzleOpenFilter = 1;
     int creationOpenFilter = 1;
     std::array<Rgb, 16> customColours{};
+    platform::FontChoice fontRecord;  // the font last chosen; kept across DllInit
 };
 
 EngineState& state();

@@ -51,13 +51,24 @@ public:
     void pumpPending() override {}
 };
 
+// With nobody to ask, every dialog is cancelled.
+class NoDialogs final : public FileDialogs, public ColourDialog, public FontDialog {
+public:
+    std::optional<FileChoice> chooseFile(const FileDialogRequest&) override { return {}; }
+    std::optional<Rgb> chooseColour(WindowHandle, Rgb, CustomColours&) override { return {}; }
+    std::optional<FontChoice> chooseFont(const FontRequest&) override { return {}; }
+};
+
 Services& headless() {
     static HeadlessMessages messages;
     static SteadyClock clock;
     static FixedScreen screen;
     static NoPointer pointer;
     static NoPump pump;
-    static Services set{&messages, &clock, &screen, &pointer, &pump};
+    static MemorySettings settings;
+    static NoDialogs dialogs;
+    static Services set{&messages, &clock,   &screen,  &pointer, &pump,
+                        &settings, &dialogs, &dialogs, &dialogs};
     return set;
 }
 
@@ -67,6 +78,26 @@ Services& current() {
 }
 
 }  // namespace
+
+std::string MemorySettings::read(const std::string& application, const std::string& section,
+                                 const std::string& key, const std::string& defaultValue) {
+    const auto app = tree_.find(application);
+    if (app == tree_.end()) return defaultValue;
+    const auto sec = app->second.find(section);
+    if (sec == app->second.end()) return defaultValue;
+    const auto value = sec->second.find(key);
+    return value == sec->second.end() ? defaultValue : value->second;
+}
+
+bool MemorySettings::write(const std::string& application, const std::string& section,
+                           const std::string& key, const std::string& value) {
+    tree_[application][section][key] = value;
+    return true;
+}
+
+bool MemorySettings::deleteApplication(const std::string& application) {
+    return tree_.erase(application) > 0;
+}
 
 Services install(const Services& services) {
     Services old = current();
@@ -78,6 +109,10 @@ Services install(const Services& services) {
     if (!next.screen) next.screen = fallback.screen;
     if (!next.pointer) next.pointer = fallback.pointer;
     if (!next.pump) next.pump = fallback.pump;
+    if (!next.settings) next.settings = fallback.settings;
+    if (!next.files) next.files = fallback.files;
+    if (!next.colours) next.colours = fallback.colours;
+    if (!next.fonts) next.fonts = fallback.fonts;
     current() = next;
     return old;
 }

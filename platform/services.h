@@ -7,8 +7,15 @@
 // Texts are UTF-8. Lines of one message are joined by a carriage return ("\r").
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/raster/surface.h"
 
 namespace kvor::platform {
 
@@ -91,6 +98,145 @@ public:
     virtual void pumpPending() = 0;
 };
 
+// The per-user settings store: application -> section -> key -> text.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // The stored text, or `defaultValue` when the application, section or key is missing
+    // or the store cannot be read.
+    virtual std::string read(const std::string& application, const std::string& section,
+                             const std::string& key, const std::string& defaultValue) = 0;
+    // Creates the section and key when needed. False when the text could not be stored
+    // (nothing already stored is lost then).
+    virtual bool write(const std::string& application, const std::string& section,
+                       const std::string& key, const std::string& value) = 0;
+    // Removes the application with all its sections. False when there was nothing to
+    // remove or it could not be removed.
+    virtual bool deleteApplication(const std::string& application) = 0;
+};
+
+// A store kept in memory: the headless one, and the double's.
+class MemorySettings : public SettingsStore {
+public:
+    std::string read(const std::string& application, const std::string& section,
+                     const std::string& key, const std::string& defaultValue) override;
+    bool write(const std::string& application, const std::string& section,
+               const std::string& key, const std::string& value) override;
+    bool deleteApplication(const std::string& application) override;
+
+    // application -> section -> key -> text
+    using Tree = std::map<std::string, std::map<std::string, std::map<std::string, std::string>>>;
+    const Tree& tree() const { return tree_; }
+    void clear() { tree_.clear(); }
+
+private:
+    Tree tree_;
+};
+
+// One entry of a file dialog's type list: the label shown and its patterns, separated by
+// semicolons ("*.kvr;*.kgr;*.puz"). "*.*" means every file.
+struct FileFilter {
+    std::string label;
+    std::string patterns;
+    friend bool operator==(const FileFilter&, const FileFilter&) = default;
+};
+
+enum class FileDialogKind { Open, Save };
+
+namespace file_flags {
+constexpr unsigned kFileMustExist = 1u << 0;
+constexpr unsigned kPathMustExist = 1u << 1;
+constexpr unsigned kConfirmOverwrite = 1u << 2;
+constexpr unsigned kHideReadOnly = 1u << 3;
+// On OK the chosen file's folder becomes the current folder, so that the next dialog and
+// the folder remembered at exit start there.
+constexpr unsigned kFollowFolder = 1u << 4;
+}  // namespace file_flags
+
+struct FileDialogRequest {
+    FileDialogKind kind = FileDialogKind::Open;
+    WindowHandle owner = nullptr;
+    std::string title;
+    std::vector<FileFilter> filters;
+    int filterIndex = 1;  // 1-based filter shown first
+    // Extensions without the dot, separated by semicolons ("kvr;puz"). A name typed without
+    // an extension gets one: in an open dialog the first that names an existing file, in a
+    // save dialog the first.
+    std::string defaultExtension;
+    std::string initialFileName;  // a path or a bare name; empty for none
+    unsigned flags = 0;           // file_flags
+    // The dialog refuses (and stays open for another choice) a path longer than this many
+    // bytes; 0 for no limit.
+    std::size_t maxPathBytes = 0;
+    friend bool operator==(const FileDialogRequest&, const FileDialogRequest&) = default;
+};
+
+struct FileChoice {
+    std::string path;     // UTF-8
+    int filterIndex = 1;  // 1-based filter the user ended with
+    friend bool operator==(const FileChoice&, const FileChoice&) = default;
+};
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // Shows a modal open or save dialog; empty when cancelled or when the dialog failed.
+    virtual std::optional<FileChoice> chooseFile(const FileDialogRequest& request) = 0;
+};
+
+using CustomColours = std::array<Rgb, 16>;
+
+struct ColourRequest {
+    WindowHandle owner = nullptr;
+    Rgb initial = kBlack;
+    CustomColours customColours{};
+    friend bool operator==(const ColourRequest&, const ColourRequest&) = default;
+};
+
+class ColourDialog {
+public:
+    virtual ~ColourDialog() = default;
+    // Shows the full colour dialog. `customColours` holds the 16 custom colours on the way
+    // in and whatever the user made of them on the way out, chosen or cancelled.
+    virtual std::optional<Rgb> chooseColour(WindowHandle owner, Rgb initial,
+                                            CustomColours& customColours) = 0;
+};
+
+// Bits of a chosen font's type.
+namespace font_type {
+constexpr std::uint16_t kBold = 0x0100;
+constexpr std::uint16_t kItalic = 0x0200;
+constexpr std::uint16_t kRegular = 0x0400;  // normal weight
+constexpr std::uint16_t kScreen = 0x2000;
+constexpr std::uint16_t kPrinter = 0x4000;
+}  // namespace font_type
+
+// An opaque printer handle (a QPrinter* in the Qt implementation); null for the default.
+using PrinterHandle = void*;
+
+struct FontChoice {
+    std::string faceName;     // empty: none chosen yet
+    int pointSizeTenths = 0;  // 80 for 8 points
+    bool bold = false;
+    bool italic = false;
+    std::uint16_t fontType = 0;  // font_type bits
+    friend bool operator==(const FontChoice&, const FontChoice&) = default;
+};
+
+struct FontRequest {
+    WindowHandle owner = nullptr;
+    PrinterHandle printer = nullptr;
+    FontChoice initial;  // the dialog opens on it; an empty face opens on the default font
+    friend bool operator==(const FontRequest&, const FontRequest&) = default;
+};
+
+class FontDialog {
+public:
+    virtual ~FontDialog() = default;
+    // Shows the font dialog over the printer's scalable fonts; the chosen font exists.
+    virtual std::optional<FontChoice> chooseFont(const FontRequest& request) = 0;
+};
+
 // The installed set. Every member is non-null once a set is installed.
 struct Services {
     MessageBoxes* messages = nullptr;
@@ -98,12 +244,17 @@ struct Services {
     Screen* screen = nullptr;
     Pointer* pointer = nullptr;
     EventPump* pump = nullptr;
+    SettingsStore* settings = nullptr;
+    FileDialogs* files = nullptr;
+    ColourDialog* colours = nullptr;
+    FontDialog* fonts = nullptr;
 };
 
 // Installs a set of services for the whole process and returns the previous one.
 Services install(const Services& services);
 // The installed set; before any install, a silent headless set (message boxes answer their
-// default button, the clock runs on the system's monotonic clock, a 1024 x 768 screen).
+// default button, the clock runs on the system's monotonic clock, a 1024 x 768 screen, the
+// settings live in memory, every dialog is cancelled).
 const Services& services();
 
 // Shorthands over the installed set.

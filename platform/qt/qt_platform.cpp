@@ -71,7 +71,8 @@ QMessageBox::Icon iconOf(Icon icon) {
 
 QtPlatform::QtPlatform() {
     epoch_ = QDateTime::currentMSecsSinceEpoch();
-    previous_ = install(Services{this, this, this, this, this});
+    previous_ = install(
+        Services{this, this, this, this, this, &settings_, &dialogs_, &dialogs_, &dialogs_});
 }
 
 QtPlatform::~QtPlatform() { install(previous_); }

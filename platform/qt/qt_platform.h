@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "platform/qt/ini_settings.h"
+#include "platform/qt/qt_dialogs.h"
 #include "platform/raster/surface.h"
 #include "platform/services.h"
 
@@ -15,6 +17,7 @@ class QtPlatform final : public MessageBoxes, public Clock, public Screen, publi
                          public EventPump {
 public:
     // Installs itself; puts the previous set back on destruction. Needs a QApplication.
+    // The settings go to the per-user INI file of settings(); dialogs are Qt's own.
     QtPlatform();
     ~QtPlatform() override;
     QtPlatform(const QtPlatform&) = delete;
@@ -29,7 +32,11 @@ public:
     void setPosition(Point p) override;
     void pumpPending() override;
 
+    IniSettings& settings() { return settings_; }
+
 private:
+    IniSettings settings_;
+    QtDialogs dialogs_;
     Services previous_;
     qint64 epoch_ = 0;
 };

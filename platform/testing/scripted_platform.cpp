@@ -43,7 +43,7 @@ const char* toString(Answer answer) {
 
 ScriptedPlatform::ScriptedPlatform(std::function<void(const std::string&)> onFailure)
     : onFailure_(std::move(onFailure)) {
-    previous_ = install(Services{this, this, this, this, this});
+    previous_ = install(Services{this, this, this, this, this, this, this, this, this});
 }
 
 ScriptedPlatform::~ScriptedPlatform() { install(previous_); }
@@ -86,6 +86,15 @@ void ScriptedPlatform::verifyAllShown() {
     for (const ExpectedBox& box : script_)
         fail("expected box \"" + box.text + "\" titled \"" + box.title + "\" was not shown");
     script_.clear();
+    if (!fileAnswers_.empty())
+        fail(std::to_string(fileAnswers_.size()) + " scripted file dialog answer(s) not used");
+    if (!colourAnswers_.empty())
+        fail(std::to_string(colourAnswers_.size()) + " scripted colour dialog answer(s) not used");
+    if (!fontAnswers_.empty())
+        fail(std::to_string(fontAnswers_.size()) + " scripted font dialog answer(s) not used");
+    fileAnswers_.clear();
+    colourAnswers_.clear();
+    fontAnswers_.clear();
 }
 
 std::uint32_t ScriptedPlatform::tickMs() {
@@ -102,6 +111,62 @@ void ScriptedPlatform::setBusy(bool busy) {
 void ScriptedPlatform::pumpPending() {
     ++pumps_;
     if (onPump_) onPump_();
+}
+
+std::string ScriptedPlatform::read(const std::string& application, const std::string& section,
+                                   const std::string& key, const std::string& defaultValue) {
+    return settings_.read(application, section, key, defaultValue);
+}
+
+bool ScriptedPlatform::write(const std::string& application, const std::string& section,
+                             const std::string& key, const std::string& value) {
+    settingsWrites_.push_back({application, section, key, value});
+    if (failingWrites_) return false;
+    return settings_.write(application, section, key, value);
+}
+
+bool ScriptedPlatform::deleteApplication(const std::string& application) {
+    if (failingWrites_) return false;
+    return settings_.deleteApplication(application);
+}
+
+std::optional<FileChoice> ScriptedPlatform::chooseFile(const FileDialogRequest& request) {
+    fileRequests_.push_back(request);
+    if (fileAnswers_.empty()) {
+        fail("unexpected file dialog \"" + request.title + "\"");
+        return {};
+    }
+    std::optional<FileChoice> choice = std::move(fileAnswers_.front());
+    fileAnswers_.pop_front();
+    if (choice && request.maxPathBytes && choice->path.size() > request.maxPathBytes) {
+        ++refusedPaths_;
+        return {};
+    }
+    return choice;
+}
+
+std::optional<Rgb> ScriptedPlatform::chooseColour(WindowHandle owner, Rgb initial,
+                                                  CustomColours& customColours) {
+    colourRequests_.push_back({owner, initial, customColours});
+    if (colourAnswers_.empty()) {
+        fail("unexpected colour dialog");
+        return {};
+    }
+    ColourAnswer answer = colourAnswers_.front();
+    colourAnswers_.pop_front();
+    if (answer.customAfter) customColours = *answer.customAfter;
+    return answer.colour;
+}
+
+std::optional<FontChoice> ScriptedPlatform::chooseFont(const FontRequest& request) {
+    fontRequests_.push_back(request);
+    if (fontAnswers_.empty()) {
+        fail("unexpected font dialog");
+        return {};
+    }
+    std::optional<FontChoice> choice = std::move(fontAnswers_.front());
+    fontAnswers_.pop_front();
+    return choice;
 }
 
 }  // namespace kvor::platform

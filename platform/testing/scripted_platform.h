@@ -5,6 +5,10 @@
 // over in the script is reported through the failure hook (tests route it to their
 // framework). The clock is fake and moves only when told to, or by a fixed step per read
 // so that code waiting on the tick count ends. The screen has a chosen size.
+//
+// The settings live in memory (inspect and preset them through settings()). File, colour
+// and font dialogs are answered from queues of scripted answers and every request is
+// recorded as it was made; a dialog without a scripted answer fails and is cancelled.
 #pragma once
 
 #include <deque>
@@ -18,7 +22,8 @@
 namespace kvor::platform {
 
 class ScriptedPlatform : public MessageBoxes, public Clock, public Screen, public Pointer,
-                               public EventPump {
+                         public EventPump, public SettingsStore, public FileDialogs,
+                         public ColourDialog, public FontDialog {
 public:
     // Installs itself on construction, puts back the previous set on destruction.
     explicit ScriptedPlatform(std::function<void(const std::string&)> onFailure = {});
@@ -61,6 +66,38 @@ public:
     // Runs at every pump, e.g. to press a stop button in the middle of a long activity.
     void onPump(std::function<void()> f) { onPump_ = std::move(f); }
 
+    // Settings store. Failing writes store nothing and answer false.
+    MemorySettings& settings() { return settings_; }
+    void setFailingWrites(bool fail) { failingWrites_ = fail; }
+    struct SettingsWrite {
+        std::string application, section, key, value;
+        friend bool operator==(const SettingsWrite&, const SettingsWrite&) = default;
+    };
+    // Every write asked for, in order, failed ones too.
+    const std::vector<SettingsWrite>& settingsWrites() const { return settingsWrites_; }
+
+    // File dialogs: the next answer (empty: the user cancels). A scripted path longer than
+    // the request allows is refused as the real dialog refuses it, and the user is taken
+    // to cancel.
+    void answerFileDialog(std::optional<FileChoice> choice) {
+        fileAnswers_.push_back(std::move(choice));
+    }
+    const std::vector<FileDialogRequest>& fileDialogs() const { return fileRequests_; }
+    int refusedPaths() const { return refusedPaths_; }
+
+    // Colour dialog: the chosen colour (empty: cancelled) and, if given, the custom colours
+    // as the user leaves them.
+    void answerColourDialog(std::optional<Rgb> colour,
+                            std::optional<CustomColours> customAfter = {}) {
+        colourAnswers_.push_back({colour, customAfter});
+    }
+    const std::vector<ColourRequest>& colourDialogs() const { return colourRequests_; }
+
+    void answerFontDialog(std::optional<FontChoice> choice) {
+        fontAnswers_.push_back(std::move(choice));
+    }
+    const std::vector<FontRequest>& fontDialogs() const { return fontRequests_; }
+
     // MessageBoxes
     Answer show(const MessageBoxRequest& request) override;
     // Clock
@@ -74,6 +111,17 @@ public:
     void setPosition(Point p) override { pointer_ = p; }
     // EventPump
     void pumpPending() override;
+    // SettingsStore
+    std::string read(const std::string& application, const std::string& section,
+                     const std::string& key, const std::string& defaultValue) override;
+    bool write(const std::string& application, const std::string& section,
+               const std::string& key, const std::string& value) override;
+    bool deleteApplication(const std::string& application) override;
+    // Dialogs
+    std::optional<FileChoice> chooseFile(const FileDialogRequest& request) override;
+    std::optional<Rgb> chooseColour(WindowHandle owner, Rgb initial,
+                                    CustomColours& customColours) override;
+    std::optional<FontChoice> chooseFont(const FontRequest& request) override;
 
 private:
     void fail(const std::string& what);
@@ -91,6 +139,20 @@ private:
     int busyChanges_ = 0;
     int pumps_ = 0;
     std::function<void()> onPump_;
+    MemorySettings settings_;
+    bool failingWrites_ = false;
+    std::vector<SettingsWrite> settingsWrites_;
+    std::deque<std::optional<FileChoice>> fileAnswers_;
+    std::vector<FileDialogRequest> fileRequests_;
+    int refusedPaths_ = 0;
+    struct ColourAnswer {
+        std::optional<Rgb> colour;
+        std::optional<CustomColours> customAfter;
+    };
+    std::deque<ColourAnswer> colourAnswers_;
+    std::vector<ColourRequest> colourRequests_;
+    std::deque<std::optional<FontChoice>> fontAnswers_;
+    std::vector<FontRequest> fontRequests_;
 };
 
 const char* toString(Icon icon);

@@ -8,20 +8,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "tests/support/qt_app.h"
+
 namespace kvor::platform {
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "qt_platform_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        auto* created = new QApplication(argc, argv);
-        installJapaneseTranslations(*created);
-        return created;
-    }();
-    return *a;
-}
+QApplication& app() { return kvor::testing::qtApp(); }
 
 // Presses `button` of the message box that is about to open.
 void pressLater(QMessageBox::StandardButton button, QString* seenText, QString* seenTitle,

@@ -1,0 +1,163 @@
+// The program's settings: every section and key it keeps in the settings store of the
+// installed platform services (application "Kvor"), with their defaults, and the typed
+// reads and writes over them.
+//
+// Every stored value is a text. Numbers (flags too) are written with a blank before a
+// number that is not negative and a minus sign before a negative one (" 20", "-40") and
+// read back with blanks around them ignored. A missing key reads as its default. A read
+// that fails (a text that is not a number, a number outside the range of its key, a folder
+// that cannot be made current) leaves the value as it was and is reported by its key, so
+// that a caller can go on with the next one.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/raster/surface.h"
+#include "platform/services.h"
+
+namespace kvor::settings {
+
+inline constexpr char kApplication[] = "Kvor";
+
+// The text of a number as the store and the messages write it: " 5", " 128", "-3".
+std::string numberText(long long n);
+// The number of a stored text: blanks around it, an optional sign, decimal digits. Empty
+// when the text is not such a number or does not fit 32 bits.
+std::optional<int> parseNumber(std::string_view text);
+
+// --- the values ---
+
+struct ColourEntry {
+    int red = 0, green = 0, blue = 0;
+    Rgb rgb() const { return kvor::rgb(red, green, blue); }
+    friend bool operator==(const ColourEntry&, const ColourEntry&) = default;
+};
+
+// The colour table.
+enum ColourIndex {
+    kBlackPart = 0,      // "黒部分": black cells of the solve view and hand play
+    kWhitePart = 1,      // "白部分": white cells there
+    kCluePart = 2,       // "要素部分": the engine's highlight colour
+    kCreationBlack = 3,  // black cells of the creation canvas
+    kCreationWhite = 4,  // white cells of the creation canvas
+    kColourCount = 5,
+};
+
+inline constexpr std::array<ColourEntry, kColourCount> kDefaultColours = {{
+    {255, 0, 255},
+    {192, 192, 192},
+    {0, 255, 0},
+    {0, 0, 0},
+    {192, 192, 192},
+}};
+
+inline constexpr int kSceneCount = 10;
+inline constexpr char kBeepSound[] = "(標準)";  // the system beep; empty text for silence
+
+// The line styles of the printer settings: solid, dashed, dotted, none.
+inline constexpr int kPrinterLineStyles[] = {0, 1, 2, 5};
+
+struct PrinterSettings {
+    std::string fontName = "ＭＳ ゴシック";
+    int fontSize = 8;         // points, 4 .. 36
+    int fontStyle = 0;        // 1 bold + 2 italic
+    int thickLineWidth = 2;   // 1 .. 7
+    int thickDrawStyle = 0;   // a line style
+    int boldLineWidth = 5;    // 1 .. 13
+    int drawStyle = 2;        // a line style
+    int colorVal = 48;        // grey level 0 .. 255
+    bool qStyle = true;       // print the problem form
+    friend bool operator==(const PrinterSettings&, const PrinterSettings&) = default;
+};
+
+// Everything the program keeps, each at its default until read.
+struct Settings {
+    // "Menu"
+    std::string path;  // the folder made current at start-up (default: the program's)
+    bool computer = false;  // "ｺﾝﾋﾟｭｰﾀ解読"
+    bool number = true;     // "要素表示"
+    bool cross = true;      // "マス目表示"
+    bool doubleCheck = true;  // "重解を厳しく" (key "Double")
+    bool optimize = true;   // "ﾌｫﾝﾄ最適化"
+    bool kakudai = true;    // "要素拡大表示"
+    bool mini = true;       // "画像縮小表示"
+    // "Color"
+    std::array<ColourEntry, kColourCount> colours = kDefaultColours;
+    int cellSize = 20;  // 3 .. 20
+    // "Sound": the file of each scene, kBeepSound, or empty for silence
+    std::array<std::string, kSceneCount> sounds = {kBeepSound, kBeepSound, kBeepSound,
+                                                   kBeepSound, kBeepSound, kBeepSound,
+                                                   kBeepSound, kBeepSound, kBeepSound,
+                                                   kBeepSound};
+    // "YousoPos": top-left corners of the row and column clue windows
+    platform::Point yokoPos, tatePos;
+    // "Mini": the reduced picture window
+    platform::Point miniPos;
+    int miniSize = 3;  // 1, 3, 5, 7 or 9 pixels per cell
+    // "Printer"
+    PrinterSettings printer;
+
+    friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+// The keys of the reads that failed, as "section/key".
+using Failures = std::vector<std::string>;
+
+// --- start-up, in the order of these two calls ---
+
+// Makes `programFolder` current, then the stored "Path" (default: the program folder). When
+// that fails the program folder is made current again and "Menu/Path" is a failure.
+Failures readStartFolder(Settings& s, const std::filesystem::path& programFolder);
+// The colour entry 0 and the cell size, the other twelve colour keys, the seven flags of
+// "Menu" and the ten sounds, in this order, each on its own.
+Failures readStartOptions(Settings& s);
+
+// --- the windows' own sections ---
+
+enum class ClueWindow { Yoko, Tate };
+Failures readCluePosition(ClueWindow which, platform::Point& pos);
+bool writeCluePosition(ClueWindow which, platform::Point pos);
+
+Failures readMini(Settings& s);
+bool writeMini(const Settings& s);
+
+Failures readPrinter(PrinterSettings& p);
+bool writePrinter(const PrinterSettings& p);
+
+// --- the other writers; each writes every key it has and is false if one failed ---
+
+// The fifteen colour keys (entry 0 to 4; red, green, blue each), "Size", then the flags
+// "Computer", "Number", "Cross", "Double", "Optimize", "Kakudai", "Mini".
+bool writeOptions(const Settings& s);
+// "( 0)" to "( 9)".
+bool writeSounds(const Settings& s);
+// "Menu"/"Path".
+bool writePath(const std::string& folder);
+
+// Removes every setting of the program.
+bool deleteAll();
+
+// --- typed access to any key ---
+
+std::string readText(const std::string& section, const std::string& key,
+                     const std::string& defaultValue);
+// The stored number, `defaultValue` when missing; false (value unchanged) when the text is
+// not a number or the number is outside lo .. hi.
+bool readNumber(const std::string& section, const std::string& key, int defaultValue, int lo,
+                int hi, int& value);
+// A flag is stored as 0 or 1; anything else fails.
+bool readFlag(const std::string& section, const std::string& key, bool defaultValue,
+              bool& value);
+bool writeText(const std::string& section, const std::string& key, const std::string& value);
+bool writeNumber(const std::string& section, const std::string& key, long long value);
+bool writeFlag(const std::string& section, const std::string& key, bool value);
+
+// The sound key of a scene: "(", numberText(scene), ")".
+std::string soundKey(int scene);
+
+}  // namespace kvor::settings

@@ -1,0 +1,55 @@
+// The settings store as a per-user INI file: <config folder>/<application>/<application>.ini,
+// the config folder being $XDG_CONFIG_HOME (or ~/.config).
+//
+// Our own reader and writer rather than a general settings class, so that values are
+// always plain text (a comma is just a comma), a blank at the start of a value survives,
+// and a file we cannot fully understand is never thrown away: writing changes or adds only
+// the one line of its key and keeps every other line byte for byte, and the new file
+// replaces the old one only once it is completely on disk.
+//
+// Form: "[section]" lines, "key=value" lines, blank lines, comments starting with ";" or
+// "#". Blanks around keys and values are not part of them; a value that starts or ends
+// with a blank, starts with a double quote or holds control characters is written in
+// double quotes with backslash escapes (\\ \" \n \r \t \xHH).
+#pragma once
+
+#include <QString>
+
+#include "platform/services.h"
+
+namespace kvor::platform {
+
+class IniSettings final : public SettingsStore {
+public:
+    // `baseFolder` empty: the XDG config folder, looked up at every call.
+    explicit IniSettings(QString baseFolder = {});
+
+    std::string read(const std::string& application, const std::string& section,
+                     const std::string& key, const std::string& defaultValue) override;
+    // Refuses (false) names that the file form cannot hold, a file that is too large or
+    // cannot be read, and any failure to write; the previous file then stays as it was.
+    bool write(const std::string& application, const std::string& section,
+               const std::string& key, const std::string& value) override;
+    bool deleteApplication(const std::string& application) override;
+
+    // The file of an application; empty when the name cannot be a file name.
+    QString filePath(const std::string& application) const;
+
+    static constexpr qint64 kMaxFileBytes = 1 << 20;
+
+private:
+    QString baseFolder_;
+};
+
+// The text form of the file, exposed for tests.
+namespace ini {
+// The value of `key` in the first matching entry of `section`, if any.
+std::optional<std::string> find(const std::string& fileText, const std::string& section,
+                                const std::string& key);
+// The file text with the key set; every other line unchanged. Empty when the names
+// cannot be written.
+std::optional<std::string> set(const std::string& fileText, const std::string& section,
+                               const std::string& key, const std::string& value);
+}  // namespace ini
+
+}  // namespace kvor::platform

@@ -1,0 +1,166 @@
+#include "platform/qt/ini_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+
+#include "tests/support/qt_app.h"
+
+namespace kvor::platform {
+namespace {
+
+std::string fileText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return f.readAll().toStdString();
+}
+
+void putFile(const QString& path, const std::string& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+// Every test gets its own config folder through XDG_CONFIG_HOME, set before the store
+// looks it up.
+class IniStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        path = home.path() + QStringLiteral("/Kvor/Kvor.ini");
+    }
+    QTemporaryDir home;
+    QString path;
+    IniSettings store;
+};
+
+TEST_F(IniStore, RoundTripInTheXdgConfigFolder) {
+    EXPECT_EQ(store.filePath("Kvor"), path);
+    EXPECT_EQ(store.read("Kvor", "Color", "Size", " 20"), " 20");  // nothing yet
+    const std::pair<const char*, std::string> values[] = {
+        {"Size", " 5"},       {"Left", "-3"},         {"( 0)", "(標準)"},
+        {"( 1)", ""},         {"FontName", "ＭＳ ゴシック, Bold"},
+        {"Path", "/home/taro/パズル"},                {"Odd", "\"quoted\" \\ tab\there\nline "},
+        {"Semi", "a;b # c = d"},
+    };
+    for (const auto& [key, value] : values) ASSERT_TRUE(store.write("Kvor", "Menu", key, value));
+    ASSERT_TRUE(store.write("Kvor", "Sound", "( 0)", "ding.wav"));
+    IniSettings fresh;  // as the next start of the program reads it
+    for (const auto& [key, value] : values) EXPECT_EQ(fresh.read("Kvor", "Menu", key, "?"), value) << key;
+    EXPECT_EQ(fresh.read("Kvor", "Sound", "( 0)", "?"), "ding.wav");
+    EXPECT_EQ(fresh.read("Kvor", "Sound", "( 1)", "?"), "?");
+    EXPECT_EQ(fresh.read("Other", "Menu", "Size", "?"), "?");
+    ASSERT_TRUE(store.write("Kvor", "Menu", "Size", " 6"));
+    EXPECT_EQ(fresh.read("Kvor", "Menu", "Size", "?"), " 6");
+}
+
+TEST_F(IniStore, TheFileIsPlainText) {
+    ASSERT_TRUE(store.write("Kvor", "Menu", "Path", "/home/taro"));
+    ASSERT_TRUE(store.write("Kvor", "Color", "Size", " 20"));
+    ASSERT_TRUE(store.write("Kvor", "Menu", "Computer", " 0"));
+    EXPECT_EQ(fileText(path),
+              "[Menu]\nPath=/home/taro\nComputer=\" 0\"\n\n[Color]\nSize=\" 20\"\n");
+}
+
+TEST_F(IniStore, AHandEditedFileReadsAsItsAuthorMeantIt) {
+    putFile(path,
+            "\xEF\xBB\xBF[Menu]\r\n"
+            "Path = /home/taro/a, b \r\n"
+            "; a comment\r\n"
+            "[ Color ]\r\n"
+            "Size= 13\r\n"
+            "MR_Color=\" 1\"\r\n");
+    EXPECT_EQ(store.read("Kvor", "Menu", "Path", "?"), "/home/taro/a, b");
+    EXPECT_EQ(store.read("Kvor", "Color", "Size", "?"), "13");
+    EXPECT_EQ(store.read("Kvor", "Color", "MR_Color", "?"), " 1");
+    ASSERT_TRUE(store.write("Kvor", "Color", "MG_Color", " 2"));
+    EXPECT_EQ(fileText(path),
+              "\xEF\xBB\xBF[Menu]\r\n"
+              "Path = /home/taro/a, b \r\n"
+              "; a comment\r\n"
+              "[ Color ]\r\n"
+              "Size= 13\r\n"
+              "MR_Color=\" 1\"\r\n"
+              "MG_Color=\" 2\"\r\n");
+}
+
+TEST_F(IniStore, AFileItCannotParseKeepsEveryLine) {
+    const std::string garbage =
+        "this is not a setting\n"
+        "[broken\n"
+        "\x01\x02\xff\xfe\n"
+        "[Menu]\n"
+        "Computer= 1\n"
+        "Number=\"unterminated\n"
+        "\n"
+        "[Sound]\n"
+        "( 0)=x.wav";
+    putFile(path, garbage);
+    EXPECT_EQ(store.read("Kvor", "Menu", "Computer", "?"), "1");
+    EXPECT_EQ(store.read("Kvor", "Menu", "Number", "?"), "?");
+    ASSERT_TRUE(store.write("Kvor", "Menu", "Cross", " 0"));
+    ASSERT_TRUE(store.write("Kvor", "Sound", "( 0)", "y.wav"));
+    EXPECT_EQ(fileText(path),
+              "this is not a setting\n"
+              "[broken\n"
+              "\x01\x02\xff\xfe\n"
+              "[Menu]\n"
+              "Computer= 1\n"
+              "Number=\"unterminated\n"
+              "Cross=\" 0\"\n"
+              "\n"
+              "[Sound]\n"
+              "( 0)=y.wav\n");
+}
+
+TEST_F(IniStore, WhatItCannotReadOrNameIsNeverWritten) {
+    const std::string big(IniSettings::kMaxFileBytes + 1, ';');
+    putFile(path, big);
+    EXPECT_FALSE(store.write("Kvor", "Menu", "Path", "/x"));
+    EXPECT_EQ(store.read("Kvor", "Menu", "Path", "?"), "?");
+    EXPECT_EQ(fileText(path), big);
+    QFile::remove(path);
+    QDir().mkpath(path);  // a folder where the file should be
+    EXPECT_FALSE(store.write("Kvor", "Menu", "Path", "/x"));
+    QDir().rmdir(path);
+    for (const auto& [section, key] : {std::pair<std::string, std::string>{"Me]nu", "Path"},
+                                       {"Menu", "Pa=th"},
+                                       {"Menu", " Path"},
+                                       {"Menu", "[Path"},
+                                       {"Menu", "Pa\nth"},
+                                       {"", "Path"}})
+        EXPECT_FALSE(store.write("Kvor", section, key, "x")) << section << "/" << key;
+    EXPECT_FALSE(store.write("../Kvor", "Menu", "Path", "x"));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(IniStore, DeleteApplicationRemovesTheFileOnce) {
+    EXPECT_FALSE(store.deleteApplication("Kvor"));
+    ASSERT_TRUE(store.write("Kvor", "Menu", "Path", "/x"));
+    ASSERT_TRUE(store.write("Kvorx", "Menu", "Path", "/y"));
+    EXPECT_TRUE(store.deleteApplication("Kvor"));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QDir(home.path() + QStringLiteral("/Kvor")).exists());
+    EXPECT_EQ(store.read("Kvor", "Menu", "Path", "?"), "?");
+    EXPECT_EQ(store.read("Kvorx", "Menu", "Path", "?"), "/y");
+    EXPECT_FALSE(store.deleteApplication("Kvor"));
+}
+
+TEST(QtPlatformSettings, TheInstalledStoreIsTheIniFile) {
+    kvor::testing::qtApp();
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QtPlatform pf;
+    ASSERT_TRUE(services().settings->write("Kvor", "Menu", "Mini", " 0"));
+    EXPECT_EQ(IniSettings().read("Kvor", "Menu", "Mini", "?"), " 0");
+    EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/Kvor/Kvor.ini")));
+}
+
+}  // namespace
+}  // namespace kvor::platform
