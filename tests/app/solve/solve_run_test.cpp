@@ -209,12 +209,14 @@ TEST_F(Run, SeededCellOnlyForTheKnownPuzzleAndOnlyWhereTheBoardHasIt) {
     EXPECT_TRUE(platform.shownBoxes().empty());
 }
 
-// Random pictures: with the strict rule, every decided cell is the picture's, since the
-// picture is a solution and only proved cells are committed; without it, an accepted
-// grid satisfies every clue.
+// Random pictures. Only proved cells are committed until a trial is accepted, and the
+// picture is a solution, so a run that accepts nothing never decides a cell against the
+// picture; an accepted grid (only without the strict rule) satisfies every clue. A
+// satisfiable puzzle may still end unsolvable: a trial is propagated by the techniques
+// alone and may stall without completing the grid.
 TEST_F(Run, RandomPicturesNeverDecideACellAgainstThePicture) {
     std::mt19937 rng(7);
-    int searched = 0;
+    int searched = 0, accepted = 0;
     for (int k = 0; k < 60; ++k) {
         const int w = 4 + static_cast<int>(rng() % 12), h = 4 + static_cast<int>(rng() % 12);
         const double density = 0.3 + 0.1 * (rng() % 5);
@@ -229,26 +231,25 @@ TEST_F(Run, RandomPicturesNeverDecideACellAgainstThePicture) {
             const RunEnd end = solve(clues, strict);
             searched += !trials.empty();
             const auto grid = gridOf(run->arrays());
-            if (strict) {
-                ASSERT_NE(end, RunEnd::Accepted);
-                for (int r = 0; r < h; ++r)
-                    for (int x = 0; x < w; ++x)
-                        if (grid[r][x] != '?')
-                            ASSERT_EQ(grid[r][x], pic[r][x])
-                                << "case " << k << " cell " << x << "," << r << " trials "
-                                << trials.size() << "\n"
-                                << ::testing::PrintToString(pic) << "\n"
-                                << ::testing::PrintToString(grid);
-                if (end == RunEnd::Solved) EXPECT_EQ(grid, pic);
-            } else if (end == RunEnd::Accepted || end == RunEnd::Solved) {
+            if (end == RunEnd::Accepted) {
+                ASSERT_FALSE(strict);
+                ++accepted;
                 EXPECT_EQ(cluesOf(grid).yokoYouso, clues.yokoYouso) << k;
                 EXPECT_EQ(cluesOf(grid).tateYouso, clues.tateYouso) << k;
-            } else {
-                ADD_FAILURE() << "a satisfiable puzzle ended " << static_cast<int>(end);
+                continue;
             }
+            for (int r = 0; r < h; ++r)
+                for (int x = 0; x < w; ++x)
+                    if (grid[r][x] != '?')
+                        ASSERT_EQ(grid[r][x], pic[r][x])
+                            << "case " << k << " cell " << x << "," << r << "\n"
+                            << ::testing::PrintToString(pic) << "\n"
+                            << ::testing::PrintToString(grid);
+            if (end == RunEnd::Solved) EXPECT_EQ(grid, pic);
         }
     }
     EXPECT_GT(searched, 5) << "the sample should exercise the search";
+    EXPECT_GT(accepted, 0) << "and the acceptance of a completed trial";
 }
 
 }  // namespace
