@@ -109,6 +109,10 @@ struct Settings {
 using Failures = std::vector<std::string>;
 
 // --- start-up, in the order of these two calls ---
+// Between them the main window loads its options dialog; after them it gives the options
+// dialog's sliders colour entry 0 and the cell size, keeps the cell size as the saved one
+// and hands colour entry 2 to the engine as its highlight colour. A failure is never fatal:
+// the failed value keeps what it had and the next one is read.
 
 // Makes `programFolder` current, then the stored "Path" (default: the program folder). When
 // that fails the program folder is made current again and "Menu/Path" is a failure.
@@ -134,7 +138,7 @@ bool writePrinter(const PrinterSettings& p);
 // The fifteen colour keys (entry 0 to 4; red, green, blue each), "Size", then the flags
 // "Computer", "Number", "Cross", "Double", "Optimize", "Kakudai", "Mini".
 bool writeOptions(const Settings& s);
-// "( 0)" to "( 9)".
+// "( 0)" to "( 9)"; a silent scene (shown as "(なし)") is stored as an empty text.
 bool writeSounds(const Settings& s);
 // "Menu"/"Path".
 bool writePath(const std::string& folder);

@@ -1,9 +1,12 @@
 #include "qt_dialogs.h"
 
+#include <cstdlib>
+
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QMessageBox>
 
@@ -53,6 +56,9 @@ public:
         if (!request.initialFileName.empty()) selectFile(initial.fileName());
     }
 
+    // The chosen path when the dialog completed a typed name with an extension.
+    const QString& completedPath() const { return completedPath_; }
+
 protected:
     void accept() override {
         const QStringList files = selectedFiles();
@@ -92,15 +98,29 @@ protected:
         QFileDialog::accept();
     }
 
-public:
-    // The chosen path when the dialog completed a typed name with an extension.
-    const QString& completedPath() const { return completedPath_; }
-
 private:
     QString completedPath_;
     FileDialogRequest request_;
     QStringList extensions_;
 };
+
+// The family's own name of its style nearest to the weight and slant asked for; the
+// shortest of equals, so plain "Bold" wins over "Condensed Bold".
+QString styleOf(const QString& family, bool bold, bool italic) {
+    QString best;
+    int bestDistance = 0;
+    const int wanted = bold ? QFont::Bold : QFont::Normal;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::italic(family, style) != italic) continue;
+        const int distance = std::abs(QFontDatabase::weight(family, style) - wanted);
+        if (best.isEmpty() || distance < bestDistance ||
+            (distance == bestDistance && style.size() < best.size())) {
+            best = style;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
 
 }  // namespace
 
@@ -112,9 +132,7 @@ QString qtFilter(const FileFilter& filter) {
             patterns << QStringLiteral("*");
             continue;
         }
-        // Files from other systems often come in capitals; match either case.
-        patterns << p;
-        if (p.toUpper() != p) patterns << p.toUpper();
+        patterns << p;  // the dialog matches names in either case
     }
     patterns.removeDuplicates();
     return fromUtf8(filter.label) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
@@ -132,8 +150,15 @@ std::optional<FileChoice> QtDialogs::chooseFile(const FileDialogRequest& request
     FileChoice choice;
     choice.path = QDir::cleanPath(files.front()).toUtf8().toStdString();
     if (request.maxPathBytes && choice.path.size() > request.maxPathBytes) return std::nullopt;
-    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
-    choice.filterIndex = index < 0 ? 1 : static_cast<int>(index) + 1;
+    // The dialog names its filter in full or by the label it shows.
+    const QString selected = dialog.selectedNameFilter().simplified();
+    choice.filterIndex = 1;
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i].simplified() == selected ||
+            fromUtf8(request.filters[i].label).simplified() == selected) {
+            choice.filterIndex = static_cast<int>(i) + 1;
+            break;
+        }
     if (request.flags & file_flags::kFollowFolder)
         QDir::setCurrent(QFileInfo(files.front()).absolutePath());
     return choice;
@@ -160,10 +185,15 @@ std::optional<FontChoice> QtDialogs::chooseFont(const FontRequest& request) {
     dialog.setOption(QFontDialog::ScalableFonts);
     const FontChoice& initial = request.initial;
     if (!initial.faceName.empty()) {
-        QFont font(fromUtf8(initial.faceName));
+        const QString family = fromUtf8(initial.faceName);
+        QFont font(family);
         if (initial.pointSizeTenths > 0) font.setPointSizeF(initial.pointSizeTenths / 10.0);
         font.setBold(initial.bold);
         font.setItalic(initial.italic);
+        // The dialog finds the style by its name, and under a translated interface the
+        // name it would derive ("太字") is not the font's own ("Bold").
+        if (const QString style = styleOf(family, initial.bold, initial.italic); !style.isEmpty())
+            font.setStyleName(style);
         dialog.setCurrentFont(font);
     }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

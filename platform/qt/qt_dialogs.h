@@ -18,7 +18,7 @@ public:
 };
 
 // A filter in Qt's form: the label as it is shown, then the patterns Qt matches with
-// ("*.kvr *.KVR ...", "*" for every file). The dialog hides the second part.
+// ("(*.kvr *.kgr)", "(*)" for every file). The dialog hides the second part.
 QString qtFilter(const FileFilter& filter);
 
 }  // namespace kvor::platform
