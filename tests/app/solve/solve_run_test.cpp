@@ -139,7 +139,9 @@ TEST_F(Run, TwoSolutionsInA2x2Block) {
             EXPECT_EQ(grid[1].substr(0, 2), "??");
             for (int r = 0; r < 6; ++r)
                 for (int x = 0; x < 6; ++x)
-                    if (r > 1 || x > 1) EXPECT_EQ(grid[r][x], pic[r][x]) << x << "," << r;
+                    if (r > 1 || x > 1) {
+                        EXPECT_EQ(grid[r][x], pic[r][x]) << x << "," << r;
+                    }
         } else {
             EXPECT_EQ(end, RunEnd::Accepted);
             EXPECT_EQ(cluesOf(grid).yokoYouso, cluesOf(pic).yokoYouso);
@@ -240,12 +242,15 @@ TEST_F(Run, RandomPicturesNeverDecideACellAgainstThePicture) {
             }
             for (int r = 0; r < h; ++r)
                 for (int x = 0; x < w; ++x)
-                    if (grid[r][x] != '?')
+                    if (grid[r][x] != '?') {
                         ASSERT_EQ(grid[r][x], pic[r][x])
                             << "case " << k << " cell " << x << "," << r << "\n"
                             << ::testing::PrintToString(pic) << "\n"
                             << ::testing::PrintToString(grid);
-            if (end == RunEnd::Solved) EXPECT_EQ(grid, pic);
+                    }
+            if (end == RunEnd::Solved) {
+                EXPECT_EQ(grid, pic);
+            }
         }
     }
     EXPECT_GT(searched, 5) << "the sample should exercise the search";
