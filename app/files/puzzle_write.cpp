@@ -2,6 +2,7 @@
 #include <cassert>
 #include <cerrno>
 
+#include "app/common/num.h"
 #include "app/files/puzzle_file.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
@@ -9,9 +10,6 @@
 namespace kvor::files {
 
 namespace {
-
-// A number as the program writes it: a blank (or the minus sign), the digits.
-std::string num(std::int64_t n) { return (n < 0 ? "" : " ") + std::to_string(n); }
 
 // A number item on a line of its own: num(n) and one trailing blank.
 std::string numberItem(std::int64_t n) { return num(n) + " "; }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "app/common/num.h"
+
 namespace kvor::settings {
 
 namespace {
@@ -117,7 +119,7 @@ constexpr int kAnyHi = INT32_MAX;
 
 }  // namespace
 
-std::string numberText(long long n) { return (n < 0 ? "" : " ") + std::to_string(n); }
+std::string numberText(long long n) { return num(n); }
 
 std::optional<int> parseNumber(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);

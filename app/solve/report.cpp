@@ -5,8 +5,6 @@
 
 namespace kvor::solve {
 
-std::string num(long long n) { return (n < 0 ? "" : " ") + std::to_string(n); }
-
 std::string timeLabel(std::uint32_t seconds) {
     return num(seconds / 60) + "'" + num(seconds % 60);
 }

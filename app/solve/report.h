@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace kvor::solve {
+#include "app/common/num.h"
 
-// A number as messages show it: a blank before a number that is not negative.
-std::string num(long long n);
+namespace kvor::solve {
 
 // " m' s" from whole seconds, as the status bar shows the running time.
 std::string timeLabel(std::uint32_t seconds);
