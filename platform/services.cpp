@@ -59,6 +59,36 @@ public:
     std::optional<FontChoice> chooseFont(const FontRequest&) override { return {}; }
 };
 
+class Silent final : public Sound, public Shutdown, public InstanceLock, public Help {
+public:
+    void beep() override {}
+    bool requestPowerOff() override { return false; }
+    bool acquire(const std::string&) override { return true; }
+    void showContents(const std::string&) override {}
+    void showIndex(const std::string&, const std::string&) override {}
+    void close(const std::string&) override {}
+};
+
+class NoPrinter final : public Printer {
+public:
+    bool begin() override { return false; }
+    void setFont(const PrinterFont& font) override { font_ = font; }
+    PrinterFont font() override { return font_; }
+    int textWidth(const std::string&) override { return 0; }
+    int textHeight() override { return 0; }
+    void text(int, int, const std::string&) override {}
+    void setLine(int, LineStyle) override {}
+    void line(int, int, int, int) override {}
+    void fillBox(int, int, int, int, Rgb) override {}
+    void newPage() override {}
+    bool end() override { return false; }
+    PrinterMetrics metrics() override { return {}; }
+    PrinterHandle handle() override { return nullptr; }
+
+private:
+    PrinterFont font_;
+};
+
 Services& headless() {
     static HeadlessMessages messages;
     static SteadyClock clock;
@@ -67,8 +97,11 @@ Services& headless() {
     static NoPump pump;
     static MemorySettings settings;
     static NoDialogs dialogs;
-    static Services set{&messages, &clock,   &screen,  &pointer, &pump,
-                        &settings, &dialogs, &dialogs, &dialogs};
+    static Silent silent;
+    static NoPrinter printer;
+    static Services set{&messages, &clock,   &screen,  &pointer, &pump,   &settings,
+                        &dialogs,  &dialogs, &dialogs, &silent,  &silent, &silent,
+                        &silent,   &printer};
     return set;
 }
 
@@ -113,6 +146,11 @@ Services install(const Services& services) {
     if (!next.files) next.files = fallback.files;
     if (!next.colours) next.colours = fallback.colours;
     if (!next.fonts) next.fonts = fallback.fonts;
+    if (!next.sound) next.sound = fallback.sound;
+    if (!next.shutdown) next.shutdown = fallback.shutdown;
+    if (!next.instance) next.instance = fallback.instance;
+    if (!next.help) next.help = fallback.help;
+    if (!next.printer) next.printer = fallback.printer;
     current() = next;
     return old;
 }

@@ -72,6 +72,8 @@ struct FrameMetrics {
     int dialogFrameHeight = 3;
     int captionHeight = 19;
     int menuHeight = 19;
+    int edgeWidth = 2;  // a sunken 3-D border, each side
+    int edgeHeight = 2;
     friend bool operator==(const FrameMetrics&, const FrameMetrics&) = default;
 };
 
@@ -237,6 +239,89 @@ public:
     virtual std::optional<FontChoice> chooseFont(const FontRequest& request) = 0;
 };
 
+// The system beep.
+class Sound {
+public:
+    virtual ~Sound() = default;
+    virtual void beep() = 0;
+};
+
+// Asking the session to switch the computer off.
+class Shutdown {
+public:
+    virtual ~Shutdown() = default;
+    // Hands the power-off request to the session manager; false when nobody took it. The
+    // session may still ask the user or refuse later.
+    virtual bool requestPowerOff() = 0;
+};
+
+// One running copy of the program per user.
+class InstanceLock {
+public:
+    virtual ~InstanceLock() = default;
+    // Takes the lock of `name` for the rest of the process; false when another running
+    // process holds it. A lock left behind by a process that died is taken over.
+    virtual bool acquire(const std::string& name) = 0;
+};
+
+// The help document (an HTML file) in a viewer window of its own.
+class Help {
+public:
+    virtual ~Help() = default;
+    // Opens the viewer on the document's contents page.
+    virtual void showContents(const std::string& file) = 0;
+    // Opens the viewer on the document's keyword index, filtered by `keyword`.
+    virtual void showIndex(const std::string& file, const std::string& keyword) = 0;
+    // Closes the viewer if it shows `file`.
+    virtual void close(const std::string& file) = 0;
+};
+
+// The pen styles of printed lines, by the numbers the print settings store.
+enum class LineStyle { Solid = 0, Dash = 1, Dot = 2, None = 5 };
+
+struct PrinterFont {
+    std::string name;
+    double points = 10;
+    bool bold = false;
+    bool italic = false;
+    friend bool operator==(const PrinterFont&, const PrinterFont&) = default;
+};
+
+// Sizes in printer pixels; the origin of all drawing is the printable area's top left.
+struct PrinterMetrics {
+    int pageWidth = 0, pageHeight = 0;            // the whole sheet
+    int printableWidth = 0, printableHeight = 0;  // the part the printer reaches
+    int dpiX = 0, dpiY = 0;
+    friend bool operator==(const PrinterMetrics&, const PrinterMetrics&) = default;
+};
+
+// The default printer, one document at a time.
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // Starts a document; false when there is no printer or it cannot start (nothing to end
+    // then).
+    virtual bool begin() = 0;
+    // The printer takes the nearest font it has; font() tells what that is.
+    virtual void setFont(const PrinterFont& font) = 0;
+    virtual PrinterFont font() = 0;
+    virtual int textWidth(const std::string& text) = 0;
+    virtual int textHeight() = 0;  // of one line in the current font
+    // Text with its top left at (x, y).
+    virtual void text(int x, int y, const std::string& text) = 0;
+    // Lines drawn from now on: width in printer pixels and style (black).
+    virtual void setLine(int width, LineStyle style) = 0;
+    virtual void line(int x1, int y1, int x2, int y2) = 0;
+    // A box from (x1, y1) to (x2, y2), filled with `colour`, without outline.
+    virtual void fillBox(int x1, int y1, int x2, int y2, Rgb colour) = 0;
+    virtual void newPage() = 0;
+    // Ends the document, so that its pages are printed; false when that failed.
+    virtual bool end() = 0;
+    virtual PrinterMetrics metrics() = 0;
+    // For the font dialog over the printer's fonts.
+    virtual PrinterHandle handle() = 0;
+};
+
 // The installed set. Every member is non-null once a set is installed.
 struct Services {
     MessageBoxes* messages = nullptr;
@@ -248,13 +333,19 @@ struct Services {
     FileDialogs* files = nullptr;
     ColourDialog* colours = nullptr;
     FontDialog* fonts = nullptr;
+    Sound* sound = nullptr;
+    Shutdown* shutdown = nullptr;
+    InstanceLock* instance = nullptr;
+    Help* help = nullptr;
+    Printer* printer = nullptr;
 };
 
 // Installs a set of services for the whole process and returns the previous one.
 Services install(const Services& services);
 // The installed set; before any install, a silent headless set (message boxes answer their
 // default button, the clock runs on the system's monotonic clock, a 1024 x 768 screen, the
-// settings live in memory, every dialog is cancelled).
+// settings live in memory, every dialog is cancelled, no beep is heard, no shutdown and no
+// printer are there, every instance lock is granted, help shows nothing).
 const Services& services();
 
 // Shorthands over the installed set.

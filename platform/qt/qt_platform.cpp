@@ -71,8 +71,8 @@ QMessageBox::Icon iconOf(Icon icon) {
 
 QtPlatform::QtPlatform() {
     epoch_ = QDateTime::currentMSecsSinceEpoch();
-    previous_ = install(
-        Services{this, this, this, this, this, &settings_, &dialogs_, &dialogs_, &dialogs_});
+    previous_ = install(Services{this, this, this, this, this, &settings_, &dialogs_, &dialogs_,
+                                 &dialogs_, &sound_, &shutdown_, &instance_, &help_, &printer_});
 }
 
 QtPlatform::~QtPlatform() { install(previous_); }
@@ -161,7 +161,17 @@ bool savePng(const Surface& surface, const QString& path) {
 
 SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    surface_.setDamageListener([this](const PixelRect& r) { update(r.x, r.y, r.w, r.h); });
+    surface_.setDamageListener([this](const PixelRect& r) {
+        pending_ += QRect(r.x, r.y, r.w, r.h);
+        // Many scattered cells: one rectangle around them paints faster than the pieces.
+        if (pending_.rectCount() > 64) pending_ = pending_.boundingRect();
+        update(r.x, r.y, r.w, r.h);
+    });
+}
+
+void SurfaceWidget::flush() {
+    if (pending_.isEmpty() || !isVisible()) return;
+    repaint(pending_);
 }
 
 void SurfaceWidget::setSurfaceSize(int width, int height) {
@@ -170,6 +180,7 @@ void SurfaceWidget::setSurfaceSize(int width, int height) {
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {
+    pending_ -= event->region();
     QPainter painter(this);
     const QImage image = imageOf(surface_);
     for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), image, r);

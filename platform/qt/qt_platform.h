@@ -2,9 +2,12 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
+#include "platform/qt/help_viewer.h"
 #include "platform/qt/ini_settings.h"
+#include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/raster/surface.h"
 #include "platform/services.h"
@@ -17,7 +20,8 @@ class QtPlatform final : public MessageBoxes, public Clock, public Screen, publi
                          public EventPump {
 public:
     // Installs itself; puts the previous set back on destruction. Needs a QApplication.
-    // The settings go to the per-user INI file of settings(); dialogs are Qt's own.
+    // The settings go to the per-user INI file of settings(); dialogs are Qt's own; help
+    // is our own viewer; the printer is the default printer.
     QtPlatform();
     ~QtPlatform() override;
     QtPlatform(const QtPlatform&) = delete;
@@ -33,10 +37,16 @@ public:
     void pumpPending() override;
 
     IniSettings& settings() { return settings_; }
+    QtHelp& help() { return help_; }
 
 private:
     IniSettings settings_;
     QtDialogs dialogs_;
+    QtSound sound_;
+    QtShutdown shutdown_;
+    QtInstanceLock instance_;
+    QtHelp help_;
+    QtPrinter printer_;
     Services previous_;
     qint64 epoch_ = 0;
 };
@@ -58,12 +68,16 @@ public:
     Surface& surface() { return surface_; }
     // Resizes the surface (cleared to white) and the widget's fixed size together.
     void setSurfaceSize(int width, int height);
+    // Paints what was drawn since the last paint now, without handling any other event, so
+    // that a long computation that does not pump messages is still seen as it draws.
+    void flush();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Surface surface_;
+    QRegion pending_;  // drawn on the surface, not yet painted
 };
 
 }  // namespace kvor::platform

@@ -43,7 +43,8 @@ const char* toString(Answer answer) {
 
 ScriptedPlatform::ScriptedPlatform(std::function<void(const std::string&)> onFailure)
     : onFailure_(std::move(onFailure)) {
-    previous_ = install(Services{this, this, this, this, this, this, this, this, this});
+    previous_ = install(Services{this, this, this, this, this, this, this, this, this, this,
+                                 this, this, this, &printer_});
 }
 
 ScriptedPlatform::~ScriptedPlatform() { install(previous_); }
@@ -168,5 +169,26 @@ std::optional<FontChoice> ScriptedPlatform::chooseFont(const FontRequest& reques
     fontAnswers_.pop_front();
     return choice;
 }
+
+bool ScriptedPlatform::requestPowerOff() {
+    ++powerOffRequests_;
+    return powerOffAccepted_;
+}
+
+bool ScriptedPlatform::acquire(const std::string& name) {
+    if (instanceHeld_) return false;
+    instanceLocks_.push_back(name);
+    return true;
+}
+
+void ScriptedPlatform::showContents(const std::string& file) {
+    helpRequests_.push_back("contents " + file);
+}
+
+void ScriptedPlatform::showIndex(const std::string& file, const std::string& keyword) {
+    helpRequests_.push_back("index " + file + " " + keyword);
+}
+
+void ScriptedPlatform::close(const std::string& file) { helpRequests_.push_back("close " + file); }
 
 }  // namespace kvor::platform

@@ -9,6 +9,8 @@
 // The settings live in memory (inspect and preset them through settings()). File, colour
 // and font dialogs are answered from queues of scripted answers and every request is
 // recorded as it was made; a dialog without a scripted answer fails and is cancelled.
+// Beeps, shutdown requests and help requests are counted or recorded; the printer records
+// what it prints; the instance lock is free unless a test says another copy holds it.
 #pragma once
 
 #include <deque>
@@ -18,12 +20,14 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "platform/testing/recording_printer.h"
 
 namespace kvor::platform {
 
 class ScriptedPlatform : public MessageBoxes, public Clock, public Screen, public Pointer,
                          public EventPump, public SettingsStore, public FileDialogs,
-                         public ColourDialog, public FontDialog {
+                         public ColourDialog, public FontDialog, public Sound,
+                         public Shutdown, public InstanceLock, public Help {
 public:
     // Installs itself on construction, puts back the previous set on destruction.
     explicit ScriptedPlatform(std::function<void(const std::string&)> onFailure = {});
@@ -98,6 +102,21 @@ public:
     }
     const std::vector<FontRequest>& fontDialogs() const { return fontRequests_; }
 
+    int beeps() const { return beeps_; }
+
+    // Shutdown requests asked for, and what they answer.
+    int powerOffRequests() const { return powerOffRequests_; }
+    void setPowerOffAccepted(bool accepted) { powerOffAccepted_ = accepted; }
+
+    // Instance lock: names acquired; `held` makes every acquire fail as if another copy ran.
+    void setInstanceHeld(bool held) { instanceHeld_ = held; }
+    const std::vector<std::string>& instanceLocks() const { return instanceLocks_; }
+
+    // Help: "contents <file>", "index <file> <keyword>", "close <file>".
+    const std::vector<std::string>& helpRequests() const { return helpRequests_; }
+
+    RecordingPrinter& printer() { return printer_; }
+
     // MessageBoxes
     Answer show(const MessageBoxRequest& request) override;
     // Clock
@@ -122,6 +141,13 @@ public:
     std::optional<Rgb> chooseColour(WindowHandle owner, Rgb initial,
                                     CustomColours& customColours) override;
     std::optional<FontChoice> chooseFont(const FontRequest& request) override;
+    // Sound, Shutdown, InstanceLock, Help
+    void beep() override { ++beeps_; }
+    bool requestPowerOff() override;
+    bool acquire(const std::string& name) override;
+    void showContents(const std::string& file) override;
+    void showIndex(const std::string& file, const std::string& keyword) override;
+    void close(const std::string& file) override;
 
 private:
     void fail(const std::string& what);
@@ -153,6 +179,13 @@ private:
     std::vector<ColourRequest> colourRequests_;
     std::deque<std::optional<FontChoice>> fontAnswers_;
     std::vector<FontRequest> fontRequests_;
+    int beeps_ = 0;
+    int powerOffRequests_ = 0;
+    bool powerOffAccepted_ = true;
+    bool instanceHeld_ = false;
+    std::vector<std::string> instanceLocks_;
+    std::vector<std::string> helpRequests_;
+    RecordingPrinter printer_;
 };
 
 const char* toString(Icon icon);
