@@ -59,8 +59,10 @@ public:
     std::optional<FontChoice> chooseFont(const FontRequest&) override { return {}; }
 };
 
-class Silent final : public Sound, public Shutdown, public InstanceLock, public Help {
+class Silent final : public Sound, public Shutdown, public InstanceLock, public Help,
+                     public Wallpaper {
 public:
+    bool setWallpaper(const std::string&) override { return false; }
     void beep() override {}
     bool requestPowerOff() override { return false; }
     bool acquire(const std::string&) override { return true; }
@@ -101,7 +103,7 @@ Services& headless() {
     static NoPrinter printer;
     static Services set{&messages, &clock,   &screen,  &pointer, &pump,   &settings,
                         &dialogs,  &dialogs, &dialogs, &silent,  &silent, &silent,
-                        &silent,   &printer};
+                        &silent,   &printer, &silent};
     return set;
 }
 
@@ -151,6 +153,7 @@ Services install(const Services& services) {
     if (!next.instance) next.instance = fallback.instance;
     if (!next.help) next.help = fallback.help;
     if (!next.printer) next.printer = fallback.printer;
+    if (!next.wallpaper) next.wallpaper = fallback.wallpaper;
     current() = next;
     return old;
 }
@@ -165,5 +168,7 @@ Answer messageBox(const std::string& text, const std::string& title, Icon icon, 
 std::uint32_t tickMs() { return current().clock->tickMs(); }
 
 void pumpEvents() { current().pump->pumpPending(); }
+
+bool setWallpaper(const std::string& path) { return current().wallpaper->setWallpaper(path); }
 
 }  // namespace kvor::platform

@@ -322,6 +322,16 @@ public:
     virtual PrinterHandle handle() = 0;
 };
 
+// The desktop's wallpaper.
+class Wallpaper {
+public:
+    virtual ~Wallpaper() = default;
+    // Makes the picture file (a bitmap, plain or run-length encoded) the desktop background
+    // for this session, without storing the choice for later sessions; false when the file
+    // is no such picture or the desktop does not take it.
+    virtual bool setWallpaper(const std::string& path) = 0;
+};
+
 // The installed set. Every member is non-null once a set is installed.
 struct Services {
     MessageBoxes* messages = nullptr;
@@ -338,6 +348,7 @@ struct Services {
     InstanceLock* instance = nullptr;
     Help* help = nullptr;
     Printer* printer = nullptr;
+    Wallpaper* wallpaper = nullptr;
 };
 
 // Installs a set of services for the whole process and returns the previous one.
@@ -345,7 +356,8 @@ Services install(const Services& services);
 // The installed set; before any install, a silent headless set (message boxes answer their
 // default button, the clock runs on the system's monotonic clock, a 1024 x 768 screen, the
 // settings live in memory, every dialog is cancelled, no beep is heard, no shutdown and no
-// printer are there, every instance lock is granted, help shows nothing).
+// printer are there, every instance lock is granted, help shows nothing, the wallpaper is
+// refused).
 const Services& services();
 
 // Shorthands over the installed set.
@@ -354,6 +366,7 @@ Answer messageBox(const std::string& text, const std::string& title, Icon icon =
                   WindowHandle owner = nullptr);
 std::uint32_t tickMs();
 void pumpEvents();
+bool setWallpaper(const std::string& path);
 
 // Keeps the busy pointer up for its lifetime.
 class BusyPointer {

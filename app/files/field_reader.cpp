@@ -37,33 +37,38 @@ std::optional<std::string> FieldReader::text() {
     return field;
 }
 
-std::optional<std::int32_t> FieldReader::number() {
-    while (!atEnd() && (s_[pos_] == ' ' || atLineEnd())) ++pos_;
-    std::size_t i = pos_;
+std::optional<std::int32_t> parseInteger(std::string_view s) {
+    std::size_t i = 0;
     bool negative = false;
-    if (i < s_.size() && (s_[i] == '-' || s_[i] == '+')) negative = s_[i++] == '-';
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    if (i == s.size()) return std::nullopt;
     std::int64_t value = 0;
-    std::size_t digits = 0;
     constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    for (; i < s_.size() && s_[i] >= '0' && s_[i] <= '9'; ++i, ++digits) {
-        value = value * 10 + (s_[i] - '0');
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return std::nullopt;
+        value = value * 10 + (s[i] - '0');
         if (value > kLimit) return std::nullopt;
-    }
-    if (digits == 0) return std::nullopt;
-    // The field must end here: "12abc" is no number.
-    if (i < s_.size() && s_[i] != ' ' && s_[i] != ',' && s_[i] != '\r' && s_[i] != '\n') {
-        return std::nullopt;
     }
     if (negative) value = -value;
     if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    pos_ = i;
+    return static_cast<std::int32_t>(value);
+}
+
+std::optional<std::int32_t> FieldReader::number() {
+    while (!atEnd() && (s_[pos_] == ' ' || atLineEnd())) ++pos_;
+    // The field ends at a blank, a comma or a line end: "12abc" is no number.
+    std::size_t end = s_.find_first_of(" ,\r\n", pos_);
+    if (end == std::string_view::npos) end = s_.size();
+    auto value = parseInteger(s_.substr(pos_, end - pos_));
+    if (!value) return std::nullopt;
+    pos_ = end;
     skipBlanks();
     if (atLineEnd()) {
         skipLineEnd();
     } else if (!atEnd() && s_[pos_] == ',') {
         ++pos_;
     }
-    return static_cast<std::int32_t>(value);
+    return value;
 }
 
 std::optional<std::string> FieldReader::line() {

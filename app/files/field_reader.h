@@ -23,6 +23,9 @@
 
 namespace kvor::files {
 
+// An optional sign and decimal digits and nothing else, within the signed 32-bit range.
+std::optional<std::int32_t> parseInteger(std::string_view s);
+
 class FieldReader {
 public:
     explicit FieldReader(std::string_view text) : s_(text) {}

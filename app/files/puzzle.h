@@ -73,6 +73,21 @@ struct Puzzle {
     friend bool operator==(const Puzzle&, const Puzzle&) = default;
 };
 
+// An open puzzle group: a numbered series of own puzzle files in one folder, named by a
+// stem and a number of at least three digits (BOOK007.KVR), and the group file that records
+// which of them the player is on.
+struct PuzzleGroup {
+    std::string path;  // the group file, as opened (case kept)
+    std::string stem;  // the members' name stem, as the group file holds it
+    std::int32_t currentNumber = 1;
+    std::int32_t highestNumber = 1;
+
+    // The group file's folder, up to and including its last "/"; empty when there is none.
+    std::string folder() const;
+
+    friend bool operator==(const PuzzleGroup&, const PuzzleGroup&) = default;
+};
+
 // A side of 1 to kMaxSide and 1 to kMaxSlots slots each way.
 bool sizesValid(std::int64_t width, std::int64_t height, std::int64_t yokoSlots,
                 std::int64_t tateSlots);

@@ -1,5 +1,7 @@
-// The program's own puzzle file (KVR), its earlier headerless form (PUZ), and the main
-// window's writer.
+// The program's own puzzle file (KVR), its earlier headerless form (PUZ), the main window's
+// writer, and the loading routine that reads every file the main window opens by its
+// extension: these two, puzzle groups (group_file.h), the files of other programs
+// (import.h) and pictures made the desktop wallpaper.
 //
 // Parsing is pure: it takes the file's bytes and gives a puzzle or an error with the
 // message the main window shows for it, so that a tool without a window can report the
@@ -8,6 +10,7 @@
 // the whole file was read.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,16 +34,31 @@ enum class LoadError {
     ReadError,  // cannot be read, does not decode, ends early, a field holds no number
     BadHeader,  // the first field is not the header
     Invalid,    // sizes or counts out of range, a negative clue, an unknown extension
+    Triangle,   // a puzzle of triangle cells, which the program does not solve
+    NoSize,     // a text puzzle whose first line names no width and height
+    WallpaperFailed,  // a picture file the desktop did not take as its wallpaper
 };
 
 // The main window's message for a failed load: "エラーです" in a plain box for files that
-// cannot be read, "不正なファイルです" titled "不正ファイル" for files that are not puzzles.
+// cannot be read, "不正なファイルです" titled "不正ファイル" for files that are not puzzles,
+// and the boxes of their own for the last three errors.
 FileMessage loadMessage(LoadError error);
 
 struct LoadResult {
     LoadError error = LoadError::None;
     Puzzle puzzle;  // meaningful only when ok()
-    bool ok() const { return error == LoadError::None; }
+    // The file was a picture (BMP, RLE) handed to the desktop as its wallpaper: no puzzle
+    // either way; error tells whether the desktop took it.
+    bool wallpaper = false;
+    // The file the puzzle was read from: the path asked for, or a group's member.
+    std::string path;
+    // Set when a puzzle group was opened: the group, whose current member was read.
+    std::optional<PuzzleGroup> group;
+    // Boxes the reading showed without stopping, in order (before the failure's box).
+    std::vector<FileMessage> notices;
+
+    // A puzzle was loaded.
+    bool ok() const { return error == LoadError::None && !wallpaper; }
     FileMessage message() const { return loadMessage(error); }
 };
 
@@ -53,12 +71,19 @@ LoadResult parsePuz(std::string_view bytes);
 // The path's last three characters in upper case (the form extensions are compared in).
 std::string upperExtension(const std::string& path);
 
-// Reads the file at `path` by its extension (KVR or PUZ in any case); other extensions are
-// Invalid.
+// The loading routine: reads the file at `path` by its extension, compared in upper case:
+// BMP and RLE become the desktop wallpaper (platform::setWallpaper, no puzzle); TXT, MAP,
+// DA2, DAT, LGC and LAD are the files of other programs; KGR a puzzle group, whose current
+// member is read; KVR and PUZ the own formats. Other extensions are Invalid.
 LoadResult readPuzzleFile(const std::string& path);
 
+// Shows the boxes of a load: its notices, then the failure's box when it failed (none for
+// a wallpaper the desktop took).
+void showLoadMessages(const LoadResult& result, platform::WindowHandle owner = nullptr);
+
 // The main window's load: on success `target` becomes the file's puzzle and true is
-// returned; on failure the message box is shown and `target` is left untouched.
+// returned; otherwise (a failure, or a picture made the wallpaper) the boxes are shown and
+// `target` is left untouched.
 bool loadPuzzleFile(const std::string& path, Puzzle& target,
                     platform::WindowHandle owner = nullptr);
 

@@ -2,7 +2,10 @@
 #include <limits>
 
 #include "app/files/field_reader.h"
+#include "app/files/group_file.h"
+#include "app/files/import.h"
 #include "app/files/puzzle_file.h"
+#include "app/files/file_support.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
 
@@ -11,8 +14,6 @@ namespace kvor::files {
 namespace {
 
 const char* const kHeader = "KVOR PUZZLE HEADER";
-
-LoadResult failed(LoadError error) { return LoadResult{error, {}}; }
 
 struct Sizes {
     std::int32_t width, height, yokoSlots, tateSlots;
@@ -57,7 +58,7 @@ void decodePictureRow(std::string_view row, Puzzle& p, int y) {
     std::size_t i = 0;
     for (int x = 0; x < p.boardWidth && i < row.size(); ++x) {
         unsigned char c = static_cast<unsigned char>(row[i]);
-        std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        std::size_t len = utf8Length(c);
         engine::BlockState cell = engine::Undecided;
         if (c == '1') cell = engine::Black;
         if (c == '*' || c == '2') cell = engine::White;
@@ -79,6 +80,13 @@ FileMessage loadMessage(LoadError error) {
         case LoadError::NotFound:
         case LoadError::ReadError:
             return {"エラーです", "", platform::Icon::None};
+        case LoadError::Triangle:
+            return {"三角マス使用ロジックは未サポートです。", "サポート予定なし",
+                    platform::Icon::Exclamation};
+        case LoadError::NoSize:
+            return {"横・縦解析失敗", "", platform::Icon::None};
+        case LoadError::WallpaperFailed:
+            return {"壁紙変更に失敗しました。", "失敗", platform::Icon::Exclamation};
         case LoadError::BadHeader:
         case LoadError::Invalid:
             break;
@@ -203,23 +211,53 @@ std::string upperExtension(const std::string& path) {
     return ext;
 }
 
-LoadResult readPuzzleFile(const std::string& path) {
-    const std::string ext = upperExtension(path);
-    auto parse = ext == "KVR" ? parseKvr : ext == "PUZ" ? parsePuz : nullptr;
-    if (!parse) return failed(LoadError::Invalid);
+LoadResult readWith(const std::string& path,
+                    const std::function<LoadResult(std::string_view bytes)>& parse) {
     std::string bytes;
     auto read = text::readFile(path, bytes, kMaxFileBytes);
-    if (!read.ok) return failed(read.error == ENOENT ? LoadError::NotFound : LoadError::ReadError);
-    return parse(bytes);
+    LoadResult result = read.ok ? parse(bytes)
+                                : failed(read.error == ENOENT ? LoadError::NotFound
+                                                              : LoadError::ReadError);
+    result.path = path;
+    return result;
+}
+
+LoadResult readPuzzleFile(const std::string& path) {
+    const std::string ext = upperExtension(path);
+    if (ext == "BMP" || ext == "RLE") {
+        LoadResult result;
+        result.wallpaper = true;
+        result.path = path;
+        if (!platform::setWallpaper(path)) result.error = LoadError::WallpaperFailed;
+        return result;
+    }
+    if (ext == "KGR") return readGroupFile(path);
+    static constexpr struct {
+        const char* ext;
+        LoadResult (*parse)(std::string_view bytes);
+    } kFormats[] = {
+        {"TXT", parseTxt}, {"MAP", parseMap}, {"DA2", parseDa2}, {"DAT", parseDat},
+        {"LGC", parseLgc}, {"KVR", parseKvr}, {"PUZ", parsePuz}, {"LAD", parseLad},
+    };
+    for (const auto& format : kFormats)
+        if (ext == format.ext) return readWith(path, format.parse);
+    LoadResult result = failed(LoadError::Invalid);
+    result.path = path;
+    return result;
+}
+
+void showLoadMessages(const LoadResult& result, platform::WindowHandle owner) {
+    auto show = [&](const FileMessage& m) {
+        platform::messageBox(m.text, m.title, m.icon, platform::Buttons::Ok, 0, owner);
+    };
+    for (const FileMessage& m : result.notices) show(m);
+    if (result.error != LoadError::None) show(result.message());
 }
 
 bool loadPuzzleFile(const std::string& path, Puzzle& target, platform::WindowHandle owner) {
     LoadResult result = readPuzzleFile(path);
-    if (!result.ok()) {
-        FileMessage m = result.message();
-        platform::messageBox(m.text, m.title, m.icon, platform::Buttons::Ok, 0, owner);
-        return false;
-    }
+    showLoadMessages(result, owner);
+    if (!result.ok()) return false;
     target = std::move(result.puzzle);
     return true;
 }

@@ -3,15 +3,13 @@
 #include <cerrno>
 
 #include "app/common/num.h"
+#include "app/files/file_support.h"
 #include "app/files/puzzle_file.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
 
 namespace kvor::files {
 
-namespace {
-
-// A number item on a line of its own: num(n) and one trailing blank.
 std::string numberItem(std::int64_t n) { return num(n) + " "; }
 
 std::string textItem(std::string s) {
@@ -19,6 +17,8 @@ std::string textItem(std::string s) {
         if (c == '\r' || c == '\n') c = ' ';
     return s;
 }
+
+namespace {
 
 std::string clueField(std::int16_t v, ClueLayout layout) {
     std::string s = num(v);

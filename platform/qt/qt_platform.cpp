@@ -72,7 +72,8 @@ QMessageBox::Icon iconOf(Icon icon) {
 QtPlatform::QtPlatform() {
     epoch_ = QDateTime::currentMSecsSinceEpoch();
     previous_ = install(Services{this, this, this, this, this, &settings_, &dialogs_, &dialogs_,
-                                 &dialogs_, &sound_, &shutdown_, &instance_, &help_, &printer_});
+                                 &dialogs_, &sound_, &shutdown_, &instance_, &help_, &printer_,
+                                 &wallpaper_});
 }
 
 QtPlatform::~QtPlatform() { install(previous_); }

@@ -9,6 +9,7 @@
 #include "platform/qt/ini_settings.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/x11_wallpaper.h"
 #include "platform/raster/surface.h"
 #include "platform/services.h"
 
@@ -47,6 +48,7 @@ private:
     QtInstanceLock instance_;
     QtHelp help_;
     QtPrinter printer_;
+    X11Wallpaper wallpaper_;
     Services previous_;
     qint64 epoch_ = 0;
 };

@@ -44,7 +44,7 @@ const char* toString(Answer answer) {
 ScriptedPlatform::ScriptedPlatform(std::function<void(const std::string&)> onFailure)
     : onFailure_(std::move(onFailure)) {
     previous_ = install(Services{this, this, this, this, this, this, this, this, this, this,
-                                 this, this, this, &printer_});
+                                 this, this, this, &printer_, this});
 }
 
 ScriptedPlatform::~ScriptedPlatform() { install(previous_); }

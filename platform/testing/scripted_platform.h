@@ -9,7 +9,7 @@
 // The settings live in memory (inspect and preset them through settings()). File, colour
 // and font dialogs are answered from queues of scripted answers and every request is
 // recorded as it was made; a dialog without a scripted answer fails and is cancelled.
-// Beeps, shutdown requests and help requests are counted or recorded; the printer records
+// Beeps, shutdown, help and wallpaper requests are counted or recorded; the printer records
 // what it prints; the instance lock is free unless a test says another copy holds it.
 #pragma once
 
@@ -27,7 +27,8 @@ namespace kvor::platform {
 class ScriptedPlatform : public MessageBoxes, public Clock, public Screen, public Pointer,
                          public EventPump, public SettingsStore, public FileDialogs,
                          public ColourDialog, public FontDialog, public Sound,
-                         public Shutdown, public InstanceLock, public Help {
+                         public Shutdown, public InstanceLock, public Help,
+                         public Wallpaper {
 public:
     // Installs itself on construction, puts back the previous set on destruction.
     explicit ScriptedPlatform(std::function<void(const std::string&)> onFailure = {});
@@ -117,6 +118,10 @@ public:
 
     RecordingPrinter& printer() { return printer_; }
 
+    // Wallpaper: the files asked for, in order, and what the desktop answers.
+    const std::vector<std::string>& wallpaperRequests() const { return wallpaperRequests_; }
+    void setWallpaperAccepted(bool accepted) { wallpaperAccepted_ = accepted; }
+
     // MessageBoxes
     Answer show(const MessageBoxRequest& request) override;
     // Clock
@@ -148,6 +153,11 @@ public:
     void showContents(const std::string& file) override;
     void showIndex(const std::string& file, const std::string& keyword) override;
     void close(const std::string& file) override;
+    // Wallpaper
+    bool setWallpaper(const std::string& path) override {
+        wallpaperRequests_.push_back(path);
+        return wallpaperAccepted_;
+    }
 
 private:
     void fail(const std::string& what);
@@ -186,6 +196,8 @@ private:
     std::vector<std::string> instanceLocks_;
     std::vector<std::string> helpRequests_;
     RecordingPrinter printer_;
+    std::vector<std::string> wallpaperRequests_;
+    bool wallpaperAccepted_ = true;
 };
 
 const char* toString(Icon icon);

@@ -349,14 +349,14 @@ TEST(PuzzleFiles, DispatchByExtensionAndMissingFiles) {
     testing::TempDir dir;
     testing::writeBytes(dir.file("lower.kvr"), KvrFixture{}.bytes());
     testing::writeBytes(dir.file("old.Puz"), puzBytes(kPuzLines));
-    testing::writeBytes(dir.file("other.txt"), KvrFixture{}.bytes());
+    testing::writeBytes(dir.file("other.xyz"), KvrFixture{}.bytes());
     EXPECT_TRUE(readPuzzleFile(dir.file("lower.kvr")).ok());
     EXPECT_TRUE(readPuzzleFile(dir.file("old.Puz")).ok());
-    EXPECT_EQ(readPuzzleFile(dir.file("other.txt")).error, LoadError::Invalid);
+    EXPECT_EQ(readPuzzleFile(dir.file("other.xyz")).error, LoadError::Invalid);
     LoadResult missing = readPuzzleFile(dir.file("missing.kvr"));
     EXPECT_EQ(missing.error, LoadError::NotFound);
     EXPECT_EQ(missing.message(), kReadError);
-    expectRefused(KvrFixture{}.bytes(), kInvalid, "other.txt");
+    expectRefused(KvrFixture{}.bytes(), kInvalid, "other.xyz");
 }
 
 TEST(PuzzleFiles, FailedSaveKeepsTheOldFileAndTheHallOfFame) {

@@ -1,0 +1,16 @@
+// The wallpaper on X11: the picture becomes the root window's background, tiled by the
+// server, for as long as the X session runs (nothing is stored for the next one). Refused
+// where Qt does not run on X11 (offscreen, Wayland without XWayland for this program), for
+// a file Qt cannot read as a bitmap, and for a screen whose pixels are not 24-bit colour.
+#pragma once
+
+#include "platform/services.h"
+
+namespace kvor::platform {
+
+class X11Wallpaper final : public Wallpaper {
+public:
+    bool setWallpaper(const std::string& path) override;
+};
+
+}  // namespace kvor::platform
