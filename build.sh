@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian machine:
 #   ./build.sh run    install what is missing, build, start the program
-#   ./build.sh test   install what is missing, build, run every test (plain and sanitized)
+#   ./build.sh test   install what is missing, build, run every test (plain and sanitized),
+#                     then fuzz every file reader for a minute
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,6 +34,41 @@ build() {  # build <dir> [cmake args...]
   cmake --build "$dir" -j "$jobs"
 }
 
+# fuzz <seconds>: every reader's fuzz target (tests/fuzz/fuzz_*.cpp, built with clang) at
+# once, each for <seconds> from the seeds tests/fuzz/make_seeds.sh writes. A crash, a hang
+# (10 s on one input), a leak or a sanitizer report fails the run; its log and the input
+# that caused it are left in build-fuzz/findings.
+fuzz() {
+  local seconds=$1 dir=build-fuzz
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DKVOR_FUZZ=ON -DKVOR_GUI=OFF \
+    -DKVOR_BENCHMARKS=OFF >/dev/null
+  local targets=() src
+  for src in tests/fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+  cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
+  rm -rf "$dir/corpus" "$dir/findings"
+  mkdir -p "$dir/findings"
+  tests/fuzz/make_seeds.sh "$dir/corpus"
+  local pids=() t
+  for t in "${targets[@]}"; do
+    mkdir -p "$dir/corpus/${t#fuzz_}"
+    "$dir/bin/$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$dir/findings/$t-" "$dir/corpus/${t#fuzz_}" >"$dir/findings/$t.log" 2>&1 &
+    pids+=($!)
+  done
+  local failed=0 i
+  for i in "${!targets[@]}"; do
+    t=${targets[$i]}
+    if wait "${pids[$i]}"; then
+      echo "$t: $(grep -E '^#[0-9]+' "$dir/findings/$t.log" | tail -n 1)"
+    else
+      echo "$t: FAILED" >&2
+      tail -n 60 "$dir/findings/$t.log" >&2
+      failed=1
+    fi
+  done
+  return $failed
+}
+
 case "${1:-}" in
   run)
     install_packages
@@ -49,6 +85,8 @@ case "${1:-}" in
     build build-asan -DKVOR_SANITIZE=ON -DKVOR_GUI=OFF -DKVOR_BENCHMARKS=OFF
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
        ctest --output-on-failure -j "$jobs")
+    # A minute of fuzzing for every file reader, all at once.
+    fuzz 60
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -187,7 +187,8 @@ LoadResult parseTxt(std::string_view bytes) {
         return result;
     };
     for (int r = 0; r < height; ++r) {
-        for (std::string_view piece : split(txtRow(lines[1 + r], p.boardWidth).clues, ".,")) {
+        const TxtRow row = txtRow(lines[1 + r], p.boardWidth);
+        for (std::string_view piece : split(row.clues, ".,")) {
             auto clue = txtNumber(piece);
             if (!clue) return fail(LoadError::ReadError);
             if (LoadError e = fill.row(r, *clue); e != LoadError::None) return fail(e);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/text/cp932.h"
+#include "tests/app/files/files_test_support.h"
 #include "tests/support/scripted.h"
 #include "tests/support/temp_dir.h"
 
@@ -82,36 +83,6 @@ Puzzle parsed(const KvrFixture& f) {
     LoadResult r = parseKvr(f.bytes());
     EXPECT_TRUE(r.ok()) << static_cast<int>(r.error);
     return r.puzzle;
-}
-
-const FileMessage kInvalid{"不正なファイルです", "不正ファイル", Icon::Exclamation};
-const FileMessage kReadError{"エラーです", "", Icon::None};
-
-void expectBox(testing::Scripted& s, const FileMessage& m) {
-    s.expectBox({m.text, m.title, m.icon, platform::Buttons::Ok, {}, platform::Answer::Ok, {}});
-}
-
-// A puzzle in the main window that a refused load must leave as it is.
-Puzzle heldPuzzle() {
-    Puzzle p = Puzzle::blank(5, 5, 1, 1);
-    p.titleComment = "held";
-    p.fameNames[0] = "someone";
-    p.fameTimes[0] = 1234;
-    p.solvedBefore = true;
-    return p;
-}
-
-// Loads `bytes` from a file through the main window's load, which must refuse it with
-// `message` and leave the held puzzle unchanged.
-void expectRefused(const std::string& bytes, const FileMessage& message,
-                   const std::string& name = "p.kvr") {
-    testing::TempDir dir;
-    testing::writeBytes(dir.file(name), bytes);
-    testing::Scripted s;
-    expectBox(s, message);
-    Puzzle held = heldPuzzle();
-    EXPECT_FALSE(loadPuzzleFile(dir.file(name), held));
-    EXPECT_EQ(held, heldPuzzle());
 }
 
 TEST(KvrFile, MainWindowSaveWritesTheFileLineByLine) {
