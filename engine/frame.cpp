@@ -72,6 +72,7 @@ void InitTable(std::int32_t width, std::int32_t height, std::int32_t yokoSlots,
     s.blockGrid = blockGrid;
     s.withClueArea = withClueArea;
     s.stokGrid = stokGrid;
+    invalidateLineCache(s);
 }
 
 void Set_YT_Pointer(std::int16_t* yokoYouso, std::int16_t* tateYouso, std::int16_t* yokoDone,
@@ -81,6 +82,7 @@ void Set_YT_Pointer(std::int16_t* yokoYouso, std::int16_t* tateYouso, std::int16
     s.tateYouso = tateYouso;
     s.yokoDone = yokoDone;
     s.tateDone = tateDone;
+    invalidateLineCache(s);
 }
 
 void SetPointer(std::int32_t* quietFlag, std::int32_t* changedFlag,

@@ -19,6 +19,8 @@ constexpr BlockState Black = -1;
 constexpr BlockState White = 1;
 
 constexpr int kMaxSlots = 30;  // clue slots per line the techniques can hold
+constexpr int kMaxLineCells = 180;   // longest line the line solver cache holds
+constexpr int kLineContents = 4;      // contents of a line the cache remembers
 
 // Indexes of the four digit sheets, by tile size.
 enum SheetIndex { kSheet20 = 0, kSheet16 = 1, kSheet12 = 2, kSheet10 = 3, kSheetCount = 4 };
@@ -80,11 +82,40 @@ struct EngineState {
     int creationOpenFilter = 1;
     std::array<Rgb, 16> customColours{};
     platform::FontChoice fontRecord;  // the font last chosen; kept across DllInit
+
+    // --- line solver cache ---
+    // A technique's effect on an open line depends only on the line's cells and clues, as
+    // long as no contradiction is raised. So each line keeps the last few cell contents it
+    // had, each with the techniques that examined exactly that content and left the line
+    // as it was (no cell, no settled flag, no early end): examining it again is skipped.
+    // Keyed on the cells themselves, an entry stays good across the search's restore. A
+    // shadow of the grid finds the writes the engine does not see; a new registration or
+    // solve makes everything stale through the generation.
+    struct LineContent {
+        std::uint64_t lastUse = 0;   // 0: empty
+        std::uint32_t cleanFor = 0;  // bit t: technique t left this content as it was
+        std::array<BlockState, kMaxLineCells> cells{};
+    };
+    struct LineMemo {
+        std::array<LineContent, kLineContents> contents{};
+        int current = 0;     // the entry holding the line's cells, unless dirty
+        bool dirty = true;   // the line may have changed since `current` was found
+    };
+    std::uint64_t lineCacheGeneration = 1;
+    std::uint64_t lineCacheSynced = 0;  // generation the shadow and the memos belong to
+    std::uint64_t lineCacheClock = 0;
+    bool lineCacheActive = false;  // commits mark their row and column dirty
+    bool plainSolver = false;      // every technique examines every open line
+    std::array<BlockState, kMaxLineCells * kMaxLineCells> lineCacheShadow{};
+    std::array<LineMemo, 2 * kMaxLineCells> lineMemos{};  // rows, then columns from kMaxLineCells
 };
 
 EngineState& state();
 // Back to the state of a freshly loaded library (drawing objects gone, nothing registered).
 void resetState();
+
+// Every entry of the line solver cache becomes stale (new arrays, clues or sizes).
+inline void invalidateLineCache(EngineState& s) { ++s.lineCacheGeneration; }
 
 // Cell (x, y) of the registered grid; no bounds check.
 inline BlockState& cell(EngineState& s, int x, int y) {

@@ -201,11 +201,13 @@ void PutBlock(std::int32_t x, std::int32_t y, std::int32_t v) {
         drawCell(s, x, y, static_cast<BlockState>(v));
     }
     c = static_cast<BlockState>(v);
+    noteCommit(s, x, y);
 }
 
 void ZeroInit() {
     if (!solverReady()) return;
-    const EngineState& s = state();
+    EngineState& s = state();
+    invalidateLineCache(s);  // a new solve: the clues may have been edited in place
     for (int r = 0; r < s.boardHeight; ++r) {
         const Line line = rowLine(r);
         if (line.clue(0) != 0) continue;

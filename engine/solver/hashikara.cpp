@@ -94,6 +94,6 @@ using namespace kvor::engine;
 
 extern "C" {
 
-void cHashiKara() { forEachOpenLine(edgeBlocks); }
+void cHashiKara() { forEachOpenLine(kHashiKara, edgeBlocks); }
 
 }  // extern "C"

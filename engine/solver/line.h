@@ -11,7 +11,8 @@
 // board coordinates of the position, so a commit outside the line sets contradictionFlag
 // and writes nothing.
 //
-// Nothing here allocates; no state outlives a call.
+// Nothing here allocates; no state outlives a call, except the line solver cache, which
+// only ever skips work whose outcome it already knows.
 #pragma once
 
 #include <cstdint>
@@ -102,6 +103,33 @@ int maxClue(const Line& line, int lo, int hi);
 bool contradiction();
 void setContradiction();
 
+// The techniques of a pass, in pass order: their bits in the line solver cache.
+enum Technique {
+    kMoreHalf,
+    kYousoSu,
+    kHashiKara,
+    kTwoYou,
+    kMaxElement,
+    kMinElement,
+    kNoMid,
+    kMoreMoreHalf,
+};
+
+// Brings the line solver cache up to date with the grid at the start of a technique:
+// every line whose cells differ from the shadow is marked dirty. Returns false when the
+// cache is not used (plain solver, a board larger than it holds).
+bool syncLineCache();
+
+// The cache of `line`; when dirty, first finds (or makes) the entry of its present cells.
+EngineState::LineMemo& lineMemo(const Line& line);
+
+// A commit wrote cell (x, y): its row and column are no longer what their entries hold.
+inline void noteCommit(EngineState& s, int x, int y) {
+    if (!s.lineCacheActive) return;
+    s.lineMemos[y].dirty = true;
+    s.lineMemos[kMaxLineCells + x].dirty = true;
+}
+
 // What a technique's rule tells the line loop.
 enum class Next {
     Line,   // go on with the next line
@@ -111,15 +139,23 @@ enum class Next {
 
 // Runs `rule(line, window)` on every open row, then every open column, after the line
 // window steps. `rule` returns Next.
+//
+// A line that technique t already examined with the same cells, without a contradiction,
+// and that it left as it was (no cell, no settled flag, no early end) would be left so
+// again: it is skipped. With a contradiction raised, every line is examined as it comes.
 template <class Rule>
-void forEachOpenLine(Rule&& rule) {
+void forEachOpenLine(Technique t, Rule&& rule) {
     if (!solverReady()) return;
     const EngineState& s = state();
+    const bool cached = syncLineCache();
+    const std::uint32_t bit = 1u << t;
     for (int pass = 0; pass < 2; ++pass) {
         const int count = pass == 0 ? s.boardHeight : s.boardWidth;
         for (int i = 0; i < count; ++i) {
             const Line line = pass == 0 ? rowLine(i) : columnLine(i);
             if (line.settled()) continue;
+            EngineState::LineMemo* memo = cached && !contradiction() ? &lineMemo(line) : nullptr;
+            if (memo && (memo->contents[memo->current].cleanFor & bit)) continue;
             while (!line.settled()) {
                 Window w;
                 if (!openWindow(line, w)) break;
@@ -127,6 +163,8 @@ void forEachOpenLine(Rule&& rule) {
                 if (next == Next::Stop) return;
                 if (next == Next::Line) break;
             }
+            if (memo && !memo->dirty && !contradiction() && !line.settled())
+                memo->contents[memo->current].cleanFor |= bit;
         }
     }
 }

@@ -66,6 +66,6 @@ using namespace kvor::engine;
 
 extern "C" {
 
-void cMaxElement() { forEachOpenLine(longestClue); }
+void cMaxElement() { forEachOpenLine(kMaxElement, longestClue); }
 
 }  // extern "C"

@@ -143,6 +143,6 @@ using namespace kvor::engine;
 
 extern "C" {
 
-void cMinElement() { forEachOpenLine(shortestClue); }
+void cMinElement() { forEachOpenLine(kMinElement, shortestClue); }
 
 }  // extern "C"

@@ -169,6 +169,6 @@ using namespace kvor::engine;
 
 extern "C" {
 
-void cMoreMoreHalf() { forEachOpenLine(ownedBlocks); }
+void cMoreMoreHalf() { forEachOpenLine(kMoreMoreHalf, ownedBlocks); }
 
 }  // extern "C"

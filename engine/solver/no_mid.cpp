@@ -71,6 +71,6 @@ using namespace kvor::engine;
 
 extern "C" {
 
-void cNoMid() { forEachOpenLine(shortGaps); }
+void cNoMid() { forEachOpenLine(kNoMid, shortGaps); }
 
 }  // extern "C"

@@ -90,6 +90,6 @@ using namespace kvor::engine;
 
 extern "C" {
 
-void cTwoYou() { forEachOpenLine(twoClues); }
+void cTwoYou() { forEachOpenLine(kTwoYou, twoClues); }
 
 }  // extern "C"

@@ -179,7 +179,7 @@ using namespace kvor::engine;
 extern "C" {
 
 void MoreHalf() {
-    forEachOpenLine([](const Line& line, Window& w) {
+    forEachOpenLine(kMoreHalf, [](const Line& line, Window& w) {
         if (fillOverlap(line, w)) return Next::Line;
         setContradiction();
         return Next::Stop;

@@ -136,6 +136,6 @@ using namespace kvor::engine;
 
 extern "C" {
 
-void cYousoSu() { forEachOpenLine(countClues); }
+void cYousoSu() { forEachOpenLine(kYousoSu, countClues); }
 
 }  // extern "C"

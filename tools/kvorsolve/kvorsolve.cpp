@@ -9,12 +9,13 @@
 #include "app/solve/report.h"
 #include "app/solve/solve_run.h"
 #include "engine/kvordll.h"
+#include "engine/solver/plain.h"
 #include "platform/services.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "usage: kvorsolve [--double|--no-double] [--ms N] [--report] FILE...\n"
+    "usage: kvorsolve [--double|--no-double] [--ms N] [--report] [--plain] FILE...\n"
     "\n"
     "Loads each puzzle file with the program's own loader and solves it as the computer\n"
     "run does, without a window. For each file it prints:\n"
@@ -39,6 +40,8 @@ constexpr const char* kHelp =
     "  --ms N        use N as the elapsed time of the report, for exact comparisons\n"
     "  --report      after the grid, 'report:', 'title: <box title>' and the lines of the\n"
     "                box the program shows at the end\n"
+    "  --plain       the line solver's plain form, which examines every open line in\n"
+    "                every technique; it decides the same, only slower (for comparisons)\n"
     "\n"
     "A file that cannot be loaded prints 'file: <path>' and 'error: <message>'; the others\n"
     "go on and the exit status is 1.\n";
@@ -123,6 +126,8 @@ int main(int argc, char** argv) {
             opt.strict = false;
         } else if (a == "--report") {
             opt.report = true;
+        } else if (a == "--plain") {
+            kvor::engine::setPlainSolver(true);
         } else if (a == "--ms") {
             char* end = nullptr;
             if (i + 1 >= argc) {

@@ -1,0 +1,105 @@
+// The line solver's cache against the plain form, where the grid or the clues change
+// behind the techniques' backs: writes the engine does not see, clues edited in place and
+// seen through a new registration or a new solve.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/kvordll.h"
+#include "engine/solver/plain.h"
+#include "engine/state.h"
+#include "tests/engine/solver/board.h"
+
+namespace kvor::testing {
+namespace {
+
+using Picture = std::vector<std::vector<bool>>;
+
+Picture randomPicture(unsigned seed, int side) {
+    std::mt19937 rng(seed);
+    std::bernoulli_distribution black(0.35);
+    Picture p(side, std::vector<bool>(side));
+    for (auto& row : p)
+        for (int c = 0; c < side; ++c) row[c] = black(rng);
+    return p;
+}
+
+// Writes the clues of `p` into the board's tables in place (the slot counts stay).
+void setClues(Board& b, const Picture& p) {
+    for (int r = 0; r < b.height; ++r) b.setRowClues(r, runsOf(Board::lineOf(p, r, true)));
+    for (int c = 0; c < b.width; ++c) b.setColumnClues(c, runsOf(Board::lineOf(p, c, false)));
+}
+
+void clearGrid(Board& b) {
+    std::fill(b.grid.begin(), b.grid.end(), 0);
+    std::fill(b.yokoDone.begin(), b.yokoDone.end(), 0);
+    std::fill(b.tateDone.begin(), b.tateDone.end(), 0);
+    b.contradiction = 0;
+}
+
+// The whole visible state after each step of a script of passes and outside changes.
+std::vector<std::string> script(bool plain) {
+    engine::resetState();
+    engine::setPlainSolver(plain);
+    const int side = 20;
+    const Picture first = randomPicture(11, side), second = randomPicture(12, side);
+    Board b(side, side, 10, 10);
+    setClues(b, first);
+    b.registerAll();
+    std::vector<std::string> trace;
+    auto passes = [&] {
+        solveByPasses(b);
+        std::string s;
+        for (BlockState v : b.grid) s += cellChar(v);
+        for (auto d : b.yokoDone) s += d ? '1' : '0';
+        for (auto d : b.tateDone) s += d ? '1' : '0';
+        s += b.contradiction ? " contradiction" : "";
+        trace.push_back(s);
+    };
+    ZeroInit();
+    passes();
+
+    // A guess written straight into the grid, then the grid put back (as a hint does).
+    std::vector<std::int16_t> saved(b.grid.size());
+    StokChe(saved.data());
+    const auto yokoDone = b.yokoDone, tateDone = b.tateDone;
+    int open = 0;
+    for (auto& v : b.grid)
+        if (v == 0 && open++ % 3 == 0) v = engine::Black;
+    passes();
+    CheMoto(saved.data());
+    b.yokoDone = yokoDone;
+    b.tateDone = tateDone;
+    b.contradiction = 0;
+    passes();
+
+    // Other clues in the same tables, seen by a new solve only.
+    setClues(b, second);
+    clearGrid(b);
+    ZeroInit();
+    passes();
+
+    // The first clues again, seen by a new registration of the same arrays only.
+    setClues(b, first);
+    clearGrid(b);
+    Set_YT_Pointer(b.yokoYouso.data(), b.tateYouso.data(), b.yokoDone.data(), b.tateDone.data());
+    passes();
+    engine::setPlainSolver(false);
+    return trace;
+}
+
+TEST(LineCache, FollowsChangesMadeBehindTheTechniques) {
+    const std::vector<std::string> plain = script(true);
+    const std::vector<std::string> fast = script(false);
+    ASSERT_EQ(plain.size(), fast.size());
+    for (std::size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(fast[k], plain[k]) << "step " << k;
+    ASSERT_NE(plain[0].find('U'), std::string::npos) << "the passes must leave cells open";
+    EXPECT_NE(plain[1], plain[0]) << "the guess must change what the passes decide";
+    EXPECT_EQ(plain[2], plain[0]) << "and putting the grid back undoes it";
+    EXPECT_NE(plain[3], plain[0]) << "and so must the other clues";
+}
+
+}  // namespace
+}  // namespace kvor::testing
