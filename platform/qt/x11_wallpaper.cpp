@@ -103,8 +103,8 @@ bool X11Wallpaper::setWallpaper(const std::string& path) {
         c, xcb_change_window_attributes_checked(c, screen->root, XCB_CW_BACK_PIXMAP, &background));
     // The window keeps the pixels as its background; the pixmap's name is no longer needed.
     xcb_free_pixmap(c, pixmap);
-    if (ok) xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
-    xcb_flush(c);
+    // Waits for the server to repaint, so that the picture shows when this returns.
+    if (ok) ok = succeeded(c, xcb_clear_area_checked(c, 0, screen->root, 0, 0, 0, 0));
     return ok;
 }
 

@@ -1,0 +1,136 @@
+#include "platform/qt/x11_wallpaper.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/qt/qt_platform.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_dir.h"
+
+namespace kvor::platform {
+namespace {
+
+void le(std::string& s, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A bitmap file: file header, information header, `palette` colours, `data`.
+std::string bitmap(int width, int height, int bits, int compression, const std::string& palette,
+                   const std::string& data) {
+    std::string s = "BM";
+    const auto offset = static_cast<std::uint32_t>(14 + 40 + palette.size());
+    le(s, offset + static_cast<std::uint32_t>(data.size()), 4);
+    le(s, 0, 4);
+    le(s, offset, 4);
+    for (std::uint32_t v : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)})
+        le(s, v, 4);
+    le(s, 1, 2);
+    le(s, static_cast<std::uint32_t>(bits), 2);
+    for (std::uint32_t v : {static_cast<std::uint32_t>(compression),
+                            static_cast<std::uint32_t>(data.size()), 2835u, 2835u,
+                            static_cast<std::uint32_t>(palette.size() / 4), 0u})
+        le(s, v, 4);
+    return s + palette + data;
+}
+
+// 2 x 2, 24 bits, rows bottom-up and padded to 4 bytes: bottom red green, top blue white.
+// A colour 0xRRGGBB is stored as its bytes from the lowest: blue, green, red.
+std::string plainBitmap() {
+    std::string rows;
+    for (std::uint32_t rgb : {0xFF0000u, 0x00FF00u}) le(rows, rgb, 3);
+    rows += std::string(2, '\0');
+    for (std::uint32_t rgb : {0x0000FFu, 0xFFFFFFu}) le(rows, rgb, 3);
+    rows += std::string(2, '\0');
+    return bitmap(2, 2, 24, 0, {}, rows);
+}
+
+// 4 x 1, 8 bits run-length encoded: two of colour 0 (0x123456), two of colour 1 (0xABCDEF).
+std::string runLengthBitmap() {
+    std::string palette;
+    le(palette, 0x123456, 4);
+    le(palette, 0xABCDEF, 4);
+    return bitmap(4, 1, 8, 1, palette, std::string("\x02\x00\x02\x01\x00\x00\x00\x01", 8));
+}
+
+TEST(X11Wallpaper, RefusedWithoutAnX11Display) {
+    testing::qtApp();  // the offscreen platform
+    QtPlatform pf;
+    testing::TempDir dir;
+    testing::writeBytes(dir.file("sky.bmp"), plainBitmap());
+    EXPECT_FALSE(setWallpaper(dir.file("sky.bmp")));
+}
+
+// Run in a child process on a private X server by the test below; skipped otherwise.
+TEST(X11WallpaperOnXvfb, RootBackgroundShowsThePictureTiled) {
+    if (!std::getenv("KVOR_WALLPAPER_CHILD")) GTEST_SKIP() << "runs on a private X server";
+    testing::qtApp();
+    testing::TempDir dir;
+    testing::writeBytes(dir.file("sky.bmp"), plainBitmap());
+    testing::writeBytes(dir.file("runs.RLE"), runLengthBitmap());
+    testing::writeBytes(dir.file("text.bmp"), "not a picture");
+    X11Wallpaper wallpaper;
+
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto pixel = [&](int x, int y) {
+        auto* reply = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(x),
+                             static_cast<std::int16_t>(y), 1, 1, ~0u),
+            nullptr);
+        std::uint32_t v = reply ? *reinterpret_cast<std::uint32_t*>(xcb_get_image_data(reply)) : 1;
+        std::free(reply);
+        return v & 0xFFFFFF;
+    };
+    ASSERT_TRUE(wallpaper.setWallpaper(dir.file("sky.bmp")));
+    EXPECT_EQ(pixel(0, 0), 0x0000FFu);  // top row: blue, white
+    EXPECT_EQ(pixel(1, 0), 0xFFFFFFu);
+    EXPECT_EQ(pixel(0, 1), 0xFF0000u);  // bottom row: red, green
+    EXPECT_EQ(pixel(3, 5), 0x00FF00u);  // tiled
+    ASSERT_TRUE(wallpaper.setWallpaper(dir.file("runs.RLE")));
+    EXPECT_EQ(pixel(1, 0), 0x123456u);
+    EXPECT_EQ(pixel(6, 3), 0xABCDEFu);
+    EXPECT_FALSE(wallpaper.setWallpaper(dir.file("text.bmp")));
+    EXPECT_FALSE(wallpaper.setWallpaper(dir.file("missing.bmp")));
+    xcb_disconnect(c);
+}
+
+// Starts Xvfb on a display it picks itself and runs the test above in a child process on it.
+TEST(X11Wallpaper, SetsTheRootBackgroundOnARealServer) {
+    if (std::getenv("KVOR_WALLPAPER_CHILD")) GTEST_SKIP();
+    if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t server = ::fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "64x64x24",
+                "-nolisten", "tcp", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string display;
+    char ch;
+    while (::read(fds[0], &ch, 1) == 1 && ch != '\n') display += ch;
+    ::close(fds[0]);
+    if (!display.empty()) {
+        const std::string command = "KVOR_WALLPAPER_CHILD=1 QT_QPA_PLATFORM=xcb DISPLAY=:" +
+                                    display + " /proc/" + std::to_string(::getpid()) +
+                                    "/exe --gtest_filter=X11WallpaperOnXvfb.* >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << "the child test failed on :" << display;
+    }
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+}
+
+}  // namespace
+}  // namespace kvor::platform
