@@ -1,5 +1,7 @@
 #include "qt_desktop.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -64,8 +66,12 @@ QtInstanceLock::~QtInstanceLock() = default;
 
 bool QtInstanceLock::acquire(const std::string& name) {
     QString folder = folder_;
-    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
+    // Without a runtime folder of the session, one of our own per user under the temporary
+    // folder (asking Qt would only warn and make the same).
+    if (folder.isEmpty() && !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath() + QStringLiteral("/kvor-runtime-") + QString::number(::getuid());
     QDir().mkpath(folder);
     auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(fromUtf8(name) + ".lock"));
     // Never stale by age: only a lock whose process is gone is taken over.

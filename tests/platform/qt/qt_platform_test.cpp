@@ -81,6 +81,24 @@ TEST(QtPlatform, SurfaceWidgetRepaintsOnlyTheDamagedPart) {
     EXPECT_EQ(shown.pixel(4, 4) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST(QtPlatform, SurfaceWidgetFlushPaintsWhatWasDrawnWithoutTheEventLoop) {
+    app();
+    RecordingWidget w;
+    w.setSurfaceSize(40, 30);
+    w.show();
+    QCoreApplication::processEvents();
+    w.painted.clear();
+    w.surface().fill(2, 3, 4, 5, kBlack);
+    w.surface().fill(20, 10, 2, 2, kBlack);
+    w.flush();
+    ASSERT_EQ(w.painted.size(), 1);
+    EXPECT_EQ(w.painted[0], QRegion(2, 3, 4, 5) + QRegion(20, 10, 2, 2));
+    // Nothing is left for the event loop, and a second flush paints nothing.
+    QCoreApplication::processEvents();
+    w.flush();
+    EXPECT_EQ(w.painted.size(), 1);
+}
+
 TEST(QtPlatform, ImageSharesTheSurfacePixels) {
     Surface s(5, 3);
     s.setPixel(4, 2, rgb(1, 2, 3));

@@ -1,0 +1,21 @@
+// kvor32: the program. One copy per user; the main window does the rest.
+#include <QApplication>
+
+#include "app/mainwin/main_window.h"
+#include "platform/qt/qt_platform.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kvor"));
+    // The window ends the program itself, after its confirmation.
+    QApplication::setQuitOnLastWindowClosed(false);
+    kvor::platform::installJapaneseTranslations(app);
+    kvor::platform::QtPlatform platform;
+    if (!kvor::mainwin::claimSingleInstance()) return 1;
+
+    kvor::mainwin::MainWindow window(
+        {std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())});
+    QObject::connect(&window, &kvor::mainwin::MainWindow::programEnded, &app,
+                     &QCoreApplication::quit, Qt::QueuedConnection);
+    return QApplication::exec();
+}

@@ -1,0 +1,738 @@
+#include "main_window.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/mainwin/clue_listing.h"
+#include "app/mainwin/fitting.h"
+#include "app/mainwin/scene_sound.h"
+#include "app/solve/report.h"
+#include "engine/kvordll.h"
+
+namespace kvor::mainwin {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+
+namespace {
+
+// The editor's client area below the menu bar.
+constexpr int kEditorWidth = 410;
+constexpr int kEditorHeight = 157;
+// While a run draws without pumping messages, what it drew is painted at most this often.
+constexpr std::uint32_t kFlushMs = 30;
+
+const QString kOptionsCaption = QStringLiteral("ｵﾌﾟｼｮﾝ(&O)...");
+const QString kCommentCaption = QStringLiteral("ｺﾒﾝﾄ(&C)...");
+const QString kMakeCaption = QStringLiteral("作成(&M)...");
+const QString kChangeCaption = QStringLiteral("要素変更(&Y)");
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+solve::ClueSet cluesOf(const files::Puzzle& p) {
+    return solve::ClueSet{p.boardWidth, p.boardHeight, p.yokoSlots,
+                          p.tateSlots,  p.yokoYouso,   p.tateYouso};
+}
+
+}  // namespace
+
+bool claimSingleInstance() {
+    const platform::Services& s = platform::services();
+    if (s.instance->acquire(kInstanceName)) return true;
+    s.sound->beep();
+    platform::messageBox("ヌボラは、すでに起動されています。", "複数起動", Icon::Stop);
+    return false;
+}
+
+MainWindow::MainWindow(StartOptions options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)) {
+    buildUi();
+
+    std::error_code ec;
+    std::filesystem::current_path(options_.programFolder, ec);
+    DllInit();
+    helpFile_ = (options_.programFolder / kHelpFileName).string();
+
+    // A stored folder that is gone leaves the program's folder current.
+    settings::readStartFolder(settings_, options_.programFolder);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    SetPointer(&idleFlags_[0], &idleFlags_[1], &idleFlags_[2], &crossFlag_);
+    layOutStatusBar();
+    cMainLoad(&board_->surface());
+
+    // Any value that cannot be read keeps its default, and start-up goes on in the
+    // program's folder.
+    if (!settings::readStartOptions(settings_).empty())
+        std::filesystem::current_path(options_.programFolder, ec);
+    SetXorColor(settings_.colours[settings::kCluePart].rgb());
+    cellPitch_ = settings_.cellSize;
+    savedCellPitch_ = cellPitch_;
+    enterIdle();
+}
+
+MainWindow::~MainWindow() = default;
+
+// --- building ---
+
+QPushButton* MainWindow::makeButton(QWidget* parent, const char* name, const QString& caption,
+                                    int x, int y, int w) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, y, w, 26);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void MainWindow::buildUi() {
+    setObjectName(QStringLiteral("main"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(platform::gothicFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    menuBar_ = new QMenuBar(this);
+    layout->setMenuBar(menuBar_);
+    menu_ = menuBar_->addMenu(QStringLiteral("ﾒﾆｭｰ"));
+    menu_->setObjectName(QStringLiteral("mnuMenu"));
+    actNew_ = menu_->addAction(QStringLiteral("新規解読(&N)"), this, &MainWindow::newSolve);
+    actNew_->setObjectName(QStringLiteral("mnuNew"));
+    actNew_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    menu_->addSeparator();
+    // The print dialog is not part of the program yet.
+    actPrint_ = menu_->addAction(QStringLiteral("印刷(&P)..."));
+    actPrint_->setObjectName(QStringLiteral("mnuPrint"));
+    actPrint_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    actPrint_->setEnabled(false);
+    menu_->addSeparator();
+    // Neither is the options dialog.
+    actOpt_ = menu_->addAction(kOptionsCaption);
+    actOpt_->setObjectName(QStringLiteral("mnuOpt"));
+    actOpt_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    actOpt_->setEnabled(false);
+    QMenu* help = menu_->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    help->addAction(QStringLiteral("目次(&C)"), this, &MainWindow::helpContents)
+        ->setObjectName(QStringLiteral("mnuContents"));
+    help->addAction(QStringLiteral("キーワードで検索(&S)..."), this, &MainWindow::helpSearch)
+        ->setObjectName(QStringLiteral("mnuSearch"));
+    help->addSeparator();
+    help->addAction(QStringLiteral("バージョン情報(&A)..."), this, &MainWindow::aboutBox)
+        ->setObjectName(QStringLiteral("mnuAbout"));
+    menu_->addSeparator();
+    menu_->addAction(QStringLiteral("ヌボラの終了(&X)"), this, &MainWindow::exitCommand)
+        ->setObjectName(QStringLiteral("mnuEnd"));
+    menu_->addAction(QStringLiteral("Windowsの終了(&Q)"), this, &MainWindow::shutdownCommand)
+        ->setObjectName(QStringLiteral("mnuWinEnd"));
+    connect(menu_, &QMenu::aboutToShow, this, &MainWindow::updateMenu);
+
+    // Only ever a pop-up, over a finished board. Creation files are not part of the program
+    // yet.
+    mouMenu_ = new QMenu(this);
+    mouMenu_->setObjectName(QStringLiteral("mnuMou"));
+    mouMenu_->addAction(QStringLiteral("mouﾌｧｲﾙの作成"))->setEnabled(false);
+
+    editor_ = new QWidget(this);
+    editor_->setObjectName(QStringLiteral("editor"));
+    editor_->setFixedSize(kEditorWidth, kEditorHeight);
+    lblMes_ = new QLabel(editor_);
+    lblMes_->setObjectName(QStringLiteral("lblMes"));
+    lblMes_->setGeometry(8, 6, 394, 18);
+    text1_ = new QLineEdit(editor_);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setGeometry(8, 28, 300, 24);
+    cmdEnd_ = makeButton(editor_, "cmdEnd", QStringLiteral("解読(&K)"), 316, 27, 86);
+    hScroll1_ = new QScrollBar(Qt::Horizontal, editor_);
+    hScroll1_->setObjectName(QStringLiteral("HScroll1"));
+    hScroll1_->setGeometry(8, 62, 180, 18);
+    cmdMai_ = makeButton(editor_, "cmdMai", QStringLiteral("－"), 196, 58, 26);
+    lblDis_ = new QLabel(editor_);
+    lblDis_->setObjectName(QStringLiteral("lblDis"));
+    lblDis_->setAlignment(Qt::AlignCenter);
+    lblDis_->setGeometry(226, 58, 52, 26);
+    cmdPlu_ = makeButton(editor_, "cmdPlu", QStringLiteral("＋"), 282, 58, 26);
+    constexpr int kCol[] = {8, 108, 208, 308};
+    cmdIns_ = makeButton(editor_, "cmdIns", QStringLiteral("要素挿入(&I)"), kCol[0], 92, 94);
+    cmdDel_ = makeButton(editor_, "cmdDel", QStringLiteral("要素削除(&D)"), kCol[1], 92, 94);
+    cmdXYXY_ = makeButton(editor_, "cmdXYXY", QStringLiteral("縦横変更(&H)"), kCol[2], 92, 94);
+    cmdHelp_ = makeButton(editor_, "cmdHelp", QStringLiteral("情報(&A)..."), kCol[3], 92, 94);
+    cmdMake_ = makeButton(editor_, "cmdMake", kMakeCaption, kCol[0], 124, 94);
+    cmdLoad_ = makeButton(editor_, "cmdLoad", QStringLiteral("読み込み(&L)..."), kCol[1], 124, 94);
+    cmdSave_ = makeButton(editor_, "cmdSave", QStringLiteral("書き込み(&S)..."), kCol[2], 124, 94);
+    cmdOpt_ = makeButton(editor_, "cmdOpt", kOptionsCaption, kCol[3], 124, 94);
+    // The clue editor, clue creation and the options and comment dialogs are not part of
+    // the program yet: their controls are there and stay disabled.
+    cmdMake_->setEnabled(false);
+    cmdOpt_->setEnabled(false);
+    connect(cmdEnd_, &QPushButton::clicked, this, &MainWindow::startCommand);
+    connect(cmdLoad_, &QPushButton::clicked, this, &MainWindow::openCommand);
+    connect(cmdSave_, &QPushButton::clicked, this, &MainWindow::saveCommand);
+    connect(cmdHelp_, &QPushButton::clicked, this, &MainWindow::aboutBox);
+
+    board_ = new platform::SurfaceWidget(this);
+    board_->setObjectName(QStringLiteral("board"));
+    board_->hide();
+
+    picture1_ = new QFrame(this);
+    picture1_->setObjectName(QStringLiteral("Picture1"));
+    picture1_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // The 3-D edges need the grey of a panel to be seen.
+    QPalette bar = picture1_->palette();
+    bar.setColor(QPalette::Window, bar.color(QPalette::Button));
+    picture1_->setPalette(bar);
+    picture1_->setAutoFillBackground(true);
+    lblTime_ = new QLabel(picture1_);
+    lblTime_->setObjectName(QStringLiteral("lblTime"));
+    lblTime_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblTime_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    picture1_->hide();
+
+    layout->addWidget(editor_);
+    layout->addWidget(board_);
+    layout->addWidget(picture1_);
+}
+
+void MainWindow::layOutStatusBar() {
+    const platform::FrameMetrics m = platform::services().screen->metrics();
+    const QFontMetrics fm(lblTime_->font());
+    const int labelHeight = fm.height() + 2 * m.edgeHeight - 1;
+    statusBarHeight_ = labelHeight + 4 * m.edgeHeight;
+    lblTime_->setGeometry(m.edgeWidth, m.edgeHeight,
+                          fm.horizontalAdvance(QStringLiteral(" 9999'59")) + 2 * m.edgeWidth,
+                          labelHeight);
+    picture1_->setFixedHeight(statusBarHeight_);
+}
+
+void MainWindow::setCaption(const std::string& caption) {
+    setWindowTitle(qs(caption));
+    updateMenu();
+}
+
+void MainWindow::centre() {
+    layout()->activate();
+    const platform::FrameMetrics m = platform::services().screen->metrics();
+    const platform::Size screen = platform::services().screen->size();
+    QPoint origin;
+    if (QScreen* s = QGuiApplication::primaryScreen()) origin = s->availableGeometry().topLeft();
+    const int w = width() + 2 * m.dialogFrameWidth;
+    const int h = height() + m.captionHeight + 2 * m.dialogFrameHeight;
+    move(origin.x() + (screen.width - w) / 2, origin.y() + (screen.height - h) / 2);
+}
+
+void MainWindow::showEditorLayout() {
+    board_->hide();
+    picture1_->hide();
+    editor_->show();
+    layout()->activate();
+}
+
+void MainWindow::showBoardLayout(int surfaceWidth, int surfaceHeight) {
+    editor_->hide();
+    board_->setSurfaceSize(surfaceWidth, surfaceHeight);
+    board_->show();
+    picture1_->show();
+    layout()->activate();
+}
+
+// --- idle ---
+
+void MainWindow::enterIdle() {
+    resetForNewPuzzle();
+    discardClueSet();
+    centre();
+    show();
+    setAcceptDrops(true);
+}
+
+void MainWindow::resetForNewPuzzle() {
+    boardShown_ = false;
+    cluesSaved_ = false;
+    lblMes_->clear();
+    text1_->clear();
+    setEditorControls(false);
+    setCaption(kIdleCaption);
+}
+
+void MainWindow::discardClueSet() {
+    hasPuzzle_ = false;
+    puzzle_ = files::Puzzle{};
+    cmdEnd_->setEnabled(false);
+    cmdMake_->setText(kMakeCaption);
+}
+
+void MainWindow::setEditorControls(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdSave_, cmdDel_, cmdIns_, cmdEnd_,
+                                                      cmdXYXY_, cmdPlu_, cmdMai_, hScroll1_,
+                                                      text1_})
+        w->setEnabled(on);
+    lblMes_->clear();
+    lblDis_->clear();
+    text1_->clear();
+    cmdOpt_->setText(on ? kCommentCaption : kOptionsCaption);
+    cmdLoad_->setEnabled(true);
+}
+
+QMenu* MainWindow::popupMenu() const { return state_ == RunState::Finished ? mouMenu_ : menu_; }
+
+void MainWindow::updateMenu() {
+    actOpt_->setEnabled(cmdOpt_->isEnabled() && cmdOpt_->text() == kOptionsCaption);
+    const bool stopping = state_ == RunState::Active && stopRequested_;
+    actNew_->setEnabled(windowTitle() != QString::fromUtf8(kIdleCaption) && !stopping);
+}
+
+// --- loading and saving ---
+
+bool MainWindow::loadFile(const std::string& path) {
+    // Any load ends group mode; a group file starts it again.
+    group_.reset();
+    files::LoadResult r = files::readPuzzleFile(path);
+    files::showLoadMessages(r, this);
+    if (!r.ok()) return false;
+    puzzle_ = std::move(r.puzzle);
+    hasPuzzle_ = true;
+    group_ = std::move(r.group);
+    // A group's member is the puzzle now.
+    if (!r.path.empty()) currentPath_ = r.path;
+    setCaption(files::windowCaption(puzzle_.titleComment, r.path.empty() ? path : r.path));
+    return true;
+}
+
+void MainWindow::afterLoad() {
+    cluesSaved_ = true;
+    cmdMake_->setText(kChangeCaption);
+    setEditorControls(false);
+    cmdEnd_->setEnabled(true);
+    cmdEnd_->setFocus();
+}
+
+void MainWindow::openCommand() {
+    if (ended_ || state_ != RunState::Idle) return;
+    std::array<char, 300> buffer{};
+    if (cFOpen(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1) == 0) return;
+    currentPath_ = std::string(buffer.data());
+    if (loadFile(currentPath_)) afterLoad();
+}
+
+void MainWindow::saveCommand() {
+    if (ended_ || !hasPuzzle_ || state_ != RunState::Idle) return;
+    const solve::ClueSet clues = cluesOf(puzzle_);
+    if (clues.rowSum() != clues.columnSum() &&
+        platform::messageBox("問題に矛盾がありますが書き込みを行います", "確認", Icon::Exclamation,
+                             Buttons::OkCancel, 0, this) != Answer::Ok)
+        return;
+    std::array<char, 300> buffer{};
+    if (cFSave(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1) == 0) return;
+    currentPath_ = files::cutAfterExtension(buffer.data());
+    if (files::upperExtension(currentPath_) != "KVR") {
+        const files::FileMessage m = files::loadMessage(files::LoadError::Invalid);
+        platform::messageBox(m.text, m.title, m.icon, Buttons::Ok, 0, this);
+        return;
+    }
+    if (files::saveMainWindowFile(currentPath_, puzzle_, this) != files::SaveError::None) return;
+    setCaption(files::windowCaption(puzzle_.titleComment, currentPath_));
+    cluesSaved_ = true;
+    cmdEnd_->setEnabled(true);
+    cmdEnd_->setFocus();
+}
+
+void MainWindow::dropFile(const std::string& path) {
+    if (ended_ || state_ == RunState::Active) return;
+    if (isMinimized()) {
+        platform::messageBox("アイコン化の時はＤ＆Ｄを受け付けません", "元のサイズに戻してね",
+                             Icon::Exclamation, Buttons::Ok, 0, this);
+        return;
+    }
+    if (!loadFile(path)) return;
+    setAcceptDrops(false);
+    cluesSaved_ = true;
+    cmdEnd_->setEnabled(true);
+    currentPath_ = path;
+    if (state_ == RunState::Finished) {
+        droppedDuringResult_ = true;
+        leaveResult();
+    } else {
+        queueStart();
+    }
+}
+
+void MainWindow::queueStart() {
+    QTimer::singleShot(0, this, [this] {
+        if (ended_ || state_ != RunState::Idle || !hasPuzzle_) return;
+        startCommand();
+        if (!ended_ && !isVisible()) {
+            centre();
+            show();
+        }
+    });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty()) return;
+    event->acceptProposedAction();
+    const QString local = urls.front().toLocalFile();
+    if (local.isEmpty()) return;
+    // After the drop has completed, so that the source is not kept waiting by a box or a
+    // run.
+    const std::string path = local.toStdString();
+    QTimer::singleShot(0, this, [this, path] { dropFile(path); });
+}
+
+// --- the run ---
+
+void MainWindow::startCommand() {
+    if (ended_ || !hasPuzzle_ || state_ != RunState::Idle) return;
+    if (!cluesSaved_) {
+        if (platform::messageBox("ファイルの保存がされていません。\r強制描画します。", "保存しましょう",
+                                 Icon::Exclamation, Buttons::OkCancel, 1, this) != Answer::Ok)
+            return;
+        currentPath_.clear();
+        setCaption("ヌボラ (無題)");
+    }
+    const solve::ClueSet clues = cluesOf(puzzle_);
+    if (clues.rowSum() != clues.columnSum()) {
+        if (platform::messageBox("問題に矛盾があります。\r印刷して確認しますか？", "問題矛盾です",
+                                 Icon::Question, Buttons::YesNo, 1, this) == Answer::Yes)
+            printClueListing(clues, this);
+        if (text1_->isEnabled()) text1_->setFocus();
+        show();
+        return;
+    }
+    blackTotal_ = clues.rowSum();
+    if (blackTotal_ != 0) cluesSaved_ = true;
+    // Play by hand is not part of the program yet, so the computer solves whatever the
+    // "Computer" option says.
+    computerRun();
+}
+
+void MainWindow::computerRun() {
+    const files::Puzzle& p = puzzle_;
+    const solve::ClueSet clues = cluesOf(p);
+    state_ = RunState::Active;
+    stopRequested_ = false;
+    run_.reset();
+
+    platform::pumpEvents();
+    hide();
+    setAcceptDrops(false);
+    Set_hDC(&board_->surface());
+    shownTime_ = " 0' 0";
+    lblTime_->setText(qs(shownTime_));
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    savedCellPitch_ = cellPitch_;
+    text1_->clear();
+    if (quitPending_) {
+        finishExit();
+        return;
+    }
+
+    withClues_ = settings_.number;
+    FitInput in;
+    in.boardWidth = p.boardWidth;
+    in.boardHeight = p.boardHeight;
+    in.yokoSlots = p.yokoSlots;
+    in.tateSlots = p.tateSlots;
+    in.cell = cellPitch_;
+    in.withClues = withClues_;
+    in.optimize = settings_.optimize;
+    in.screen = platform::services().screen->size();
+    in.metrics = platform::services().screen->metrics();
+    in.statusBarHeight = statusBarHeight_;
+    const FitResult fit = fitWindow(in, this);
+    if (!fit.ok) {
+        cellPitch_ = savedCellPitch_;
+        state_ = RunState::Idle;
+        resetForNewPuzzle();
+        discardClueSet();
+        showEditorLayout();
+        centre();
+        show();
+        setAcceptDrops(true);
+        return;
+    }
+    cellPitch_ = fit.cell;
+    if (withClues_) SetBitmap(cellPitch_);
+    cMainBrushInit();
+    SelObj(settings_.colours[settings::kBlackPart].rgb(),
+           settings_.colours[settings::kWhitePart].rgb(), cellPitch_);
+
+    const int columns = p.boardWidth + (withClues_ ? p.yokoSlots : 0);
+    const int rows = p.boardHeight + (withClues_ ? p.tateSlots : 0);
+    showBoardLayout(columns * cellPitch_ + 1, rows * cellPitch_ + 1);
+    centre();
+    setCaption(files::windowCaption(p.titleComment, currentPath_));
+    show();
+
+    crossFlag_ = settings_.cross ? -1 : 0;
+    solve::RunHooks hooks;
+    hooks.pump = [] { platform::pumpEvents(); };
+    hooks.stopRequested = [this] { return stopRequested_; };
+    hooks.stopSeen = [this] { closeWaitWindow(); };
+    hooks.boardShown = [this] {
+        drawBoard();
+        boardShown_ = true;
+        cmdOpt_->setEnabled(false);
+        platform::pumpEvents();
+    };
+    hooks.elapsedSeconds = [this](std::uint32_t s) { passDrawn(s); };
+    run_ = std::make_unique<solve::SolveRun>(
+        clues,
+        solve::RunOptions{settings_.doubleCheck, withClues_ ? 1 : 0, cellPitch_, &crossFlag_},
+        std::move(hooks));
+    lastFlush_ = platform::tickMs();
+    const solve::RunEnd end = run_->run();
+    board_->flush();
+    closeWaitWindow();
+    if (quitPending_) {
+        finishExit();
+        return;
+    }
+    switch (end) {
+        case solve::RunEnd::Stopped:
+            endOfRun();
+            return;
+        case solve::RunEnd::Solved:
+        case solve::RunEnd::Accepted:
+            showReport(end == solve::RunEnd::Accepted);
+            enterResultDisplay();
+            return;
+        case solve::RunEnd::Unsolvable:
+            platform::messageBox("残念ながら、この問題は不成立です。", "Oh, My God!!",
+                                 Icon::Exclamation, Buttons::Ok, 0, this);
+            redrawBoard();
+            actNew_->setEnabled(true);
+            enterResultDisplay();
+            return;
+    }
+}
+
+void MainWindow::drawBoard() {
+    board_->surface().clear(kWhite);
+    if (withClues_)
+        cPutNumber2();
+    else
+        NormalReDraw();
+}
+
+void MainWindow::redrawBoard() {
+    Set_hDC(&board_->surface());
+    drawBoard();
+}
+
+void MainWindow::passDrawn(std::uint32_t seconds) {
+    const std::string text = solve::timeLabel(seconds);
+    if (text != shownTime_) {
+        shownTime_ = text;
+        lblTime_->setText(qs(text));
+        lblTime_->repaint();
+    }
+    const std::uint32_t now = platform::tickMs();
+    if (now - lastFlush_ >= kFlushMs) {
+        board_->flush();
+        lastFlush_ = now;
+    }
+}
+
+void MainWindow::showReport(bool accepted) {
+    if (accepted) {
+        run_->arrays().quietFlag = 0;
+        redrawBoard();
+    }
+    solve::ReportInput in;
+    in.elapsedMs = platform::tickMs() - run_->solveStartTick();
+    in.hairiCount = run_->search().hairiCount;
+    in.blackTotal = run_->blackTotal();
+    in.boardWidth = puzzle_.boardWidth;
+    in.boardHeight = puzzle_.boardHeight;
+    in.completionComment = puzzle_.solvedComment;
+    in.accepted = accepted;
+    const solve::Report report = solve::makeReport(in);
+    shownTime_ = report.timeLabel;
+    lblTime_->setText(qs(shownTime_));
+    if (puzzle_.solvedComment.empty()) puzzle_.solvedComment = report.title;
+    platform::messageBox(report.text(), report.title, Icon::Information, Buttons::Ok, 0, this);
+}
+
+void MainWindow::enterResultDisplay() {
+    state_ = RunState::Finished;
+    setAcceptDrops(true);
+}
+
+void MainWindow::leaveResult() {
+    board_->surface().clear(kWhite);
+    cellPitch_ = savedCellPitch_;
+    endOfRun();
+}
+
+void MainWindow::endOfRun() {
+    closeWaitWindow();
+    cellPitch_ = savedCellPitch_;
+    const bool next = droppedDuringResult_;
+    droppedDuringResult_ = false;
+    state_ = RunState::Idle;
+    stopRequested_ = false;
+    if (!next) resetForNewPuzzle();
+    actNew_->setEnabled(true);
+    hide();
+    showEditorLayout();
+    centre();
+    boardShown_ = false;
+    // A puzzle dropped on the result is solved at once.
+    if (next) {
+        queueStart();
+        return;
+    }
+    show();
+    run_.reset();
+    discardClueSet();
+    setAcceptDrops(true);
+}
+
+void MainWindow::newSolve() {
+    if (ended_) return;
+    switch (state_) {
+        case RunState::Active:
+            if (!stopRequested_) {
+                stopRequested_ = true;
+                actNew_->setEnabled(false);
+                if (run_ && run_->arrays().quietFlag) showWaitWindow();
+            }
+            return;
+        case RunState::Finished:
+            leaveResult();
+            return;
+        case RunState::Idle:
+            resetForNewPuzzle();
+            discardClueSet();
+            return;
+    }
+}
+
+void MainWindow::showWaitWindow() {
+    if (!wait_) {
+        wait_ = new QWidget(this, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        wait_->setObjectName(QStringLiteral("HairiMes"));
+        wait_->setWindowTitle(QStringLiteral("ちょっと待ってね！"));
+        auto* l = new QVBoxLayout(wait_);
+        l->setContentsMargins(24, 16, 24, 16);
+        l->addWidget(new QLabel(QStringLiteral("ただいまデータの初期化中です"), wait_));
+        l->addWidget(new QLabel(QStringLiteral("しばらくお待ちください..."), wait_));
+    }
+    wait_->adjustSize();
+    const platform::Size screen = platform::services().screen->size();
+    wait_->move((screen.width - wait_->width()) / 2, (screen.height - wait_->height()) / 2);
+    wait_->show();
+    wait_->raise();
+    ++waitShowings_;
+}
+
+QWidget* MainWindow::waitWindow() const { return wait_ && wait_->isVisible() ? wait_ : nullptr; }
+
+void MainWindow::closeWaitWindow() {
+    if (wait_ && wait_->isVisible()) wait_->hide();
+}
+
+// --- other commands ---
+
+void MainWindow::exitCommand() {
+    if (ended_) return;
+    if (platform::messageBox("ヌボラを終了します。", "終了確認", Icon::Information,
+                             Buttons::OkCancel, 1, this) != Answer::Ok)
+        return;
+    // Inside a run the engine is still at work: the run stops first and ends the program
+    // when it has returned.
+    if (state_ == RunState::Active) {
+        quitPending_ = true;
+        stopRequested_ = true;
+        return;
+    }
+    finishExit();
+}
+
+void MainWindow::finishExit() {
+    ended_ = true;
+    quitPending_ = false;
+    closeWaitWindow();
+    platform::services().help->close(helpFile_);
+    cUnloadMain();
+    DllRelease();
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    if (!ec) settings::writePath(folder.string());
+    hide();
+    emit programEnded();
+}
+
+void MainWindow::shutdownCommand() {
+    if (ended_) return;
+    playScene(settings_.sounds, 8);
+    if (platform::messageBox("Windowsを終了します。", "Windowsの終了", Icon::Information,
+                             Buttons::OkCancel, 1, nullptr) == Answer::Ok)
+        platform::services().shutdown->requestPowerOff();
+    platform::messageBox("Windowsの終了を拒否されました。", "Windows 続行", Icon::Exclamation,
+                         Buttons::Ok, 0, this);
+}
+
+void MainWindow::helpContents() { platform::services().help->showContents(helpFile_); }
+
+void MainWindow::helpSearch() { platform::services().help->showIndex(helpFile_, ""); }
+
+void MainWindow::aboutBox() {
+    platform::messageBox(
+        "ヌボラ  Version " + std::string(KVOR_VERSION) +
+            "\rロジックパズルを解く・遊ぶ・作るプログラム\r\rC++20 と Qt 6 による Linux 版",
+        "バージョン情報", Icon::Information, Buttons::Ok, 0, this);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (ended_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    exitCommand();
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    updateMenu();
+    popupMenu()->popup(event->globalPosition().toPoint());
+}
+
+}  // namespace kvor::mainwin

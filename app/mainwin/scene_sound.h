@@ -1,0 +1,15 @@
+// The sound of a scene (0 to 9): the system beep for "(標準)", nothing for an empty text.
+// A wave file named for a scene is not played yet: the program has no wave player, and a
+// file that cannot be played is silent.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "app/settings/settings.h"
+
+namespace kvor::mainwin {
+
+void playScene(const std::array<std::string, settings::kSceneCount>& sounds, int scene);
+
+}  // namespace kvor::mainwin

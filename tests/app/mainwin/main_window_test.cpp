@@ -1,0 +1,651 @@
+#include "app/mainwin/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "app/files/group_file.h"
+#include "engine/kvordll.h"
+#include "engine/state.h"
+#include "tests/app/solve/pictures.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/scripted.h"
+#include "tests/support/temp_dir.h"
+
+namespace kvor::mainwin {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+
+// The puzzle of a picture given as lines of '#' and '.'.
+files::Puzzle puzzleOf(const std::vector<std::string>& picture) {
+    const solve::ClueSet c = solve::cluesOf(picture);
+    files::Puzzle p = files::Puzzle::blank(c.width, c.height, c.yokoSlots, c.tateSlots);
+    p.yokoYouso = c.yokoYouso;
+    p.tateYouso = c.tateYouso;
+    return p;
+}
+
+// Solved by the line techniques alone; 17 black cells.
+const std::vector<std::string> kFrame = {"#####", "#...#", "#.#.#", "#...#", "#####"};
+// Two solutions: the search cannot prove a cell.
+const std::vector<std::string> kTwoWays = {"#.", ".#"};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kvor::testing::qtApp();
+        engine::resetState();
+        cwd_ = fs::current_path();
+    }
+    void TearDown() override {
+        window_.reset();
+        fs::current_path(cwd_);
+        engine::resetState();
+    }
+
+    MainWindow& start() {
+        window_ = std::make_unique<MainWindow>(StartOptions{program_.path()});
+        return *window_;
+    }
+    MainWindow& w() { return *window_; }
+
+    std::string save(const std::string& name, const files::Puzzle& p) {
+        const std::string path = files_.file(name);
+        kvor::testing::writeBytes(path, files::encodeKvr(p, files::ClueLayout::Padded));
+        return path;
+    }
+
+    void open(const std::string& path) {
+        pf_.answerFileDialog(platform::FileChoice{path, 1});
+        w().openCommand();
+    }
+
+    template <typename T>
+    T* child(const char* name) {
+        return w().findChild<T*>(QString::fromLatin1(name));
+    }
+    QString caption() { return w().windowTitle(); }
+
+    void expectReport(const std::string& text, const std::string& title) {
+        pf_.expectBox({text, title, Icon::Information, Buttons::Ok, 0, Answer::Ok, {}});
+    }
+
+    kvor::testing::Scripted pf_;
+    kvor::testing::TempDir program_;
+    kvor::testing::TempDir files_;
+    fs::path cwd_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+const std::string kFrameReport =
+    "お待たせ致しました。\r所要時間は [ 0分 0秒 000 ] です。\r背理法による決定数: 0\r"
+    "黒マス率 68.00 %\r.00 ms/個\rLevel .8";
+
+TEST_F(MainWindowTest, StartsWithEveryDefaultOnAnEmptyStore) {
+    start();
+    EXPECT_EQ(w().settings().colours, settings::kDefaultColours);
+    EXPECT_EQ(w().settings().cellSize, 20);
+    EXPECT_FALSE(w().settings().computer);
+    EXPECT_TRUE(w().settings().number && w().settings().cross && w().settings().doubleCheck &&
+                w().settings().optimize && w().settings().kakudai && w().settings().mini);
+    for (const std::string& s : w().settings().sounds) EXPECT_EQ(s, "(標準)");
+    EXPECT_EQ(w().cellPitch(), 20);
+    EXPECT_EQ(w().savedCellPitch(), 20);
+    EXPECT_EQ(GetXorColor(), rgb(0, 255, 0));
+    EXPECT_EQ(fs::current_path(), fs::path(program_.path()));
+    EXPECT_EQ(w().helpFile(), program_.file("kvor.html"));
+    // Nothing is written back at start-up.
+    EXPECT_TRUE(pf_.settingsWrites().empty());
+
+    EXPECT_TRUE(w().isVisible());
+    EXPECT_EQ(caption(), QStringLiteral("ヌボラ"));
+    EXPECT_EQ(w().runState(), RunState::Idle);
+    EXPECT_TRUE(w().acceptDrops());
+    EXPECT_TRUE(child<QPushButton>("cmdLoad")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("cmdHelp")->isEnabled());
+    for (const char* name : {"cmdEnd", "cmdSave", "cmdIns", "cmdDel", "cmdXYXY", "cmdMake",
+                             "cmdOpt", "cmdPlu", "cmdMai"})
+        EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
+    EXPECT_EQ(child<QPushButton>("cmdEnd")->text(), QStringLiteral("解読(&K)"));
+    EXPECT_EQ(child<QPushButton>("cmdOpt")->text(), QStringLiteral("ｵﾌﾟｼｮﾝ(&O)..."));
+    EXPECT_FALSE(child<QWidget>("Picture1")->isVisible());
+    EXPECT_FALSE(w().board()->isVisible());
+
+    // The status bar is laid out from the label's text metrics and the 3-D edges.
+    const QFontMetrics fm(child<QLabel>("lblTime")->font());
+    EXPECT_EQ(w().statusBarHeight(), fm.height() + 2 * 2 - 1 + 4 * 2);
+
+    // The menu and its shortcuts.
+    QStringList items;
+    for (QAction* a : w().mainMenu()->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(items, (QStringList{"新規解読(&N)", "-", "印刷(&P)...", "-", "ｵﾌﾟｼｮﾝ(&O)...",
+                                  "ﾍﾙﾌﾟ(&H)", "-", "ヌボラの終了(&X)", "Windowsの終了(&Q)"}));
+    EXPECT_EQ(child<QAction>("mnuNew")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    EXPECT_EQ(child<QAction>("mnuPrint")->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    EXPECT_EQ(child<QAction>("mnuOpt")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    w().updateMenu();
+    EXPECT_FALSE(child<QAction>("mnuNew")->isEnabled());  // no puzzle: the caption is "ヌボラ"
+    EXPECT_FALSE(child<QAction>("mnuPrint")->isEnabled());
+}
+
+TEST_F(MainWindowTest, StoredSettingsAreInEffectFromTheStart) {
+    pf_.settings().write("Kvor", "Color", "YR_Color", " 12");
+    pf_.settings().write("Kvor", "Color", "Size", " 13");
+    pf_.settings().write("Kvor", "Menu", "Computer", " 1");
+    start();
+    EXPECT_EQ(GetXorColor(), rgb(12, 255, 0));
+    EXPECT_EQ(w().cellPitch(), 13);  // not snapped at start-up
+    EXPECT_TRUE(w().settings().computer);
+}
+
+TEST_F(MainWindowTest, AStoredPathThatIsGoneLeavesTheProgramFolderCurrent) {
+    pf_.settings().write("Kvor", "Menu", "Path", files_.file("gone"));
+    start();
+    EXPECT_EQ(fs::current_path(), fs::path(program_.path()));
+    EXPECT_TRUE(w().isVisible());
+
+    // A folder that exists is made current.
+    window_.reset();
+    pf_.settings().write("Kvor", "Menu", "Path", files_.path());
+    start();
+    EXPECT_EQ(fs::current_path(), fs::path(files_.path()));
+
+    // A value that cannot be read keeps its default and start-up goes on in the program's
+    // folder.
+    window_.reset();
+    pf_.settings().write("Kvor", "Color", "Size", "groß");
+    start();
+    EXPECT_EQ(w().cellPitch(), 20);
+    EXPECT_EQ(fs::current_path(), fs::path(program_.path()));
+}
+
+TEST_F(MainWindowTest, ASecondCopyBeepsSaysSoAndEnds) {
+    EXPECT_TRUE(claimSingleInstance());
+    EXPECT_EQ(pf_.instanceLocks(), (std::vector<std::string>{"kvor32"}));
+    EXPECT_EQ(pf_.beeps(), 0);
+
+    pf_.setInstanceHeld(true);
+    pf_.expectBox({"ヌボラは、すでに起動されています。", "複数起動", Icon::Stop, Buttons::Ok, 0,
+                   Answer::Ok, {}});
+    EXPECT_FALSE(claimSingleInstance());
+    EXPECT_EQ(pf_.beeps(), 1);
+}
+
+TEST_F(MainWindowTest, OpensAndSolvesAPuzzleWithTheReport) {
+    files::Puzzle p = puzzleOf(kFrame);
+    const std::string path = save("Frame.KVR", p);
+    start();
+    open(path);
+    EXPECT_TRUE(w().hasPuzzle());
+    EXPECT_TRUE(w().cluesSaved());
+    EXPECT_EQ(w().currentPath(), path);
+    EXPECT_EQ(caption().toStdString(), files::windowCaption("", path));
+    EXPECT_TRUE(child<QPushButton>("cmdEnd")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("cmdSave")->isEnabled());
+    EXPECT_EQ(child<QPushButton>("cmdMake")->text(), QStringLiteral("要素変更(&Y)"));
+    w().updateMenu();
+    EXPECT_TRUE(child<QAction>("mnuNew")->isEnabled());
+    // The open dialog in puzzle mode.
+    ASSERT_EQ(pf_.fileDialogs().size(), 1u);
+    EXPECT_EQ(pf_.fileDialogs()[0].title, "ヌボラファイルを開く");
+
+    // What the run shows by the time the report is up.
+    bool boardUp = false;
+    std::string timeText;
+    pf_.expectBox({kFrameReport, "ヌボラ 完成", Icon::Information, Buttons::Ok, 0, Answer::Ok,
+                   [&] {
+                       boardUp = w().board()->isVisible() && !child<QWidget>("editor")->isVisible() &&
+                                 child<QWidget>("Picture1")->isVisible();
+                       timeText = child<QLabel>("lblTime")->text().toStdString();
+                   }});
+    child<QPushButton>("cmdEnd")->click();
+    EXPECT_TRUE(boardUp);
+    EXPECT_EQ(timeText, " 0' 0");
+    EXPECT_EQ(w().runState(), RunState::Finished);
+    EXPECT_EQ(w().blackTotal(), 17);
+    EXPECT_EQ(caption().toStdString(), files::windowCaption("", path));
+    EXPECT_TRUE(w().isVisible());
+    EXPECT_TRUE(w().acceptDrops());
+    // The completion comment of the puzzle is the report's title now.
+    EXPECT_EQ(w().puzzle().solvedComment, "ヌボラ 完成");
+
+    // The board at cell 20 with its clues: 5 + 3 slots each way, one pixel for the last line.
+    const Surface& s = w().board()->surface();
+    EXPECT_EQ(s.width(), 8 * 20 + 1);
+    EXPECT_EQ(s.height(), 8 * 20 + 1);
+    // A black cell in the magenta of the black part, a white one in grey.
+    EXPECT_EQ(s.pixel(3 * 20 + 5, 3 * 20 + 5), rgb(255, 0, 255));
+    EXPECT_EQ(s.pixel(4 * 20 + 5, 4 * 20 + 5), rgb(192, 192, 192));
+
+    // A right click on the finished board offers only the creation file.
+    EXPECT_EQ(w().popupMenu(), w().mouMenu());
+    ASSERT_EQ(w().mouMenu()->actions().size(), 1);
+    EXPECT_EQ(w().mouMenu()->actions()[0]->text(), QStringLiteral("mouﾌｧｲﾙの作成"));
+
+    // "新規解読(&N)" leaves the result: back to the editor without a clue set.
+    child<QAction>("mnuNew")->trigger();
+    EXPECT_EQ(w().runState(), RunState::Idle);
+    EXPECT_FALSE(w().hasPuzzle());
+    EXPECT_FALSE(w().cluesSaved());
+    EXPECT_EQ(caption(), QStringLiteral("ヌボラ"));
+    EXPECT_TRUE(child<QWidget>("editor")->isVisible());
+    EXPECT_FALSE(w().board()->isVisible());
+    EXPECT_FALSE(child<QPushButton>("cmdEnd")->isEnabled());
+    EXPECT_EQ(child<QPushButton>("cmdMake")->text(), QStringLiteral("作成(&M)..."));
+    EXPECT_EQ(w().popupMenu(), w().mainMenu());
+}
+
+TEST_F(MainWindowTest, ReportTitleIsTheCompletionCommentAndCaptionTheTitle) {
+    files::Puzzle p = puzzleOf(kFrame);
+    p.titleComment = "額縁";
+    p.solvedComment = "よくできました";
+    const std::string path = save("Frame.kvr", p);
+    start();
+    open(path);
+    EXPECT_EQ(caption(), QStringLiteral("ヌボラ [額縁]"));
+    expectReport(kFrameReport, "よくできました");
+    w().startCommand();
+    EXPECT_EQ(w().puzzle().solvedComment, "よくできました");
+}
+
+TEST_F(MainWindowTest, WithoutCluesTheBoardIsDrawnAlone) {
+    pf_.settings().write("Kvor", "Menu", "Number", " 0");
+    pf_.settings().write("Kvor", "Menu", "Cross", " 0");
+    start();
+    open(save("Frame.kvr", puzzleOf(kFrame)));
+    expectReport(kFrameReport, "ヌボラ 完成");
+    w().startCommand();
+    const Surface& s = w().board()->surface();
+    EXPECT_EQ(s.width(), 5 * 20 + 1);
+    EXPECT_EQ(s.pixel(5, 5), rgb(255, 0, 255));
+    // No dotted line between cells 1 and 2 of row 1 (white), only the background.
+    EXPECT_EQ(s.pixel(2 * 20, 20 + 5), kWhite);
+}
+
+TEST_F(MainWindowTest, UnsolvablePuzzleShowsTheMessageAndKeepsTheBoard) {
+    start();
+    open(save("Two.kvr", puzzleOf(kTwoWays)));
+    pf_.expectBox({"残念ながら、この問題は不成立です。", "Oh, My God!!", Icon::Exclamation,
+                   Buttons::Ok, 0, Answer::Ok, {}});
+    w().startCommand();
+    EXPECT_EQ(w().runState(), RunState::Finished);
+    EXPECT_TRUE(w().board()->isVisible());
+    EXPECT_TRUE(child<QAction>("mnuNew")->isEnabled());
+    EXPECT_FALSE(child<QAction>("mnuPrint")->isEnabled());
+    // Nothing was decided: every cell of the board is still blank.
+    const Surface& s = w().board()->surface();
+    EXPECT_EQ(s.pixel(2 * 20 + 5, 2 * 20 + 5), kWhite);
+}
+
+TEST_F(MainWindowTest, StopDuringTheSearchShowsThePleaseWaitWindowAndEndsTheRun) {
+    start();
+    open(save("Two.kvr", puzzleOf(kTwoWays)));
+    bool waitUp = false, newDisabled = false;
+    QString waitTitle;
+    pf_.onPump([&] {
+        // Past the two pumps of the preparation: the search propagates its first trial.
+        if (pf_.pumps() != 3) return;
+        w().newSolve();
+        waitUp = w().waitWindow() != nullptr;
+        if (waitUp) waitTitle = w().waitWindow()->windowTitle();
+        w().updateMenu();
+        newDisabled = !child<QAction>("mnuNew")->isEnabled();
+    });
+    w().startCommand();  // no box: a stopped run says nothing
+    EXPECT_TRUE(waitUp);
+    EXPECT_EQ(waitTitle, QStringLiteral("ちょっと待ってね！"));
+    EXPECT_TRUE(newDisabled);
+    EXPECT_EQ(w().waitWindowShowings(), 1);
+    EXPECT_EQ(w().waitWindow(), nullptr);
+    EXPECT_EQ(w().runState(), RunState::Idle);
+    EXPECT_FALSE(w().hasPuzzle());
+    EXPECT_EQ(caption(), QStringLiteral("ヌボラ"));
+    EXPECT_TRUE(child<QAction>("mnuNew")->isEnabled());
+    EXPECT_TRUE(w().isVisible());
+    EXPECT_TRUE(child<QWidget>("editor")->isVisible());
+}
+
+TEST_F(MainWindowTest, StopBeforeTheSearchNeedsNoPleaseWaitWindow) {
+    start();
+    open(save("Frame.kvr", puzzleOf(kFrame)));
+    pf_.onPump([&] {
+        if (pf_.pumps() == 2) w().newSolve();  // while the empty board is shown
+    });
+    w().startCommand();
+    EXPECT_EQ(w().waitWindowShowings(), 0);
+    EXPECT_EQ(w().runState(), RunState::Idle);
+    EXPECT_FALSE(w().hasPuzzle());
+}
+
+TEST_F(MainWindowTest, ADropDuringTheResultStartsTheNextRun) {
+    files::Puzzle second = puzzleOf(kFrame);
+    second.titleComment = "二問目";
+    second.solvedComment = "二問目 完成";
+    const std::string first = save("First.kvr", puzzleOf(kFrame));
+    const std::string next = save("Second.kvr", second);
+    start();
+    open(first);
+    expectReport(kFrameReport, "ヌボラ 完成");
+    w().startCommand();
+    ASSERT_EQ(w().runState(), RunState::Finished);
+
+    w().dropFile(next);
+    // The result display has ended; the run for the dropped puzzle is on its way.
+    EXPECT_EQ(w().runState(), RunState::Idle);
+    EXPECT_EQ(w().currentPath(), next);
+    EXPECT_TRUE(w().cluesSaved());
+    EXPECT_EQ(caption(), QStringLiteral("ヌボラ [二問目]"));
+    expectReport(kFrameReport, "二問目 完成");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w().runState(), RunState::Finished);
+    EXPECT_EQ(caption(), QStringLiteral("ヌボラ [二問目]"));
+    EXPECT_TRUE(w().isVisible());
+}
+
+TEST_F(MainWindowTest, ADropOnTheIdleWindowSolvesAtOnce) {
+    start();
+    const std::string path = save("Frame.kvr", puzzleOf(kFrame));
+    w().dropFile(path);
+    EXPECT_FALSE(w().acceptDrops());
+    expectReport(kFrameReport, "ヌボラ 完成");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w().runState(), RunState::Finished);
+
+    // A file that is no puzzle changes nothing on the result.
+    const std::string bad = files_.file("note.xyz");
+    kvor::testing::writeBytes(bad, "hello");
+    pf_.expectBox("不正なファイルです", "不正ファイル");
+    w().dropFile(bad);
+    EXPECT_EQ(w().runState(), RunState::Finished);
+    EXPECT_EQ(w().currentPath(), path);
+}
+
+TEST_F(MainWindowTest, ADropOnTheMinimisedWindowIsRefused) {
+    start();
+    w().showMinimized();
+    pf_.expectBox({"アイコン化の時はＤ＆Ｄを受け付けません", "元のサイズに戻してね",
+                   Icon::Exclamation, Buttons::Ok, 0, Answer::Ok, {}});
+    w().dropFile(save("Frame.kvr", puzzleOf(kFrame)));
+    EXPECT_FALSE(w().hasPuzzle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w().runState(), RunState::Idle);
+}
+
+TEST_F(MainWindowTest, DifferentSumsAskToPrintTheClueListing) {
+    files::Puzzle p = puzzleOf(kFrame);
+    p.rowClue(0, 0) = 4;
+    start();
+    open(save("Odd.kvr", p));
+    const std::string q = "問題に矛盾があります。\r印刷して確認しますか？";
+    pf_.expectBox({q, "問題矛盾です", Icon::Question, Buttons::YesNo, 1, Answer::No, {}});
+    w().startCommand();
+    EXPECT_TRUE(pf_.printer().calls().empty());
+    EXPECT_EQ(w().runState(), RunState::Idle);
+    EXPECT_TRUE(w().hasPuzzle());  // kept for correction
+
+    pf_.expectBox({q, "問題矛盾です", Icon::Question, Buttons::YesNo, 1, Answer::Yes, {}});
+    w().startCommand();
+    const std::vector<std::string> texts = pf_.printer().texts();
+    ASSERT_EQ(texts.size(), 13u);
+    EXPECT_EQ(texts[0], "*** 横データ ***");
+    EXPECT_EQ(texts[1], "        4");  // three slots
+    EXPECT_EQ(texts[2], "     1  1");
+    EXPECT_EQ(texts[7], "*** 縦データ ***");
+    EXPECT_TRUE(w().hasPuzzle());
+}
+
+TEST_F(MainWindowTest, WindowFittingOnSmallScreens) {
+    // 100 x 100 with 30 clue slots each way.
+    files::Puzzle p = files::Puzzle::blank(100, 100, 30, 30);
+    for (int i = 0; i < 100; ++i)
+        for (int s = 0; s < 30; ++s) p.rowClue(i, s) = p.columnClue(i, s) = 1;
+    const std::string big = save("Big.kvr", p);
+    const std::string sorry =
+        "画面内に収まりません。\r要素を表示することはできません。\r"
+        "要素を表示しない場合は、表示できる場合がありますので\r"
+        "「要素表示」チェックボックスをクリアしてみてください。";
+    for (platform::Size screen : {platform::Size{640, 480}, platform::Size{1024, 768}}) {
+        pf_.setScreenSize(screen);
+        start();
+        open(big);
+        pf_.expectBox({sorry, "ごめんね！", Icon::Exclamation, Buttons::Ok, 0, Answer::Ok, {}});
+        w().startCommand();
+        // The clue set is discarded and the editor is back.
+        EXPECT_FALSE(w().hasPuzzle());
+        EXPECT_EQ(w().runState(), RunState::Idle);
+        EXPECT_EQ(caption(), QStringLiteral("ヌボラ"));
+        EXPECT_TRUE(w().isVisible());
+        EXPECT_EQ(w().cellPitch(), 20);
+        pf_.verifyAllShown();
+        window_.reset();
+    }
+
+    // Without clues the user is asked; Yes takes the largest cell that fits: with the
+    // frame, caption and menu of the double's metrics and this window's status bar.
+    pf_.settings().write("Kvor", "Menu", "Number", " 0");
+    for (platform::Size screen : {platform::Size{640, 480}, platform::Size{1024, 768}}) {
+        pf_.setScreenSize(screen);
+        start();
+        open(big);
+        const int fixed = 19 + 19 + 2 * 3 + 1 + w().statusBarHeight();
+        const int cell = std::min((screen.width - 7) / 100, (screen.height - fixed) / 100);
+        ASSERT_GE(cell, 3);
+        int cellInRun = 0, surfaceWidth = 0;
+        const int base = pf_.pumps();
+        pf_.onPump([&] {
+            // While the empty board is shown: look, then stop.
+            if (pf_.pumps() - base != 2) return;
+            cellInRun = w().cellPitch();
+            surfaceWidth = w().board()->surface().width();
+            w().newSolve();
+        });
+        pf_.expectBox({"サイズが大き過ぎます。\rサイズ変更しますか？", "警 告", Icon::Information,
+                       Buttons::YesNo, 0, Answer::Yes, {}});
+        w().startCommand();
+        pf_.onPump({});
+        EXPECT_EQ(cellInRun, cell) << screen.width;
+        EXPECT_EQ(surfaceWidth, 100 * cell + 1);
+        EXPECT_EQ(w().cellPitch(), 20);  // given back when the run ends
+        pf_.verifyAllShown();
+        window_.reset();
+    }
+}
+
+TEST_F(MainWindowTest, StoredCellSizeIsSnappedForTheRunAndGivenBack) {
+    pf_.settings().write("Kvor", "Color", "Size", " 18");
+    start();
+    open(save("Frame.kvr", puzzleOf(kFrame)));
+    expectReport(kFrameReport, "ヌボラ 完成");
+    w().startCommand();
+    EXPECT_EQ(w().cellPitch(), 16);
+    EXPECT_EQ(w().board()->surface().width(), 8 * 16 + 1);
+    w().newSolve();
+    EXPECT_EQ(w().cellPitch(), 18);
+}
+
+TEST_F(MainWindowTest, ExitAsksFirstThenReleasesAndRemembersTheFolder) {
+    start();
+    QSignalSpy ended(&w(), &MainWindow::programEnded);
+    pf_.expectBox({"ヌボラを終了します。", "終了確認", Icon::Information, Buttons::OkCancel, 1,
+                   Answer::Cancel, {}});
+    child<QAction>("mnuEnd")->trigger();
+    EXPECT_FALSE(w().ended());
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_TRUE(engine::state().initialised);
+
+    // Closing the window asks the same.
+    fs::current_path(files_.path());
+    pf_.expectBox({"ヌボラを終了します。", "終了確認", Icon::Information, Buttons::OkCancel, 1,
+                   Answer::Ok, {}});
+    w().close();
+    EXPECT_TRUE(w().ended());
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(engine::state().initialised);
+    EXPECT_EQ(pf_.settings().read("Kvor", "Menu", "Path", ""), fs::current_path().string());
+    EXPECT_EQ(pf_.helpRequests(), (std::vector<std::string>{"close " + program_.file("kvor.html")}));
+    EXPECT_FALSE(w().isVisible());
+}
+
+TEST_F(MainWindowTest, ExitDuringARunEndsWhenTheRunHasStopped) {
+    start();
+    open(save("Two.kvr", puzzleOf(kTwoWays)));
+    QSignalSpy ended(&w(), &MainWindow::programEnded);
+    pf_.expectBox("ヌボラを終了します。", "終了確認", Answer::Ok);
+    pf_.onPump([&] {
+        if (pf_.pumps() == 3) w().exitCommand();
+    });
+    w().startCommand();
+    EXPECT_TRUE(w().ended());
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(engine::state().initialised);
+}
+
+TEST_F(MainWindowTest, ShutdownCancelledIsStillRefused) {
+    start();
+    const std::string refused = "Windowsの終了を拒否されました。";
+    pf_.expectBox({"Windowsを終了します。", "Windowsの終了", Icon::Information, Buttons::OkCancel,
+                   1, Answer::Cancel, {}});
+    pf_.expectBox({refused, "Windows 続行", Icon::Exclamation, Buttons::Ok, 0, Answer::Ok, {}});
+    child<QAction>("mnuWinEnd")->trigger();
+    EXPECT_EQ(pf_.powerOffRequests(), 0);
+    EXPECT_EQ(pf_.beeps(), 1);  // the "警告" scene
+
+    pf_.expectBox({"Windowsを終了します。", "Windowsの終了", Icon::Information, Buttons::OkCancel,
+                   1, Answer::Ok, {}});
+    pf_.expectBox({refused, "Windows 続行", Icon::Exclamation, Buttons::Ok, 0, Answer::Ok, {}});
+    w().shutdownCommand();
+    EXPECT_EQ(pf_.powerOffRequests(), 1);
+    EXPECT_FALSE(w().ended());
+}
+
+TEST_F(MainWindowTest, SilentWarningSceneDoesNotBeep) {
+    pf_.settings().write("Kvor", "Sound", "( 8)", "");
+    start();
+    pf_.expectBox("Windowsを終了します。", "Windowsの終了", Answer::Cancel);
+    pf_.expectBox("Windowsの終了を拒否されました。", "Windows 続行");
+    w().shutdownCommand();
+    EXPECT_EQ(pf_.beeps(), 0);
+}
+
+TEST_F(MainWindowTest, HelpAndAbout) {
+    start();
+    child<QAction>("mnuContents")->trigger();
+    child<QAction>("mnuSearch")->trigger();
+    const std::string file = program_.file("kvor.html");
+    EXPECT_EQ(pf_.helpRequests(), (std::vector<std::string>{"contents " + file, "index " + file + " "}));
+    pf_.expectBox({"ヌボラ  Version " KVOR_TEST_VERSION
+                   "\rロジックパズルを解く・遊ぶ・作るプログラム\r\rC++20 と Qt 6 による Linux 版",
+                   "バージョン情報", Icon::Information, Buttons::Ok, 0, Answer::Ok, {}});
+    child<QPushButton>("cmdHelp")->click();
+}
+
+TEST_F(MainWindowTest, SaveWritesTheClueSetAndChecksTheName) {
+    files::Puzzle p = puzzleOf(kFrame);
+    p.titleComment = "額縁";
+    start();
+    open(save("Frame.kvr", p));
+    const std::string target = files_.file("Copy.kvrx");
+    pf_.answerFileDialog(platform::FileChoice{target, 1});
+    w().saveCommand();
+    // Cut three characters into the extension.
+    const std::string written = files_.file("Copy.kvr");
+    const files::LoadResult back = files::readPuzzleFile(written);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.puzzle.yokoYouso, p.yokoYouso);
+    EXPECT_EQ(back.puzzle.titleComment, "額縁");
+    EXPECT_EQ(w().currentPath(), written);
+    EXPECT_TRUE(w().cluesSaved());
+    EXPECT_TRUE(child<QPushButton>("cmdEnd")->isEnabled());
+    ASSERT_EQ(pf_.fileDialogs().size(), 2u);
+    EXPECT_EQ(pf_.fileDialogs()[1].title, "ヌボラファイルを保存");
+
+    // Another extension is refused and nothing is written.
+    pf_.answerFileDialog(platform::FileChoice{files_.file("Copy.txt"), 1});
+    pf_.expectBox({"不正なファイルです", "不正ファイル", Icon::Exclamation, Buttons::Ok, 0,
+                   Answer::Ok, {}});
+    w().saveCommand();
+    EXPECT_FALSE(fs::exists(files_.file("Copy.txt")));
+
+    // Different sums are asked about; Cancel writes nothing.
+    files::Puzzle odd = p;
+    odd.rowClue(0, 0) = 4;
+    open(save("Odd.kvr", odd));
+    pf_.expectBox({"問題に矛盾がありますが書き込みを行います", "確認", Icon::Exclamation,
+                   Buttons::OkCancel, 0, Answer::Cancel, {}});
+    w().saveCommand();
+    EXPECT_EQ(pf_.fileDialogs().size(), 4u);
+}
+
+TEST_F(MainWindowTest, NewSolveOnAnIdleWindowDiscardsTheClueSet) {
+    start();
+    open(save("Frame.kvr", puzzleOf(kFrame)));
+    w().newSolve();
+    EXPECT_FALSE(w().hasPuzzle());
+    EXPECT_EQ(caption(), QStringLiteral("ヌボラ"));
+    EXPECT_FALSE(child<QPushButton>("cmdEnd")->isEnabled());
+}
+
+TEST_F(MainWindowTest, AFailedOpenKeepsThePuzzleHeldBefore) {
+    start();
+    const std::string good = save("Frame.kvr", puzzleOf(kFrame));
+    open(good);
+    const std::string bad = files_.file("Broken.kvr");
+    kvor::testing::writeBytes(bad, "NOT A PUZZLE\r\n");
+    pf_.expectBox("不正なファイルです", "不正ファイル");
+    open(bad);
+    EXPECT_TRUE(w().hasPuzzle());
+    EXPECT_EQ(caption().toStdString(), files::windowCaption("", good));
+    // The open dialog was cancelled: nothing changes.
+    pf_.answerFileDialog(std::nullopt);
+    w().openCommand();
+    EXPECT_TRUE(w().hasPuzzle());
+}
+
+TEST_F(MainWindowTest, AGroupFileOpensItsCurrentMember) {
+    files::Puzzle member = puzzleOf(kFrame);
+    member.titleComment = "七問目";
+    save("BOOK007.KVR", member);
+    files::PuzzleGroup g;
+    g.stem = "BOOK";
+    g.currentNumber = 7;
+    g.highestNumber = 9;
+    const std::string group = files_.file("book.kgr");
+    kvor::testing::writeBytes(group, files::encodeGroupFile(g));
+    start();
+    open(group);
+    ASSERT_TRUE(w().hasPuzzle());
+    ASSERT_TRUE(w().group().has_value());
+    EXPECT_EQ(w().group()->currentNumber, 7);
+    EXPECT_EQ(w().currentPath(), files_.file("BOOK007.KVR"));
+    EXPECT_EQ(caption(), QStringLiteral("ヌボラ [七問目]"));
+
+    // An ordinary puzzle file ends group mode.
+    open(save("Frame.kvr", puzzleOf(kFrame)));
+    EXPECT_FALSE(w().group().has_value());
+}
+
+TEST_F(MainWindowTest, ADroppedPictureBecomesTheWallpaperAndLoadsNothing) {
+    start();
+    const std::string picture = files_.file("sky.bmp");
+    kvor::testing::writeBytes(picture, "BM");
+    w().dropFile(picture);
+    EXPECT_EQ(pf_.wallpaperRequests(), (std::vector<std::string>{picture}));
+    EXPECT_FALSE(w().hasPuzzle());
+    EXPECT_TRUE(w().acceptDrops());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w().runState(), RunState::Idle);
+    EXPECT_EQ(caption(), QStringLiteral("ヌボラ"));
+}
+
+}  // namespace
+}  // namespace kvor::mainwin
