@@ -73,9 +73,7 @@ case "${1:-}" in
   run)
     install_packages
     build build
-    # Until the main window exists, the board-drawing demo stands in for the program.
-    if [ -x ./build/bin/kvor32 ]; then exec ./build/bin/kvor32; fi
-    exec ./build/bin/boarddemo
+    exec ./build/bin/kvor32
     ;;
   test)
     install_packages

@@ -287,6 +287,29 @@ TEST_F(MainWindowTest, UnsolvablePuzzleShowsTheMessageAndKeepsTheBoard) {
     EXPECT_EQ(s.pixel(2 * 20 + 5, 2 * 20 + 5), kWhite);
 }
 
+TEST_F(MainWindowTest, AcceptedTrialGivesTheSecondReportOnTheRedrawnBoard) {
+    pf_.settings().write("Kvor", "Menu", "Double", " 0");
+    start();
+    open(save("Two.kvr", puzzleOf(kTwoWays)));
+    std::string timeText;
+    bool allPainted = false;
+    pf_.expectBox({"お待たせ致しました。\rとりあえず完成です。\r重解が気になる方はオプション設定し、\r"
+                   "もう一度解かせてください。\r所要時間は [ 0分 0秒 000 ] です。\r"
+                   "背理法による決定数: 0\r黒マス率 50.00 %\r.00 ms/個\rLevel 1.3",
+                   "ヌボラ 完成", Icon::Information, Buttons::Ok, 0, Answer::Ok, [&] {
+                       timeText = child<QLabel>("lblTime")->text().toStdString();
+                       const Surface& s = w().board()->surface();
+                       allPainted = true;
+                       for (int c = 0; c < 2; ++c)
+                           for (int r = 0; r < 2; ++r)
+                               allPainted &= s.pixel((1 + c) * 20 + 5, (1 + r) * 20 + 5) != kWhite;
+                   }});
+    w().startCommand();
+    EXPECT_EQ(timeText, " 0分 0");
+    EXPECT_TRUE(allPainted);
+    EXPECT_EQ(w().runState(), RunState::Finished);
+}
+
 TEST_F(MainWindowTest, StopDuringTheSearchShowsThePleaseWaitWindowAndEndsTheRun) {
     start();
     open(save("Two.kvr", puzzleOf(kTwoWays)));
