@@ -91,15 +91,13 @@ struct EngineState {
     // Keyed on the cells themselves, an entry stays good across the search's restore. A
     // shadow of the grid finds the writes the engine does not see; a new registration or
     // solve makes everything stale through the generation.
-    struct LineContent {
-        std::uint64_t lastUse = 0;   // 0: empty
-        std::uint32_t cleanFor = 0;  // bit t: technique t left this content as it was
-        std::array<BlockState, kMaxLineCells> cells{};
-    };
     struct LineMemo {
-        std::array<LineContent, kLineContents> contents{};
-        int current = 0;     // the entry holding the line's cells, unless dirty
-        bool dirty = true;   // the line may have changed since `current` was found
+        bool dirty = true;  // the line may have changed since `current` was found
+        int current = 0;    // the entry holding the line's cells, unless dirty
+        // Per entry: bit t set when technique t left this content as it was.
+        std::array<std::uint32_t, kLineContents> cleanFor{};
+        std::array<std::uint64_t, kLineContents> lastUse{};  // 0: empty
+        std::array<std::array<BlockState, kMaxLineCells>, kLineContents> cells{};
     };
     std::uint64_t lineCacheGeneration = 1;
     std::uint64_t lineCacheSynced = 0;  // generation the shadow and the memos belong to
@@ -114,8 +112,12 @@ EngineState& state();
 // Back to the state of a freshly loaded library (drawing objects gone, nothing registered).
 void resetState();
 
-// Every entry of the line solver cache becomes stale (new arrays, clues or sizes).
-inline void invalidateLineCache(EngineState& s) { ++s.lineCacheGeneration; }
+// Every entry of the line solver cache becomes stale (new arrays, clues or sizes); commits
+// leave it alone until a technique starts it again.
+inline void invalidateLineCache(EngineState& s) {
+    ++s.lineCacheGeneration;
+    s.lineCacheActive = false;
+}
 
 // Cell (x, y) of the registered grid; no bounds check.
 inline BlockState& cell(EngineState& s, int x, int y) {

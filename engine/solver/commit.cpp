@@ -15,36 +15,6 @@ bool solverReady() {
            s.boardWidth > 0 && s.boardHeight > 0;
 }
 
-Line rowLine(int r) {
-    EngineState& s = state();
-    Line l;
-    l.cells = s.blockGrid + r * s.boardWidth;
-    l.stride = 1;
-    l.n = s.boardWidth;
-    l.clues = s.yokoYouso + r;
-    l.clueStride = s.boardHeight;
-    l.slots = s.yokoSlots;
-    l.done = s.yokoDone + r;
-    l.isRow = true;
-    l.index = r;
-    return l;
-}
-
-Line columnLine(int c) {
-    EngineState& s = state();
-    Line l;
-    l.cells = s.blockGrid + c;
-    l.stride = s.boardWidth;
-    l.n = s.boardHeight;
-    l.clues = s.tateYouso + c;
-    l.clueStride = s.boardWidth;
-    l.slots = s.tateSlots;
-    l.done = s.tateDone + c;
-    l.isRow = false;
-    l.index = c;
-    return l;
-}
-
 void Line::put(int p, BlockState v) const {
     if (isRow)
         PutBlock(p, index, v);
@@ -201,7 +171,7 @@ void PutBlock(std::int32_t x, std::int32_t y, std::int32_t v) {
         drawCell(s, x, y, static_cast<BlockState>(v));
     }
     c = static_cast<BlockState>(v);
-    noteCommit(s, x, y);
+    noteCommit(s, x, y, c);
 }
 
 void ZeroInit() {

@@ -1,5 +1,8 @@
 // Support of the contradiction search: saving and restoring the grid around a trial, and
 // completing the run a black trial cell starts at a decided edge.
+#include <cstdint>
+#include <cstring>
+
 #include "engine/kvordll.h"
 #include "engine/solver/line.h"
 
@@ -60,6 +63,27 @@ bool completeAtEdges(const Line& line, int x) {
     return false;
 }
 
+bool apart(const void* a, const void* b, std::size_t bytes) {
+    const auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
+    return x + bytes <= y || y + bytes <= x;
+}
+
+// harmless[i] = harmless[i] != 0 || grid[i] == Black ? 1 : 0, eight cells at a time (the
+// restore after each trial is a large share of a long search).
+void markHarmless(std::int16_t* harmless, const BlockState* grid, int cells) {
+    using Lanes = std::int16_t __attribute__((vector_size(16)));
+    constexpr int kLanes = sizeof(Lanes) / sizeof(std::int16_t);
+    int i = 0;
+    for (; i + kLanes <= cells; i += kLanes) {
+        Lanes h, g;
+        std::memcpy(&h, harmless + i, sizeof h);
+        std::memcpy(&g, grid + i, sizeof g);
+        h = ((h != 0) | (g == Black)) & 1;
+        std::memcpy(harmless + i, &h, sizeof h);
+    }
+    for (; i < cells; ++i) harmless[i] = harmless[i] != 0 || grid[i] == Black ? 1 : 0;
+}
+
 }  // namespace
 
 }  // namespace kvor::engine
@@ -85,7 +109,14 @@ void MotoMoto(std::int16_t* harmlessBlack, std::int16_t* yokoDone, std::int16_t*
     const EngineState& s = state();
     if (!s.blockGrid || !s.stokGrid) return;
     const int cells = s.boardWidth * s.boardHeight;
-    if (contradiction() || !harmlessBlack) {
+    const std::size_t bytes = sizeof(BlockState) * cells;
+    const bool fast = !s.plainSolver && apart(s.blockGrid, s.stokGrid, bytes) &&
+                      (!harmlessBlack || (apart(harmlessBlack, s.blockGrid, bytes) &&
+                                          apart(harmlessBlack, s.stokGrid, bytes)));
+    if (fast) {
+        if (!contradiction() && harmlessBlack) markHarmless(harmlessBlack, s.blockGrid, cells);
+        std::memcpy(s.blockGrid, s.stokGrid, bytes);
+    } else if (contradiction() || !harmlessBlack) {
         for (int i = 0; i < cells; ++i) s.blockGrid[i] = s.stokGrid[i];
     } else {
         for (int i = 0; i < cells; ++i) {

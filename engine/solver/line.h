@@ -48,8 +48,36 @@ struct Line {
 };
 
 // Views of row r and column c of the registered state; no bounds check.
-Line rowLine(int r);
-Line columnLine(int c);
+inline Line rowLine(EngineState& s, int r) {
+    Line l;
+    l.cells = s.blockGrid + r * s.boardWidth;
+    l.stride = 1;
+    l.n = s.boardWidth;
+    l.clues = s.yokoYouso + r;
+    l.clueStride = s.boardHeight;
+    l.slots = s.yokoSlots;
+    l.done = s.yokoDone + r;
+    l.isRow = true;
+    l.index = r;
+    return l;
+}
+
+inline Line columnLine(EngineState& s, int c) {
+    Line l;
+    l.cells = s.blockGrid + c;
+    l.stride = s.boardWidth;
+    l.n = s.boardHeight;
+    l.clues = s.tateYouso + c;
+    l.clueStride = s.boardWidth;
+    l.slots = s.tateSlots;
+    l.done = s.tateDone + c;
+    l.isRow = false;
+    l.index = c;
+    return l;
+}
+
+inline Line rowLine(int r) { return rowLine(state(), r); }
+inline Line columnLine(int c) { return columnLine(state(), c); }
 
 // True when the registered state is complete enough for the solver to run at all.
 bool solverReady();
@@ -120,12 +148,14 @@ enum Technique {
 // cache is not used (plain solver, a board larger than it holds).
 bool syncLineCache();
 
-// The cache of `line`; when dirty, first finds (or makes) the entry of its present cells.
-EngineState::LineMemo& lineMemo(const Line& line);
+// Finds (or makes) the entry of the line's present cells and makes it current.
+void resolveLine(EngineState::LineMemo& memo, const Line& line);
 
-// A commit wrote cell (x, y): its row and column are no longer what their entries hold.
-inline void noteCommit(EngineState& s, int x, int y) {
+// A commit wrote v into cell (x, y): the shadow follows, and its row and column are no
+// longer what their entries hold.
+inline void noteCommit(EngineState& s, int x, int y, BlockState v) {
     if (!s.lineCacheActive) return;
+    s.lineCacheShadow[x + y * s.boardWidth] = v;
     s.lineMemos[y].dirty = true;
     s.lineMemos[kMaxLineCells + x].dirty = true;
 }
@@ -146,16 +176,23 @@ enum class Next {
 template <class Rule>
 void forEachOpenLine(Technique t, Rule&& rule) {
     if (!solverReady()) return;
-    const EngineState& s = state();
+    EngineState& s = state();
     const bool cached = syncLineCache();
     const std::uint32_t bit = 1u << t;
+    const std::int32_t* const flag = s.contradictionFlag;
     for (int pass = 0; pass < 2; ++pass) {
         const int count = pass == 0 ? s.boardHeight : s.boardWidth;
+        const std::int16_t* const done = pass == 0 ? s.yokoDone : s.tateDone;
+        EngineState::LineMemo* const memos = s.lineMemos.data() + (pass == 0 ? 0 : kMaxLineCells);
         for (int i = 0; i < count; ++i) {
-            const Line line = pass == 0 ? rowLine(i) : columnLine(i);
-            if (line.settled()) continue;
-            EngineState::LineMemo* memo = cached && !contradiction() ? &lineMemo(line) : nullptr;
-            if (memo && (memo->contents[memo->current].cleanFor & bit)) continue;
+            if (done[i] != 0) continue;
+            EngineState::LineMemo* memo = cached && *flag == 0 ? memos + i : nullptr;
+            if (memo && !memo->dirty && (memo->cleanFor[memo->current] & bit)) continue;
+            const Line line = pass == 0 ? rowLine(s, i) : columnLine(s, i);
+            if (memo && memo->dirty) {
+                resolveLine(*memo, line);
+                if (memo->cleanFor[memo->current] & bit) continue;
+            }
             while (!line.settled()) {
                 Window w;
                 if (!openWindow(line, w)) break;
@@ -163,8 +200,8 @@ void forEachOpenLine(Technique t, Rule&& rule) {
                 if (next == Next::Stop) return;
                 if (next == Next::Line) break;
             }
-            if (memo && !memo->dirty && !contradiction() && !line.settled())
-                memo->contents[memo->current].cleanFor |= bit;
+            if (memo && !memo->dirty && *flag == 0 && !line.settled())
+                memo->cleanFor[memo->current] |= bit;
         }
     }
 }

@@ -27,8 +27,9 @@ bool syncLineCache() {
         std::memcpy(shadow, grid, sizeof(BlockState) * w * h);
         return true;
     }
-    // A cell that differs from the shadow was written since: by a commit, whose lines are
-    // dirty already, or by someone else (the search's restore, the caller).
+    // A cell that differs from the shadow was written by someone else since (the search's
+    // restore, the caller): commits keep the shadow as they go.
+    if (std::memcmp(shadow, grid, sizeof(BlockState) * w * h) == 0) return true;
     for (int y = 0; y < h; ++y) {
         BlockState* sr = shadow + y * w;
         const BlockState* gr = grid + y * w;
@@ -43,42 +44,29 @@ bool syncLineCache() {
     return true;
 }
 
-EngineState::LineMemo& lineMemo(const Line& line) {
+void resolveLine(EngineState::LineMemo& memo, const Line& line) {
     EngineState& s = state();
-    EngineState::LineMemo& memo = s.lineMemos[line.isRow ? line.index : kMaxLineCells + line.index];
-    if (!memo.dirty) return memo;
 
-    // The line's cells, into the shadow as well: the cells that change there belong to
-    // lines a commit has marked dirty.
     BlockState cells[kMaxLineCells];
     const int n = line.n;
-    const int w = s.boardWidth;
-    BlockState* shadow = s.lineCacheShadow.data() +
-                         (line.isRow ? line.index * w : line.index);
-    for (int p = 0; p < n; ++p) {
-        cells[p] = line.cells[p * line.stride];
-        shadow[p * line.stride] = cells[p];
-    }
+    for (int p = 0; p < n; ++p) cells[p] = line.cells[p * line.stride];
     const std::size_t bytes = sizeof(BlockState) * n;
     int found = -1, oldest = 0;
     for (int e = 0; e < kLineContents; ++e) {
-        const EngineState::LineContent& c = memo.contents[e];
-        if (c.lastUse != 0 && std::memcmp(c.cells.data(), cells, bytes) == 0) {
+        if (memo.lastUse[e] != 0 && std::memcmp(memo.cells[e].data(), cells, bytes) == 0) {
             found = e;
             break;
         }
-        if (c.lastUse < memo.contents[oldest].lastUse) oldest = e;
+        if (memo.lastUse[e] < memo.lastUse[oldest]) oldest = e;
     }
     if (found < 0) {
         found = oldest;
-        EngineState::LineContent& c = memo.contents[found];
-        std::memcpy(c.cells.data(), cells, bytes);
-        c.cleanFor = 0;
+        std::memcpy(memo.cells[found].data(), cells, bytes);
+        memo.cleanFor[found] = 0;
     }
-    memo.contents[found].lastUse = ++s.lineCacheClock;
+    memo.lastUse[found] = ++s.lineCacheClock;
     memo.current = found;
     memo.dirty = false;
-    return memo;
 }
 
 }  // namespace kvor::engine
