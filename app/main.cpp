@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/mainwin/main_window.h"
+#include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_platform.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     // The window ends the program itself, after its confirmation.
     QApplication::setQuitOnLastWindowClosed(false);
     kvor::platform::installJapaneseTranslations(app);
+    // The buttons' face; the menu bar the window fits with is measured in it too.
+    QApplication::setFont(kvor::platform::gothicFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     kvor::platform::QtPlatform platform;
     if (!kvor::mainwin::claimSingleInstance()) return 1;
 

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
@@ -109,7 +110,6 @@ void MainWindow::buildUi() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFont(platform::gothicFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
@@ -245,7 +245,10 @@ void MainWindow::centre() {
     if (QScreen* s = QGuiApplication::primaryScreen()) origin = s->availableGeometry().topLeft();
     const int w = width() + 2 * m.dialogFrameWidth;
     const int h = height() + m.captionHeight + 2 * m.dialogFrameHeight;
-    move(origin.x() + (screen.width - w) / 2, origin.y() + (screen.height - h) / 2);
+    // Placed by the client area, which is what a hidden window is sure to be placed by.
+    const int left = std::max(0, (screen.width - w) / 2), top = std::max(0, (screen.height - h) / 2);
+    setGeometry(origin.x() + left + m.dialogFrameWidth,
+                origin.y() + top + m.captionHeight + m.dialogFrameHeight, width(), height());
 }
 
 void MainWindow::showEditorLayout() {
@@ -446,6 +449,8 @@ void MainWindow::computerRun() {
     run_.reset();
 
     platform::pumpEvents();
+    // While the window is still up, so that a real frame around it can be measured.
+    const platform::FrameMetrics metrics = platform::services().screen->metrics();
     hide();
     setAcceptDrops(false);
     Set_hDC(&board_->surface());
@@ -469,7 +474,7 @@ void MainWindow::computerRun() {
     in.withClues = withClues_;
     in.optimize = settings_.optimize;
     in.screen = platform::services().screen->size();
-    in.metrics = platform::services().screen->metrics();
+    in.metrics = metrics;
     in.statusBarHeight = statusBarHeight_;
     const FitResult fit = fitWindow(in, this);
     if (!fit.ok) {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLibraryInfo>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
@@ -121,6 +122,28 @@ FrameMetrics QtPlatform::metrics() {
         m.menuHeight = std::max(style->pixelMetric(QStyle::PM_MenuBarItemSpacing) +
                                     QFontMetrics(QApplication::font()).height() + 6,
                                 m.menuHeight);
+    }
+    // A menu bar as tall as the program's menu bars are.
+    {
+        QMenuBar probe;
+        probe.addMenu(QStringLiteral("M"));
+        m.menuHeight = std::max(m.menuHeight, probe.sizeHint().height());
+    }
+    // What the window manager really puts around a window, once a window of ours has been
+    // seen framed by it (and remembered for when none is shown); the style's guess before.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() != Qt::Window) continue;
+        const QRect inner = w->geometry(), outer = w->frameGeometry();
+        const int left = inner.left() - outer.left(), bottom = outer.bottom() - inner.bottom();
+        const int top = inner.top() - outer.top();
+        if (top <= bottom || left < 0 || bottom < 0) continue;
+        frameSeen_ = QMargins(left, top, outer.right() - inner.right(), bottom);
+        break;
+    }
+    if (frameSeen_) {
+        m.dialogFrameWidth = m.frameWidth = frameSeen_->left();
+        m.dialogFrameHeight = m.frameHeight = frameSeen_->bottom();
+        m.captionHeight = frameSeen_->top() - frameSeen_->bottom();
     }
     return m;
 }

@@ -1,7 +1,10 @@
 // The desktop services on Qt: the set the running program installs.
 #pragma once
 
+#include <optional>
+
 #include <QImage>
+#include <QMargins>
 #include <QRegion>
 #include <QWidget>
 
@@ -51,6 +54,7 @@ private:
     X11Wallpaper wallpaper_;
     Services previous_;
     qint64 epoch_ = 0;
+    std::optional<QMargins> frameSeen_;  // the window manager's frame around our windows
 };
 
 // Standard buttons, file and colour dialogs speak Japanese whatever the locale.
