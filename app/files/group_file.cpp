@@ -85,7 +85,6 @@ LoadResult readGroupFile(const std::string& path) {
         GroupFileResult parsed = parseGroupFile(bytes);
         group = parsed.group;
         group.path = path;
-        if (parsed.ok() && group.folder().empty()) parsed.error = LoadError::ReadError;
         return failed(parsed.error);  // None: go on to the member
     });
     if (read.error != LoadError::None) return read;

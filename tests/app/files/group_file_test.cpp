@@ -89,14 +89,18 @@ TEST(GroupFile, RefusedGroupsLoadNothing) {
     testing::writeBytes(dir.file("g.kgr"), groupBytes("BOOK", " 3 "));
     EXPECT_EQ(readPuzzleFile(dir.file("g.kgr")).error, LoadError::BadHeader);
 
-    // Without a folder in its path there is no folder to find the member in.
-    testing::writeBytes(dir.file("g.kgr"), groupBytes("BOOK", " 1 "));
+    // A path without a folder names a group in the current folder, and its member is
+    // looked for there.
+    testing::writeBytes(dir.file("g.kgr"), groupBytes("BARE", " 1 "));
+    testing::writeBytes(dir.file("bare001.kvr"), memberBytes("one"));
     char* cwd = ::getcwd(nullptr, 0);
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     LoadResult bare = readPuzzleFile("g.kgr");
     ASSERT_EQ(::chdir(cwd), 0);
     std::free(cwd);
-    EXPECT_EQ(bare.error, LoadError::ReadError);
+    ASSERT_TRUE(bare.ok());
+    EXPECT_EQ(bare.puzzle.titleComment, "one");
+    EXPECT_EQ(bare.path, "bare001.kvr");
 }
 
 TEST(GroupFile, WriterRecordsTheNumberReached) {
