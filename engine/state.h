@@ -51,6 +51,7 @@ struct EngineState {
     std::int16_t* tateDone = nullptr;
     // Until SetPointer, the flags point at the engine's own spares so no call writes
     // through a null address.
+    std::array<std::int32_t, 4> spareFlags{};
     std::int32_t* quietFlag = &spareFlags[0];
     std::int32_t* changedFlag = &spareFlags[1];
     std::int32_t* contradictionFlag = &spareFlags[2];
@@ -60,7 +61,6 @@ struct EngineState {
     Surface* yokoYousoDC = nullptr;
     Surface* tateYousoDC = nullptr;
     std::int32_t tateYousoLeft = 0;
-    std::array<std::int32_t, 4> spareFlags{};
 
     // --- drawing objects ---
     bool initialised = false;  // DllInit ran and DllRelease did not yet
