@@ -1,5 +1,6 @@
 // Library frame: start-up and shut-down, registration, window surfaces, highlight colour.
 #include <algorithm>
+#include <new>
 
 #include "engine/kvordll.h"
 #include "engine/resources.h"
@@ -12,7 +13,12 @@ EngineState& state() {
     return s;
 }
 
-void resetState() { state() = EngineState{}; }
+void resetState() {
+    // Rebuilt in place: a copy would leave the flag pointers on the temporary's spares.
+    EngineState& s = state();
+    s.~EngineState();
+    new (&s) EngineState();
+}
 
 namespace {
 

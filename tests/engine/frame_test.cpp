@@ -96,6 +96,16 @@ TEST_F(Frame, RegistrationStoresTheLastCall) {
     EXPECT_EQ(state().contradictionFlag, &f[2]);
 }
 
+TEST(FrameTests, ResetPointsTheFlagsAtTheEnginesOwnSpares) {
+    std::int32_t f[4] = {};
+    SetPointer(&f[0], &f[1], &f[2], &f[3]);
+    resetState();
+    EngineState& s = state();
+    EXPECT_EQ(s.quietFlag, &s.spareFlags[0]);
+    EXPECT_EQ(s.contradictionFlag, &s.spareFlags[2]);
+    EXPECT_EQ(s.crossFlag, &s.spareFlags[3]);
+}
+
 TEST(FrameTests, TestRoutines) {
     EXPECT_EQ(Test2Dll(), 352);
     EXPECT_EQ(TestDll(7), 7);
