@@ -91,11 +91,14 @@ struct EngineState {
     // Keyed on the cells themselves, an entry stays good across the search's restore. A
     // shadow of the grid finds the writes the engine does not see; a new registration or
     // solve makes everything stale through the generation.
-    struct LineMemo {
-        bool dirty = true;  // the line may have changed since `current` was found
-        int current = 0;    // the entry holding the line's cells, unless dirty
+    struct LineMemo {  // looked at for every open line by every technique: kept small
+        std::uint32_t ready = 0;  // cleanFor of the current entry; 0 while dirty
+        bool dirty = true;        // the line may have changed since `current` was found
+        std::uint8_t current = 0;  // the entry holding the line's cells, unless dirty
         // Per entry: bit t set when technique t left this content as it was.
         std::array<std::uint32_t, kLineContents> cleanFor{};
+    };
+    struct LineContents {  // looked at only when a line has changed
         std::array<std::uint64_t, kLineContents> lastUse{};  // 0: empty
         std::array<std::array<BlockState, kMaxLineCells>, kLineContents> cells{};
     };
@@ -104,8 +107,10 @@ struct EngineState {
     std::uint64_t lineCacheClock = 0;
     bool lineCacheActive = false;  // commits mark their row and column dirty
     bool plainSolver = false;      // every technique examines every open line
+    // Rows, then columns from kMaxLineCells.
+    std::array<LineMemo, 2 * kMaxLineCells> lineMemos{};
+    std::array<LineContents, 2 * kMaxLineCells> lineContents{};
     std::array<BlockState, kMaxLineCells * kMaxLineCells> lineCacheShadow{};
-    std::array<LineMemo, 2 * kMaxLineCells> lineMemos{};  // rows, then columns from kMaxLineCells
 };
 
 EngineState& state();

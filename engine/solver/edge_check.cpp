@@ -49,19 +49,22 @@ extern "C" {
 
 void cShoukyoCheckReturn() {
     if (!solverReady()) return;
-    const EngineState& s = state();
-    for (int r = 0; r < s.boardHeight; ++r) {
-        const Line line = rowLine(r);
-        if (!line.settled() && edgeRunsDiffer(line)) {
-            setContradiction();
-            return;
-        }
-    }
-    for (int c = 0; c < s.boardWidth; ++c) {
-        const Line line = columnLine(c);
-        if (!line.settled() && edgeRunsDiffer(line)) {
-            setContradiction();
-            return;
+    EngineState& s = state();
+    // The check reads only the line, so cells it has passed pass again.
+    const bool cached = syncLineCache();
+    for (int pass = 0; pass < 2; ++pass) {
+        const int count = pass == 0 ? s.boardHeight : s.boardWidth;
+        for (int i = 0; i < count; ++i) {
+            const Line line = pass == 0 ? rowLine(s, i) : columnLine(s, i);
+            if (line.settled()) continue;
+            bool known = false;
+            EngineState::LineMemo* memo = memoOf(s, cached, line, kEdgeCheck, known);
+            if (known) continue;
+            if (edgeRunsDiffer(line)) {
+                setContradiction();
+                return;
+            }
+            if (memo) markClean(*memo, kEdgeCheck);
         }
     }
 }

@@ -131,7 +131,8 @@ int maxClue(const Line& line, int lo, int hi);
 bool contradiction();
 void setContradiction();
 
-// The techniques of a pass, in pass order: their bits in the line solver cache.
+// The techniques of a pass, in pass order, and the edge run check: their bits in the line
+// solver cache.
 enum Technique {
     kMoreHalf,
     kYousoSu,
@@ -141,6 +142,7 @@ enum Technique {
     kMinElement,
     kNoMid,
     kMoreMoreHalf,
+    kEdgeCheck,
 };
 
 // Brings the line solver cache up to date with the grid at the start of a technique:
@@ -151,13 +153,36 @@ bool syncLineCache();
 // Finds (or makes) the entry of the line's present cells and makes it current.
 void resolveLine(EngineState::LineMemo& memo, const Line& line);
 
+inline void markDirty(EngineState::LineMemo& memo) {
+    memo.dirty = true;
+    memo.ready = 0;
+}
+
+// Technique t examined the line's present cells and left them as they were.
+inline void markClean(EngineState::LineMemo& memo, Technique t) {
+    memo.cleanFor[memo.current] |= 1u << t;
+    memo.ready = memo.cleanFor[memo.current];
+}
+
 // A commit wrote v into cell (x, y): the shadow follows, and its row and column are no
 // longer what their entries hold.
 inline void noteCommit(EngineState& s, int x, int y, BlockState v) {
     if (!s.lineCacheActive) return;
     s.lineCacheShadow[x + y * s.boardWidth] = v;
-    s.lineMemos[y].dirty = true;
-    s.lineMemos[kMaxLineCells + x].dirty = true;
+    markDirty(s.lineMemos[y]);
+    markDirty(s.lineMemos[kMaxLineCells + x]);
+}
+
+// The cache of an open line, or nullptr when the cache is not in use; `known` is then
+// whether technique t already left the line's present cells as they were.
+inline EngineState::LineMemo* memoOf(EngineState& s, bool cached, const Line& line, Technique t,
+                                     bool& known) {
+    known = false;
+    if (!cached) return nullptr;
+    EngineState::LineMemo& memo = s.lineMemos[line.isRow ? line.index : kMaxLineCells + line.index];
+    if (memo.dirty) resolveLine(memo, line);
+    known = (memo.ready >> t) & 1u;
+    return &memo;
 }
 
 // What a technique's rule tells the line loop.
@@ -183,16 +208,16 @@ void forEachOpenLine(Technique t, Rule&& rule) {
     for (int pass = 0; pass < 2; ++pass) {
         const int count = pass == 0 ? s.boardHeight : s.boardWidth;
         const std::int16_t* const done = pass == 0 ? s.yokoDone : s.tateDone;
-        EngineState::LineMemo* const memos = s.lineMemos.data() + (pass == 0 ? 0 : kMaxLineCells);
+        const EngineState::LineMemo* const memos =
+            s.lineMemos.data() + (pass == 0 ? 0 : kMaxLineCells);
         for (int i = 0; i < count; ++i) {
             if (done[i] != 0) continue;
-            EngineState::LineMemo* memo = cached && *flag == 0 ? memos + i : nullptr;
-            if (memo && !memo->dirty && (memo->cleanFor[memo->current] & bit)) continue;
+            // The common case first: a line left as it was, not changed since.
+            if (cached && (memos[i].ready & bit) && *flag == 0) continue;
             const Line line = pass == 0 ? rowLine(s, i) : columnLine(s, i);
-            if (memo && memo->dirty) {
-                resolveLine(*memo, line);
-                if (memo->cleanFor[memo->current] & bit) continue;
-            }
+            bool known = false;
+            EngineState::LineMemo* memo = memoOf(s, cached && *flag == 0, line, t, known);
+            if (known) continue;
             while (!line.settled()) {
                 Window w;
                 if (!openWindow(line, w)) break;
@@ -200,8 +225,7 @@ void forEachOpenLine(Technique t, Rule&& rule) {
                 if (next == Next::Stop) return;
                 if (next == Next::Line) break;
             }
-            if (memo && !memo->dirty && *flag == 0 && !line.settled())
-                memo->cleanFor[memo->current] |= bit;
+            if (memo && !memo->dirty && *flag == 0 && !line.settled()) markClean(*memo, t);
         }
     }
 }

@@ -23,7 +23,13 @@ bool syncLineCache() {
     const BlockState* grid = s.blockGrid;
     if (s.lineCacheSynced != s.lineCacheGeneration) {
         s.lineCacheSynced = s.lineCacheGeneration;
-        for (EngineState::LineMemo& m : s.lineMemos) m = EngineState::LineMemo{};
+        // Only the lines of this board are ever looked at.
+        auto forget = [&](int slot) {
+            markDirty(s.lineMemos[slot]);
+            s.lineContents[slot].lastUse.fill(0);
+        };
+        for (int y = 0; y < h; ++y) forget(y);
+        for (int x = 0; x < w; ++x) forget(kMaxLineCells + x);
         std::memcpy(shadow, grid, sizeof(BlockState) * w * h);
         return true;
     }
@@ -34,11 +40,11 @@ bool syncLineCache() {
         BlockState* sr = shadow + y * w;
         const BlockState* gr = grid + y * w;
         if (std::memcmp(sr, gr, sizeof(BlockState) * w) == 0) continue;
-        s.lineMemos[y].dirty = true;
+        markDirty(s.lineMemos[y]);
         for (int x = 0; x < w; ++x) {
             if (sr[x] == gr[x]) continue;
             sr[x] = gr[x];
-            s.lineMemos[kMaxLineCells + x].dirty = true;
+            markDirty(s.lineMemos[kMaxLineCells + x]);
         }
     }
     return true;
@@ -46,26 +52,27 @@ bool syncLineCache() {
 
 void resolveLine(EngineState::LineMemo& memo, const Line& line) {
     EngineState& s = state();
-
+    EngineState::LineContents& known = s.lineContents[&memo - s.lineMemos.data()];
     BlockState cells[kMaxLineCells];
     const int n = line.n;
     for (int p = 0; p < n; ++p) cells[p] = line.cells[p * line.stride];
     const std::size_t bytes = sizeof(BlockState) * n;
     int found = -1, oldest = 0;
     for (int e = 0; e < kLineContents; ++e) {
-        if (memo.lastUse[e] != 0 && std::memcmp(memo.cells[e].data(), cells, bytes) == 0) {
+        if (known.lastUse[e] != 0 && std::memcmp(known.cells[e].data(), cells, bytes) == 0) {
             found = e;
             break;
         }
-        if (memo.lastUse[e] < memo.lastUse[oldest]) oldest = e;
+        if (known.lastUse[e] < known.lastUse[oldest]) oldest = e;
     }
     if (found < 0) {
         found = oldest;
-        std::memcpy(memo.cells[found].data(), cells, bytes);
+        std::memcpy(known.cells[found].data(), cells, bytes);
         memo.cleanFor[found] = 0;
     }
-    memo.lastUse[found] = ++s.lineCacheClock;
-    memo.current = found;
+    known.lastUse[found] = ++s.lineCacheClock;
+    memo.current = static_cast<std::uint8_t>(found);
+    memo.ready = memo.cleanFor[found];
     memo.dirty = false;
 }
 

@@ -111,33 +111,74 @@ void extendEdgeRuns(const Line& line, Window& w) {
     if (w.kL + w.kR == w.last + 1 || complete(line)) settleLine(line);
 }
 
-bool fillOverlap(const Line& line, const Window& w) {
+namespace {
+
+// The leftmost run of length len starting at or after p with no White cell in it; e is the
+// position after it, moved over a black block it touches. False when it does not fit.
+bool placeLeft(const Line& line, int p, int len, int& e) {
     const int n = line.n;
+    int start = p;
+    for (int k = start; k < start + len;) {
+        if (k > n - 1) return false;
+        if (line.white(k)) {
+            start = k + 1;
+            k = start;
+        } else {
+            ++k;
+        }
+    }
+    if (start + len - 1 > n - 1) return false;
+    e = start + len;
+    if (e != n && line.black(e)) {
+        // The run is taken to end with the black block it touches.
+        while (line.black(e)) ++e;
+        if (e == n) return false;
+    }
+    return true;
+}
+
+// The mirror image: the rightmost run ending at or before q; b is the position before it.
+bool placeRight(const Line& line, int q, int len, int& b) {
+    int end = q;
+    for (int k = end; k > end - len;) {
+        if (k < 0) return false;
+        if (line.white(k)) {
+            end = k - 1;
+            k = end;
+        } else {
+            --k;
+        }
+    }
+    if (end - len + 1 < 0) return false;
+    b = end - len;
+    if (b != -1 && line.black(b)) {
+        while (line.black(b)) --b;
+        if (b == -1) return false;
+    }
+    return true;
+}
+
+// Commits Black from a to b; true when a cell was committed (the line may have changed).
+bool fillBlack(const Line& line, int a, int b) {
+    bool committed = false;
+    for (int c = a; c <= b; ++c) {
+        if (line.black(c)) continue;
+        line.put(c, Black);
+        committed = true;
+    }
+    return committed;
+}
+
+// Each target clue's placements worked out from scratch.
+bool fillOverlapPlain(const Line& line, const Window& w) {
     const int m = w.m();
-    if (m < w.kL) return true;
     for (int t = w.kL; t <= m; ++t) {
         // Leftmost placement of clues kL..t; leftEnd is where t ends.
         int p = w.L;
         int leftEnd = 0;
         for (int s = w.kL; s <= t; ++s) {
-            const int len = line.clue(s);
-            int start = p;
-            for (int k = start; k < start + len;) {
-                if (k > n - 1) return false;
-                if (line.white(k)) {
-                    start = k + 1;
-                    k = start;
-                } else {
-                    ++k;
-                }
-            }
-            if (start + len - 1 > n - 1) return false;
-            int e = start + len;
-            if (e != n && line.black(e)) {
-                // The run is taken to end with the black block it touches.
-                while (line.black(e)) ++e;
-                if (e == n) return false;
-            }
+            int e = 0;
+            if (!placeLeft(line, p, line.clue(s), e)) return false;
             p = e + 1;
             leftEnd = e - 1;
         }
@@ -145,31 +186,60 @@ bool fillOverlap(const Line& line, const Window& w) {
         int q = w.R;
         int rightStart = 0;
         for (int s = m; s >= t; --s) {
-            const int len = line.clue(s);
-            int end = q;
-            for (int k = end; k > end - len;) {
-                if (k < 0) return false;
-                if (line.white(k)) {
-                    end = k - 1;
-                    k = end;
-                } else {
-                    --k;
-                }
-            }
-            if (end - len + 1 < 0) return false;
-            int b = end - len;
-            if (b != -1 && line.black(b)) {
-                while (line.black(b)) --b;
-                if (b == -1) return false;
-            }
+            int b = 0;
+            if (!placeRight(line, q, line.clue(s), b)) return false;
             q = b - 1;
             rightStart = b + 1;
         }
-        for (int c = rightStart; c <= leftEnd; ++c)
-            if (!line.black(c)) line.put(c, Black);
+        fillBlack(line, rightStart, leftEnd);
         if (contradiction()) return false;
     }
     return true;
+}
+
+// The same placements, kept from one target to the next while the line stays as it was:
+// the leftmost placement of clues kL..t is that of kL..t-1 and one clue more, and the
+// rightmost placement of clues m..t is part of that of m..kL. After a commit both are
+// worked out again, exactly as the plain form does.
+bool fillOverlapFast(const Line& line, const Window& w) {
+    const int m = w.m();
+    int next = w.kL;  // the next clue of the left placement
+    int p = w.L;      // where it may start
+    int leftEnd = 0;
+    int rightFrom = m + 1;  // the right placement is known for clues rightFrom..m
+    int before[kMaxSlots];  // the position before each clue's rightmost run
+    for (int t = w.kL; t <= m; ++t) {
+        for (; next <= t; ++next) {
+            int e = 0;
+            if (!placeLeft(line, p, line.clue(next), e)) return false;
+            p = e + 1;
+            leftEnd = e - 1;
+        }
+        if (rightFrom > t) {
+            int q = w.R;
+            for (int s = m; s >= t; --s) {
+                if (!placeRight(line, q, line.clue(s), before[s])) return false;
+                q = before[s] - 1;
+            }
+            rightFrom = t;
+        }
+        const bool committed = fillBlack(line, before[t] + 1, leftEnd);
+        if (contradiction()) return false;
+        if (committed) {
+            next = w.kL;
+            p = w.L;
+            rightFrom = m + 1;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool fillOverlap(const Line& line, const Window& w) {
+    if (w.m() < w.kL) return true;
+    if (state().plainSolver || w.m() >= kMaxSlots) return fillOverlapPlain(line, w);
+    return fillOverlapFast(line, w);
 }
 
 }  // namespace kvor::engine
