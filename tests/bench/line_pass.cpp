@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/kvordll.h"
+#include "engine/solver/plain.h"
 #include "engine/state.h"
 #include "tests/engine/solver/board.h"
 
@@ -26,6 +27,7 @@ Board randomBoard(int side, double density, unsigned seed) {
 
 void FirstPass(benchmark::State& st) {
     kvor::engine::resetState();
+    kvor::engine::setPlainSolver(st.range(1) != 0);
     Board b = randomBoard(static_cast<int>(st.range(0)), 0.7, 17);
     b.registerAll();
     ZeroInit();
@@ -47,6 +49,7 @@ void FirstPass(benchmark::State& st) {
 
 void StalledPass(benchmark::State& st) {
     kvor::engine::resetState();
+    kvor::engine::setPlainSolver(st.range(1) != 0);
     Board b = randomBoard(static_cast<int>(st.range(0)), 0.5, 29);
     b.registerAll();
     ZeroInit();
@@ -64,6 +67,12 @@ void StalledPass(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(FirstPass)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(StalledPass)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstPass)
+    ->ArgNames({"side", "plain"})
+    ->ArgsProduct({{25, 50, 100}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(StalledPass)
+    ->ArgNames({"side", "plain"})
+    ->ArgsProduct({{25, 50, 100}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
