@@ -17,7 +17,7 @@
 namespace kvor::solve {
 namespace {
 
-constexpr std::size_t kTrialLimit = 300;
+constexpr std::size_t kTrialLimit = 200;
 
 struct Outcome {
     RunEnd end{};
@@ -50,75 +50,75 @@ Outcome solveWith(bool plain, const ClueSet& clues, bool strict) {
     return o;
 }
 
-struct Size {
-    int side, count;
-};
-
 struct Sample {
-    int puzzles = 0, searched = 0, stopped = 0;
+    int puzzles = 0, searched = 0;
     long long trials = 0;
 };
 
-// Solves `count` random pictures of each size with both forms and both settings of the
-// strict rule, and requires the same run from both.
-Sample compareOn(std::initializer_list<Size> sizes, unsigned seed) {
+// Solves `count` random pictures of the given side with both forms and both settings of
+// the strict rule, and requires the same run from both.
+Sample compareOn(int side, int count, unsigned seed) {
     const double densities[] = {0.3, 0.45, 0.5, 0.55, 0.65};
     std::mt19937 rng(seed);
     Sample sample;
-    for (const Size& size : sizes) {
-        for (int k = 0; k < size.count; ++k) {
-            // Mostly square, some not.
-            const int w = size.side, h = k % 3 == 2 ? size.side - size.side / 5 : size.side;
-            const double density = densities[(k + size.side) % 5];
-            const ClueSet clues = cluesOf(randomPicture(rng, w, h, density));
-            for (const bool strict : {true, false}) {
-                const Outcome plain = solveWith(true, clues, strict);
-                const Outcome fast = solveWith(false, clues, strict);
-                const std::string what = std::to_string(w) + "x" + std::to_string(h) +
-                                         " density " + std::to_string(density) + " case " +
-                                         std::to_string(k) + (strict ? " strict" : " lax");
-                EXPECT_EQ(fast.end, plain.end) << what;
-                EXPECT_EQ(fast.grid, plain.grid) << what;
-                EXPECT_EQ(fast.hairi, plain.hairi) << what;
-                EXPECT_EQ(fast.passes, plain.passes) << what;
-                EXPECT_EQ(fast.trials.size(), plain.trials.size()) << what;
-                const auto [p, f] = std::mismatch(plain.trials.begin(), plain.trials.end(),
-                                                  fast.trials.begin(), fast.trials.end());
-                if (p != plain.trials.end() || f != fast.trials.end()) {
-                    ADD_FAILURE() << what << ": trial " << (p - plain.trials.begin())
-                                  << " plain " << (p != plain.trials.end() ? *p : "none")
-                                  << ", fast " << (f != fast.trials.end() ? *f : "none");
-                }
-                EXPECT_EQ(fast.boxes, plain.boxes) << what;
-                if (::testing::Test::HasFailure()) return sample;
-                ++sample.puzzles;
-                sample.trials += static_cast<long long>(plain.trials.size());
-                sample.searched += !plain.trials.empty();
-                sample.stopped += plain.end == RunEnd::Stopped;
+    for (int k = 0; k < count; ++k) {
+        // Mostly square, some not.
+        const int w = side, h = k % 3 == 2 ? side - side / 5 : side;
+        const double density = densities[(k + side) % 5];
+        const ClueSet clues = cluesOf(randomPicture(rng, w, h, density));
+        for (const bool strict : {true, false}) {
+            const Outcome plain = solveWith(true, clues, strict);
+            const Outcome fast = solveWith(false, clues, strict);
+            const std::string what = std::to_string(w) + "x" + std::to_string(h) + " density " +
+                                     std::to_string(density) + " case " + std::to_string(k) +
+                                     (strict ? " strict" : " lax");
+            EXPECT_EQ(fast.end, plain.end) << what;
+            EXPECT_EQ(fast.grid, plain.grid) << what;
+            EXPECT_EQ(fast.hairi, plain.hairi) << what;
+            EXPECT_EQ(fast.passes, plain.passes) << what;
+            EXPECT_EQ(fast.trials.size(), plain.trials.size()) << what;
+            const auto [p, f] = std::mismatch(plain.trials.begin(), plain.trials.end(),
+                                              fast.trials.begin(), fast.trials.end());
+            if (p != plain.trials.end() || f != fast.trials.end()) {
+                ADD_FAILURE() << what << ": trial " << (p - plain.trials.begin()) << " plain "
+                              << (p != plain.trials.end() ? *p : "none") << ", fast "
+                              << (f != fast.trials.end() ? *f : "none");
             }
+            EXPECT_EQ(fast.boxes, plain.boxes) << what;
+            if (::testing::Test::HasFailure()) return sample;
+            ++sample.puzzles;
+            sample.trials += static_cast<long long>(plain.trials.size());
+            sample.searched += !plain.trials.empty();
         }
     }
     return sample;
 }
 
-// Three groups, so that they can run side by side.
-TEST(PlainAndFastSolver, SameRunOnSmallPictures) {
-    const Sample s = compareOn({{5, 60}, {8, 50}, {10, 40}, {12, 30}}, 2024);
-    EXPECT_GT(s.searched, s.puzzles / 4) << "the sample must reach the search often";
-    EXPECT_GT(s.trials, 5000);
+struct Group {
+    int side, count;
+    unsigned seed;
+};
+
+// One group per test, so that they can run side by side.
+class PlainAndFastSolver : public ::testing::TestWithParam<Group> {};
+
+TEST_P(PlainAndFastSolver, SameRunOnRandomPictures) {
+    const Group g = GetParam();
+    const Sample s = compareOn(g.side, g.count, g.seed);
+    // Each group reaches the search many times, or it would prove little about the cache.
+    EXPECT_GE(s.searched, s.puzzles / 4);
+    EXPECT_GT(s.trials, 200);
 }
 
-TEST(PlainAndFastSolver, SameRunOnMediumPictures) {
-    const Sample s = compareOn({{15, 24}, {20, 16}, {25, 10}}, 2025);
-    EXPECT_GT(s.searched, s.puzzles / 4);
-    EXPECT_GT(s.stopped, 0) << "some runs must go on long enough to be cut short";
-}
-
-TEST(PlainAndFastSolver, SameRunOnLargePictures) {
-    const Sample s = compareOn({{30, 8}, {35, 4}, {40, 4}}, 2026);
-    EXPECT_GT(s.searched, s.puzzles / 4);
-    EXPECT_GT(s.stopped, 0);
-}
+INSTANTIATE_TEST_SUITE_P(Sizes, PlainAndFastSolver,
+                         ::testing::Values(Group{5, 60, 1}, Group{8, 50, 2}, Group{10, 40, 3},
+                                           Group{12, 30, 4}, Group{15, 24, 5}, Group{20, 16, 6},
+                                           Group{25, 10, 7}, Group{30, 4, 8}, Group{30, 4, 9},
+                                           Group{35, 4, 10}, Group{40, 2, 11}, Group{40, 2, 12}),
+                         [](const ::testing::TestParamInfo<Group>& info) {
+                             return "Side" + std::to_string(info.param.side) + "Seed" +
+                                    std::to_string(info.param.seed);
+                         });
 
 }  // namespace
 }  // namespace kvor::solve

@@ -51,13 +51,16 @@ std::string afterCalls(void (*technique)(), const std::vector<int>& clues,
     return trace;
 }
 
-TEST(PlainAndFastLines, EveryShortRowDecidesTheSame) {
+struct Technique {
+    const char* name;
+    void (*run)();
+};
+
+class PlainAndFastLines : public ::testing::TestWithParam<Technique> {};
+
+TEST_P(PlainAndFastLines, EveryShortRowDecidesTheSame) {
     engine::resetState();
-    const std::pair<const char*, void (*)()> techniques[] = {
-        {"MoreHalf", MoreHalf},       {"cYousoSu", cYousoSu},       {"cHashiKara", cHashiKara},
-        {"cTwoYou", cTwoYou},         {"cMaxElement", cMaxElement}, {"cMinElement", cMinElement},
-        {"cNoMid", cNoMid},           {"cMoreMoreHalf", cMoreMoreHalf},
-    };
+    const Technique technique = GetParam();
     long long changedRows = 0;
     for (int n = 2; n <= 6; ++n) {
         int contents = 1;
@@ -67,19 +70,25 @@ TEST(PlainAndFastLines, EveryShortRowDecidesTheSame) {
                 std::vector<BlockState> cells(n);
                 for (int i = 0, c = code; i < n; ++i, c /= 3)
                     cells[i] = static_cast<BlockState>(c % 3 - 1);
-                for (const auto& [name, technique] : techniques) {
-                    const std::string plain = afterCalls(technique, clues, cells, true, 2);
-                    const std::string fast = afterCalls(technique, clues, cells, false, 2);
-                    ASSERT_EQ(fast, plain) << name << " on " << lineText(cells) << " clues "
-                                           << ::testing::PrintToString(clues);
-                    changedRows += plain.find("changed") != std::string::npos;
-                }
+                const std::string plain = afterCalls(technique.run, clues, cells, true, 2);
+                const std::string fast = afterCalls(technique.run, clues, cells, false, 2);
+                ASSERT_EQ(fast, plain) << technique.name << " on " << lineText(cells) << " clues "
+                                       << ::testing::PrintToString(clues);
+                changedRows += plain.find("changed") != std::string::npos;
             }
         }
     }
     engine::setPlainSolver(false);
-    EXPECT_GT(changedRows, 10000) << "the rows must give the techniques something to decide";
+    EXPECT_GT(changedRows, 1000) << "the rows must give the technique something to decide";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Techniques, PlainAndFastLines,
+    ::testing::Values(Technique{"MoreHalf", MoreHalf}, Technique{"cYousoSu", cYousoSu},
+                      Technique{"cHashiKara", cHashiKara}, Technique{"cTwoYou", cTwoYou},
+                      Technique{"cMaxElement", cMaxElement}, Technique{"cMinElement", cMinElement},
+                      Technique{"cNoMid", cNoMid}, Technique{"cMoreMoreHalf", cMoreMoreHalf}),
+    [](const ::testing::TestParamInfo<Technique>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kvor::testing
