@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-ipafont-gothic fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth time
 )
 
 install_packages() {
