@@ -1,0 +1,113 @@
+// kvorsolve as a user runs it: files written with the program's own writer, the printed
+// block compared exactly.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/files/import.h"
+#include "app/files/puzzle_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace kvor {
+namespace {
+
+struct Output {
+    std::string text;
+    int status = -1;
+};
+
+Output kvorsolve(const std::string& args) {
+    Output out;
+    FILE* p = ::popen((std::string(KVORSOLVE_PATH) + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.text.append(buf, n);
+    const int rc = ::pclose(p);
+    out.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+// A puzzle file for the picture, written as the main window writes it.
+void writePuzzle(const std::string& path, const std::vector<std::string>& picture,
+                 const std::string& solvedComment = "") {
+    std::vector<std::uint8_t> black;
+    for (const std::string& row : picture)
+        for (char c : row) black.push_back(c == '#');
+    files::LoadResult made = files::puzzleFromPicture(static_cast<int>(picture[0].size()),
+                                                      static_cast<int>(picture.size()), black);
+    ASSERT_TRUE(made.ok());
+    made.puzzle.solvedComment = solvedComment;
+    testing::writeBytes(path, files::encodeKvr(made.puzzle, files::ClueLayout::Padded));
+}
+
+TEST(Kvorsolve, SolvedPuzzleWithItsReport) {
+    testing::TempDir dir;
+    writePuzzle(dir.file("a.kvr"), {".#.", "###", ".#."}, "できた");
+    const Output out = kvorsolve("--report --ms 65045 " + dir.file("a.kvr"));
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.text, "file: " + dir.file("a.kvr") +
+                            "\n"
+                            "size: 3 3\n"
+                            "result: solved\n"
+                            "hairi: 0\n"
+                            "level: 1.1\n"
+                            "ms: 65045\n"
+                            "grid:\n"
+                            ".#.\n"
+                            "###\n"
+                            ".#.\n"
+                            "report:\n"
+                            "title: できた\n"
+                            "大変長らくお待たせ致しました。\n"
+                            "所要時間は [ 1分 5秒 045 ] です。\n"
+                            "背理法による決定数: 0\n"
+                            "黒マス率 55.56 %\n"
+                            "7,227.22 ms/個\n"
+                            "Level 1.1\n");
+}
+
+TEST(Kvorsolve, TwoSolutionsStrictAndNotAndAFileThatCannotBeRead) {
+    testing::TempDir dir;
+    writePuzzle(dir.file("two.kvr"), {"#.", ".#"});
+    const std::string missing = dir.file("missing.kvr");
+    const Output strict = kvorsolve("--ms 0 " + dir.file("two.kvr") + " " + missing);
+    EXPECT_EQ(strict.status, 1) << "a file that cannot be loaded makes the status 1";
+    EXPECT_EQ(strict.text, "file: " + dir.file("two.kvr") +
+                               "\nsize: 2 2\nresult: unsolvable\nhairi: 0\nlevel: -\nms: 0\n"
+                               "grid:\n??\n??\n"
+                               "\n"
+                               "file: " + missing + "\nerror: エラーです\n");
+    const Output loose = kvorsolve("--no-double --ms 0 " + dir.file("two.kvr"));
+    EXPECT_EQ(loose.status, 0);
+    EXPECT_NE(loose.text.find("result: accepted\n"), std::string::npos) << loose.text;
+    EXPECT_NE(loose.text.find("grid:\n#.\n.#\n"), std::string::npos) << loose.text;
+}
+
+TEST(Kvorsolve, CluesWhoseSumsDifferAreNotSolved) {
+    testing::TempDir dir;
+    files::Puzzle p = files::Puzzle::blank(2, 1, 1, 1);
+    p.rowClue(0, 0) = 2;
+    p.columnClue(0, 0) = 1;  // 2 across, 1 down
+    testing::writeBytes(dir.file("bad.kvr"), files::encodeKvr(p, files::ClueLayout::Padded));
+    const Output out = kvorsolve("--report " + dir.file("bad.kvr"));
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.text, "file: " + dir.file("bad.kvr") +
+                            "\nsize: 2 1\nresult: inconsistent\nhairi: 0\nlevel: -\nms: 0\n"
+                            "grid:\n??\n"
+                            "report:\ntitle: 問題矛盾です\n問題に矛盾があります。\n"
+                            "印刷して確認しますか？\n");
+}
+
+TEST(Kvorsolve, UsageMistakes) {
+    EXPECT_EQ(kvorsolve("--help").status, 0);
+    EXPECT_NE(kvorsolve("--help").text.find("usage: kvorsolve"), std::string::npos);
+    EXPECT_EQ(kvorsolve("").status, 2);
+    EXPECT_EQ(kvorsolve("--ms x a.kvr").status, 2);
+    EXPECT_EQ(kvorsolve("--bogus a.kvr").status, 2);
+}
+
+}  // namespace
+}  // namespace kvor
