@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files/import.h"
 #include "app/files/puzzle_file.h"
 
 namespace {
@@ -74,22 +75,8 @@ Made make(int w, int h, double density, unsigned seed) {
                 again = true;
             }
     }
-    std::vector<std::vector<int>> rows(h), cols(w);
-    int ys = 1, ts = 1;
-    for (int r = 0; r < h; ++r) {
-        rows[r] = runs(row(r));
-        ys = std::max<int>(ys, rows[r].size());
-    }
-    for (int c = 0; c < w; ++c) {
-        cols[c] = runs(col(c));
-        ts = std::max<int>(ts, cols[c].size());
-    }
-    Made m{Puzzle::blank(w, h, ys, ts), pic};
-    for (int r = 0; r < h; ++r)
-        for (std::size_t s = 0; s < rows[r].size(); ++s) m.puzzle.rowClue(r, s) = rows[r][s];
-    for (int c = 0; c < w; ++c)
-        for (std::size_t s = 0; s < cols[c].size(); ++s) m.puzzle.columnClue(c, s) = cols[c][s];
-    return m;
+    const std::vector<std::uint8_t> cells(pic.begin(), pic.end());
+    return Made{kvor::files::puzzleFromPicture(w, h, cells).puzzle, pic};
 }
 
 bool write(const std::string& path, const Made& m, bool withPicture) {
