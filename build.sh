@@ -34,8 +34,8 @@ build() {  # build <dir> [cmake args...]
   cmake --build "$dir" -j "$jobs"
 }
 
-# fuzz <seconds>: every reader's fuzz target (tests/fuzz/fuzz_*.cpp, built with clang) at
-# once, each for <seconds> from the seeds tests/fuzz/make_seeds.sh writes. A crash, a hang
+# fuzz <seconds>: every reader's fuzz target (tests/fuzz/fuzz_*.cpp, built with clang), each
+# for <seconds> from the seeds tests/fuzz/make_seeds.sh writes. A crash, a hang
 # (10 s on one input), a leak or a sanitizer report fails the run; its log and the input
 # that caused it are left in build-fuzz/findings.
 fuzz() {
@@ -48,23 +48,26 @@ fuzz() {
   rm -rf "$dir/corpus" "$dir/findings"
   mkdir -p "$dir/findings"
   tests/fuzz/make_seeds.sh "$dir/corpus"
-  local pids=() t
-  for t in "${targets[@]}"; do
-    mkdir -p "$dir/corpus/${t#fuzz_}"
-    "$dir/bin/$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-      -artifact_prefix="$dir/findings/$t-" "$dir/corpus/${t#fuzz_}" >"$dir/findings/$t.log" 2>&1 &
-    pids+=($!)
-  done
-  local failed=0 i
-  for i in "${!targets[@]}"; do
-    t=${targets[$i]}
-    if wait "${pids[$i]}"; then
-      echo "$t: $(grep -E '^#[0-9]+' "$dir/findings/$t.log" | tail -n 1)"
-    else
-      echo "$t: FAILED" >&2
-      tail -n 60 "$dir/findings/$t.log" >&2
-      failed=1
-    fi
+  # As many at once as there are cores, so that no target is starved into a false hang.
+  local failed=0 start t i
+  for ((start = 0; start < ${#targets[@]}; start += jobs)); do
+    local batch=("${targets[@]:start:jobs}") pids=()
+    for t in "${batch[@]}"; do
+      mkdir -p "$dir/corpus/${t#fuzz_}"
+      "$dir/bin/$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$dir/findings/$t-" "$dir/corpus/${t#fuzz_}" >"$dir/findings/$t.log" 2>&1 &
+      pids+=($!)
+    done
+    for i in "${!batch[@]}"; do
+      t=${batch[$i]}
+      if wait "${pids[$i]}"; then
+        echo "$t: $(grep -E '^#[0-9]+' "$dir/findings/$t.log" | tail -n 1)"
+      else
+        echo "$t: FAILED" >&2
+        tail -n 60 "$dir/findings/$t.log" >&2
+        failed=1
+      fi
+    done
   done
   return $failed
 }

@@ -34,7 +34,16 @@ SolveRun::SolveRun(const ClueSet& clues, RunOptions options, RunHooks hooks)
                                  hooks_.stopRequested, hooks_.stopSeen, hooks_.pump,
                                  hooks_.onTrial}) {}
 
+SolveRun::~SolveRun() {
+    if (!registered_) return;
+    InitTable(0, 0, clues_.yokoSlots, clues_.tateSlots, options_.cellPitch, nullptr,
+              options_.withClueArea, nullptr);
+    Set_YT_Pointer(nullptr, nullptr, nullptr, nullptr);
+    SetPointer(nullptr, nullptr, nullptr, nullptr);
+}
+
 void SolveRun::registerWithEngine() {
+    registered_ = true;
     InitTable(clues_.width, clues_.height, clues_.yokoSlots, clues_.tateSlots,
               options_.cellPitch, a_.blockGrid.data(), options_.withClueArea,
               a_.stokGrid.data());

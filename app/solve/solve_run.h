@@ -48,6 +48,11 @@ enum class RunEnd {
 class SolveRun {
 public:
     SolveRun(const ClueSet& clues, RunOptions options, RunHooks hooks);
+    // Takes this run's arrays back from the engine, which would otherwise keep their
+    // addresses after they are freed.
+    ~SolveRun();
+    SolveRun(const SolveRun&) = delete;
+    SolveRun& operator=(const SolveRun&) = delete;
 
     // Steps through the whole run and returns how it ended; the grid and the counters
     // stay for the report and the result display.
@@ -74,6 +79,7 @@ private:
     std::uint32_t solveStartTick_ = 0;
     long long passes_ = 0;
     std::int32_t noCross_ = 0;
+    bool registered_ = false;
 };
 
 // The eight techniques once each, in pass order.

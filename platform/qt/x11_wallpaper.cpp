@@ -63,6 +63,11 @@ bool X11Wallpaper::setWallpaper(const std::string& path) {
 
     // Run-length encoded files are bitmaps too; the name's extension does not say so.
     QImageReader reader(QString::fromStdString(path), "bmp");
+    // The header's size is checked before any pixel is decoded.
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.width() > 0x7FFF || declared.height() > 0x7FFF)
+        return false;
+    reader.setAllocationLimit(256);  // megabytes: 8192 x 8192 at 32 bits
     QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
     if (image.isNull() || image.width() > 0x7FFF || image.height() > 0x7FFF) return false;
     const int width = image.width(), height = image.height();

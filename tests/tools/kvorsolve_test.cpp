@@ -21,7 +21,8 @@ struct Output {
 
 Output kvorsolve(const std::string& args) {
     Output out;
-    FILE* p = ::popen((std::string(KVORSOLVE_PATH) + " " + args + " 2>&1").c_str(), "r");
+    // Only what it prints on standard output is compared.
+    FILE* p = ::popen((std::string(KVORSOLVE_PATH) + " " + args + " 2>/dev/null").c_str(), "r");
     if (!p) return out;
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.text.append(buf, n);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/kvordll.h"
 #include "engine/state.h"
 #include "platform/testing/scripted_platform.h"
 #include "tests/app/solve/pictures.h"
@@ -62,6 +63,20 @@ TEST_F(Run, LineSolvablePuzzleNeverSearches) {
     EXPECT_TRUE(trials.empty());
     EXPECT_EQ(run->search().hairiCount, 0);
     EXPECT_EQ(run->blackTotal(), 13);
+}
+
+TEST_F(Run, AFinishedRunLeavesTheEngineNoAddressOfItsArrays) {
+    solve(cluesOf({"#.", "##"}), true);
+    EXPECT_EQ(engine::state().blockGrid, run->arrays().blockGrid.data());
+    run.reset();
+    const engine::EngineState& s = engine::state();
+    EXPECT_EQ(s.blockGrid, nullptr);
+    EXPECT_EQ(s.stokGrid, nullptr);
+    EXPECT_EQ(s.yokoYouso, nullptr);
+    EXPECT_EQ(s.yokoDone, nullptr);
+    EXPECT_EQ(s.contradictionFlag, &s.spareFlags[2]);
+    PutBlock(0, 0, -1);  // writes nowhere: the board is empty
+    EXPECT_EQ(s.spareFlags[2], -1);
 }
 
 TEST_F(Run, AllEmptyCluesAreSolvedAtOnce) {
