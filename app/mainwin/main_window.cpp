@@ -427,8 +427,9 @@ void MainWindow::startCommand() {
     }
     const solve::ClueSet clues = cluesOf(puzzle_);
     if (clues.rowSum() != clues.columnSum()) {
-        if (platform::messageBox("問題に矛盾があります。\r印刷して確認しますか？", "問題矛盾です",
-                                 Icon::Question, Buttons::YesNo, 1, this) == Answer::Yes)
+        const solve::BoxText box = solve::mismatchBox();
+        if (platform::messageBox(box.text(), box.title, Icon::Question, Buttons::YesNo, 1,
+                                 this) == Answer::Yes)
             printClueListing(clues, this);
         if (text1_->isEnabled()) text1_->setFocus();
         show();
@@ -534,13 +535,14 @@ void MainWindow::computerRun() {
             showReport(end == solve::RunEnd::Accepted);
             enterResultDisplay();
             return;
-        case solve::RunEnd::Unsolvable:
-            platform::messageBox("残念ながら、この問題は不成立です。", "Oh, My God!!",
-                                 Icon::Exclamation, Buttons::Ok, 0, this);
+        case solve::RunEnd::Unsolvable: {
+            const solve::BoxText box = solve::unsolvableBox();
+            platform::messageBox(box.text(), box.title, Icon::Exclamation, Buttons::Ok, 0, this);
             redrawBoard();
             actNew_->setEnabled(true);
             enterResultDisplay();
             return;
+        }
     }
 }
 

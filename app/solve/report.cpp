@@ -68,13 +68,27 @@ Report makeReport(const ReportInput& in) {
     return r;
 }
 
-std::string Report::text() const {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) out += '\r';
         out += lines[i];
     }
     return out;
+}
+
+}  // namespace
+
+std::string Report::text() const { return joined(lines); }
+
+std::string BoxText::text() const { return joined(lines); }
+
+BoxText unsolvableBox() { return {"Oh, My God!!", {"残念ながら、この問題は不成立です。"}}; }
+
+BoxText mismatchBox() {
+    return {"問題矛盾です", {"問題に矛盾があります。", "印刷して確認しますか？"}};
 }
 
 }  // namespace kvor::solve

@@ -41,4 +41,15 @@ struct Report {
 double level(const ReportInput& in);
 Report makeReport(const ReportInput& in);
 
+// The boxes that end a start command or a run without a report.
+struct BoxText {
+    std::string title;
+    std::vector<std::string> lines;
+    std::string text() const;  // the lines joined as a message box takes them
+};
+// "Oh, My God!!": the clues have no solution the run can prove.
+BoxText unsolvableBox();
+// "問題矛盾です": the row and column sums differ (asks whether to print the clues).
+BoxText mismatchBox();
+
 }  // namespace kvor::solve

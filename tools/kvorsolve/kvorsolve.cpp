@@ -69,7 +69,10 @@ void solve(const std::string& path, const kvor::files::Puzzle& p, const Options&
         std::printf("result: inconsistent\nhairi: 0\nlevel: -\nms: 0\ngrid:\n");
         const std::string row(p.boardWidth, '?');
         for (int r = 0; r < p.boardHeight; ++r) std::printf("%s\n", row.c_str());
-        if (opt.report) printBox("問題矛盾です", {"問題に矛盾があります。", "印刷して確認しますか？"});
+        if (opt.report) {
+            const kvor::solve::BoxText box = kvor::solve::mismatchBox();
+            printBox(box.title, box.lines);
+        }
         return;
     }
 
@@ -107,7 +110,7 @@ void solve(const std::string& path, const kvor::files::Puzzle& p, const Options&
         if (reported)
             printBox(report.title, report.lines);
         else
-            printBox("Oh, My God!!", {"残念ながら、この問題は不成立です。"});
+            printBox(kvor::solve::unsolvableBox().title, kvor::solve::unsolvableBox().lines);
     }
 }
 
