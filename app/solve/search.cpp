@@ -84,9 +84,6 @@ bool ContradictionSearch::stopped() {
 
 ContradictionSearch::Trial ContradictionSearch::propagate(int x, int y, std::int16_t colour,
                                                           bool firstPhase) {
-    using Technique = void (*)();
-    static constexpr Technique kPass[] = {MoreHalf,    cYousoSu,    cHashiKara, cTwoYou,
-                                          cMaxElement, cMinElement, cNoMid,     cMoreMoreHalf};
     PutBlock(x, y, colour);
     cHairi(x, y, settings_.markerClueArea, -1);
     if (firstPhase) S_Hashi(x, y);
@@ -94,7 +91,7 @@ ContradictionSearch::Trial ContradictionSearch::propagate(int x, int y, std::int
     for (;;) {
         a_.changedFlag = 0;
         if (settings_.pump) settings_.pump();
-        for (Technique t : kPass) {
+        for (engine::PassRoutine t : engine::kPassTechniques) {
             t();
             // The mark stays on screen: the commit that follows paints over it.
             if (a_.contradictionFlag) return Trial::Contradiction;

@@ -16,14 +16,7 @@ long long ClueSet::columnSum() const {
 }
 
 void techniquePass() {
-    MoreHalf();
-    cYousoSu();
-    cHashiKara();
-    cTwoYou();
-    cMaxElement();
-    cMinElement();
-    cNoMid();
-    cMoreMoreHalf();
+    for (engine::PassRoutine t : engine::kPassTechniques) t();
 }
 
 SolveRun::SolveRun(const ClueSet& clues, RunOptions options, RunHooks hooks)

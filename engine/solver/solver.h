@@ -44,3 +44,12 @@ KVOR_EXPORT void MotoMoto(std::int16_t* harmlessBlack, std::int16_t* yokoDone,
 KVOR_EXPORT void S_Hashi(std::int32_t x, std::int32_t y);
 
 }  // extern "C"
+
+namespace kvor::engine {
+
+// The eight techniques of a solver pass, in pass order.
+using PassRoutine = void (*)();
+inline constexpr PassRoutine kPassTechniques[] = {
+    MoreHalf, cYousoSu, cHashiKara, cTwoYou, cMaxElement, cMinElement, cNoMid, cMoreMoreHalf};
+
+}  // namespace kvor::engine

@@ -138,14 +138,7 @@ inline std::string lineText(const std::vector<BlockState>& cells) {
 
 // One pass of the eight techniques in pass order.
 inline void techniquePass() {
-    MoreHalf();
-    cYousoSu();
-    cHashiKara();
-    cTwoYou();
-    cMaxElement();
-    cMinElement();
-    cNoMid();
-    cMoreMoreHalf();
+    for (engine::PassRoutine t : engine::kPassTechniques) t();
 }
 
 // Passes until one decides nothing (at most `limit`); returns the number of passes.
