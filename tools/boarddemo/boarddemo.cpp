@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/files/import.h"
 #include "engine/kvordll.h"
 #include "platform/qt/qt_platform.h"
 
@@ -32,51 +33,31 @@ struct Puzzle {
     std::int32_t quiet = 0, changed = 0, contradiction = 0, cross = -1;
 };
 
-// The runs of one line of the picture.
-std::vector<int> runs(int n, auto black) {
-    std::vector<int> out;
-    int run = 0;
-    for (int i = 0; i <= n; ++i) {
-        if (i < n && black(i)) {
-            ++run;
-        } else if (run) {
-            out.push_back(run);
-            run = 0;
-        }
-    }
-    return out;
-}
-
 Puzzle makePuzzle() {
+    std::vector<std::uint8_t> black;
+    for (const char* row : kPicture)
+        for (int c = 0; c < kW; ++c) black.push_back(row[c] == '#');
+    // The clues come from the picture as the loader derives them.
+    const kvor::files::Puzzle clues = kvor::files::puzzleFromPicture(kW, kH, black).puzzle;
     Puzzle p;
-    std::vector<std::vector<int>> rows(kH), cols(kW);
-    for (int r = 0; r < kH; ++r) {
-        rows[r] = runs(kW, [&](int c) { return kPicture[r][c] == '#'; });
-        p.ys = std::max<int>(p.ys, rows[r].size());
-    }
-    for (int c = 0; c < kW; ++c) {
-        cols[c] = runs(kH, [&](int r) { return kPicture[r][c] == '#'; });
-        p.ts = std::max<int>(p.ts, cols[c].size());
-    }
+    p.ys = clues.yokoSlots;
+    p.ts = clues.tateSlots;
+    p.yoko = clues.yokoYouso;
+    p.tate = clues.tateYouso;
     p.grid.resize(kW * kH);
     p.stok.resize(kW * kH);
-    p.yoko.resize(kH * p.ys);
-    p.tate.resize(kW * p.ts);
     p.yokoDone.resize(kH);
     p.tateDone.resize(kW);
     p.yokoCheck.resize(p.ys * kH);
     p.tateCheck.resize(kW * p.ts);
-    for (int r = 0; r < kH; ++r)
-        for (std::size_t s = 0; s < rows[r].size(); ++s) p.yoko[r + s * kH] = rows[r][s];
-    for (int c = 0; c < kW; ++c)
-        for (std::size_t s = 0; s < cols[c].size(); ++s) p.tate[c + s * kW] = cols[c][s];
     for (int r = 0; r < kH; ++r)
         for (int c = 0; c < kW; ++c) {
             const bool undecided = r >= 1 && r <= 4 && c >= 12;  // the sun is still open
             p.grid[c + r * kW] = undecided ? 0 : kPicture[r][c] == '#' ? -1 : 1;
         }
     // Ticks on the first clue of row 8 and the last of column 2 (display positions).
-    const int row8 = static_cast<int>(rows[8].size());
+    int row8 = 0;
+    while (row8 < p.ys && clues.rowClue(8, row8) != 0) ++row8;
     p.yokoCheck[(p.ys - row8) + 8 * p.ys] = 1;
     p.tateCheck[2 + (p.ts - 1) * kW] = 1;
     return p;
