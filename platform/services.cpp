@@ -162,8 +162,10 @@ const Services& services() { return current(); }
 
 Answer messageBox(const std::string& text, const std::string& title, Icon icon, Buttons buttons,
                   int defaultButton, WindowHandle owner) {
-    return current().messages->show({text, title, icon, buttons, defaultButton, owner});
+    return current().messages->show({text, title, icon, buttons, defaultButton, owner, {}});
 }
+
+Answer messageBox(const MessageBoxRequest& request) { return current().messages->show(request); }
 
 std::uint32_t tickMs() { return current().clock->tickMs(); }
 

@@ -35,6 +35,8 @@ struct MessageBoxRequest {
     Buttons buttons = Buttons::Ok;
     int defaultButton = 0;  // 0-based index into the button set
     WindowHandle owner = nullptr;
+    // Shown on request below the text (which file, and why); empty for none.
+    std::string details;
 };
 
 class MessageBoxes {
@@ -364,6 +366,7 @@ const Services& services();
 Answer messageBox(const std::string& text, const std::string& title, Icon icon = Icon::None,
                   Buttons buttons = Buttons::Ok, int defaultButton = 0,
                   WindowHandle owner = nullptr);
+Answer messageBox(const MessageBoxRequest& request);
 std::uint32_t tickMs();
 void pumpEvents();
 bool setWallpaper(const std::string& path);

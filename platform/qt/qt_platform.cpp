@@ -87,6 +87,7 @@ Answer QtPlatform::show(const MessageBoxRequest& request) {
     QMessageBox::StandardButtons all;
     for (int i = 0; i < set.count; ++i) all |= set.buttons[i];
     box.setStandardButtons(all);
+    if (!request.details.empty()) box.setDetailedText(QString::fromStdString(request.details));
     int d = request.defaultButton;
     if (d < 0 || d >= set.count) d = 0;
     box.setDefaultButton(set.buttons[d]);
