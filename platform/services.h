@@ -261,8 +261,10 @@ public:
 class InstanceLock {
 public:
     virtual ~InstanceLock() = default;
-    // Takes the lock of `name` for the rest of the process; false when another running
-    // process holds it. A lock left behind by a process that died is taken over.
+    // Takes the lock of `name` for the rest of the process; false only when another running
+    // process of the user holds it. A process that ends, however it ends, leaves nothing
+    // that could refuse a later start. When the lock cannot be had for any other reason
+    // (no private place for it), true: the program runs without it rather than not at all.
     virtual bool acquire(const std::string& name) = 0;
 };
 

@@ -1,18 +1,25 @@
 #include "qt_desktop.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFontInfo>
+#include <QFile>
 #include <QFontMetrics>
-#include <QLockFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 
 namespace kvor::platform {
 
@@ -60,24 +67,159 @@ bool QtShutdown::requestPowerOff() {
                 "org.freedesktop.login1.Manager", "PowerOff", {true});
 }
 
-QtInstanceLock::QtInstanceLock(QString folder) : folder_(std::move(folder)) {}
+namespace {
 
-QtInstanceLock::~QtInstanceLock() = default;
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Empty when `path` is a real folder (not a link) of this user that nobody else may write
+// to; else why it is not.
+QString folderProblem(const QString& path) {
+    if (!path.startsWith(QLatin1Char('/'))) return path + QStringLiteral(": not an absolute path");
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return path + QStringLiteral(": ") + systemError(errno);
+    if (S_ISLNK(st.st_mode)) return path + QStringLiteral(": a symbolic link");
+    if (!S_ISDIR(st.st_mode)) return path + QStringLiteral(": not a folder");
+    if (st.st_uid != ::geteuid()) return path + QStringLiteral(": owned by another user");
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return path + QStringLiteral(": writable by other users");
+    return {};
+}
+
+// The session's runtime folder when it is safe, else our own folder in the temporary
+// folder (made private here; whoever made it first, it is used only when it passes the same
+// check). Empty with `problem` set when neither will do.
+QString privateFolder(QString& problem) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        problem = folderProblem(runtime);
+        if (problem.isEmpty()) return runtime;
+    }
+    const QString own = QDir::tempPath() + QStringLiteral("/kvor-runtime-") +
+                        QString::number(::geteuid());
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    const QString ownProblem = folderProblem(own);
+    if (ownProblem.isEmpty()) return own;
+    problem = problem.isEmpty() ? ownProblem : problem + QStringLiteral("; ") + ownProblem;
+    return {};
+}
+
+int openLockFile(const QByteArray& path) {
+    return ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+}
+
+// Our own regular file; anything else at the lock's place was not made by a copy of ours.
+bool isOwnFile(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+}  // namespace
+
+QtInstanceLock::QtInstanceLock() = default;
+
+QtInstanceLock::~QtInstanceLock() { release(); }
+
+void QtInstanceLock::release() {
+    server_.reset();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
 
 bool QtInstanceLock::acquire(const std::string& name) {
-    QString folder = folder_;
-    // Without a runtime folder of the session, one of our own per user under the temporary
-    // folder (asking Qt would only warn and make the same).
-    if (folder.isEmpty() && !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath() + QStringLiteral("/kvor-runtime-") + QString::number(::getuid());
-    QDir().mkpath(folder);
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(fromUtf8(name) + ".lock"));
-    // Never stale by age: only a lock whose process is gone is taken over.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) return false;
-    lock_ = std::move(lock);
+    release();
+    name_ = fromUtf8(name);
+    problem_.clear();
+    folder_ = privateFolder(problem_);
+    const auto unavailable = [this](const QString& why) {
+        state_ = State::Unavailable;
+        problem_ = why;
+        qWarning("Starting without the single-instance lock: %s", qUtf8Printable(why));
+        return true;
+    };
+    if (folder_.isEmpty()) return unavailable(problem_);
+
+    const QString lockPath = QDir(folder_).filePath(name_ + QStringLiteral(".lock"));
+    const QByteArray path = QFile::encodeName(lockPath);
+    int fd = openLockFile(path);
+    if (fd >= 0 && !isOwnFile(fd)) {
+        ::close(fd);
+        fd = -1;
+        errno = EPERM;
+    }
+    if (fd < 0 && errno != ENOENT) {
+        // Unreadable, foreign, a link, a FIFO...: only our own folder's leftovers, so put a
+        // fresh file in its place.
+        ::unlink(path.constData());
+        fd = openLockFile(path);
+        if (fd >= 0 && !isOwnFile(fd)) {
+            ::close(fd);
+            fd = -1;
+            errno = EPERM;
+        }
+    }
+    if (fd < 0) return unavailable(lockPath + QStringLiteral(": ") + systemError(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            state_ = State::HeldElsewhere;
+            return false;
+        }
+        return unavailable(lockPath + QStringLiteral(": ") + systemError(error));
+    }
+    fd_ = fd;
+    state_ = State::Taken;
+    problem_.clear();
+    listen(QDir(folder_).filePath(name_ + QStringLiteral(".socket")));
+    return true;
+}
+
+void QtInstanceLock::listen(const QString& socketPath) {
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    // Holding the lock, any socket file there is a dead holder's.
+    QLocalServer::removeServer(socketPath);
+    if (!server->listen(socketPath)) {
+        qWarning("No hand-over socket at %s: %s", qUtf8Printable(socketPath),
+                 qUtf8Printable(server->errorString()));
+        return;
+    }
+    QObject::connect(server.get(), &QLocalServer::newConnection, server.get(), [this] {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            auto text = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, text] {
+                text->append(socket->read(kMaxMessageBytes + 1 - text->size()));
+                if (text->size() > kMaxMessageBytes) socket->abort();
+            });
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket, text] {
+                text->append(socket->readAll().left(kMaxMessageBytes + 1 - text->size()));
+                if (text->size() <= kMaxMessageBytes && handler_)
+                    handler_(QString::fromUtf8(*text));
+                socket->deleteLater();
+            });
+        }
+    });
+    server_ = std::move(server);
+}
+
+bool QtInstanceLock::listening() const { return server_ && server_->isListening(); }
+
+void QtInstanceLock::setMessageHandler(std::function<void(const QString&)> handler) {
+    handler_ = std::move(handler);
+}
+
+bool QtInstanceLock::sendToHolder(const QString& text, int timeoutMs) const {
+    if (state_ != State::HeldElsewhere || folder_.isEmpty()) return false;
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > kMaxMessageBytes) return false;
+    QLocalSocket socket;
+    socket.connectToServer(QDir(folder_).filePath(name_ + QStringLiteral(".socket")));
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    if (socket.write(bytes) != bytes.size()) return false;
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    socket.disconnectFromServer();
     return true;
 }
 

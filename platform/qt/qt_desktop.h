@@ -1,7 +1,8 @@
 // The smaller desktop services on Qt: the beep, the power-off request over D-Bus, the
-// single-instance lock file, and the default printer.
+// single-instance lock, and the default printer.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QFont>
@@ -9,7 +10,7 @@
 
 #include "platform/services.h"
 
-class QLockFile;
+class QLocalServer;
 class QPainter;
 class QPrinter;
 
@@ -27,16 +28,59 @@ public:
     bool requestPowerOff() override;
 };
 
-// A lock file in the user's runtime folder (or `folder` when given).
+// An advisory lock (flock) on "<name>.lock" in a folder only the user can write. The kernel
+// lets it go however the process ends, so what a file left behind holds never matters: an
+// empty, garbled, unreadable or foreign file there is replaced. The folder is
+// $XDG_RUNTIME_DIR when that is a real folder of the user that nobody else may write to,
+// else "kvor-runtime-<uid>" in the temporary folder, made private and checked the same way.
+//
+// The holder also listens on the local socket "<name>.socket" beside the lock, so that a
+// later start can hand it a text (a file to open): that start, refused by acquire(), calls
+// sendToHolder(); the holder gets the text through its message handler.
 class QtInstanceLock final : public InstanceLock {
 public:
-    explicit QtInstanceLock(QString folder = {});
+    enum class State {
+        None,           // acquire() not called yet
+        Taken,          // this process holds the lock
+        HeldElsewhere,  // another running process of the user holds it
+        Unavailable,    // no private folder, or locking failed for another reason
+    };
+
+    QtInstanceLock();
     ~QtInstanceLock() override;
+    QtInstanceLock(const QtInstanceLock&) = delete;
+    QtInstanceLock& operator=(const QtInstanceLock&) = delete;
+
+    // False only when another running process of the user holds the lock. When the lock
+    // cannot be had for any other reason the program should still start: true, with
+    // state() Unavailable and problem() saying why (also written to the log).
     bool acquire(const std::string& name) override;
+    State state() const { return state_; }
+    QString problem() const { return problem_; }
+    // The folder of the lock and the socket; empty when none was safe.
+    QString folder() const { return folder_; }
+    bool listening() const;
+
+    // While this process holds the lock: called (in the event loop) with each text a later
+    // start hands over.
+    void setMessageHandler(std::function<void(const QString&)> handler);
+    // After acquire() found the lock held: hands `text` to the holder; false when it could
+    // not be delivered.
+    bool sendToHolder(const QString& text, int timeoutMs = 3000) const;
+
+    static constexpr qint64 kMaxMessageBytes = 64 * 1024;
 
 private:
+    void release();
+    void listen(const QString& socketPath);
+
+    State state_ = State::None;
+    QString problem_;
     QString folder_;
-    std::unique_ptr<QLockFile> lock_;
+    QString name_;
+    int fd_ = -1;
+    std::unique_ptr<QLocalServer> server_;
+    std::function<void(const QString&)> handler_;
 };
 
 class QtPrinter final : public Printer {

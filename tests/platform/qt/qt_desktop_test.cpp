@@ -1,9 +1,23 @@
 #include "platform/qt/qt_desktop.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <QDeadlineTimer>
 
 #include <QApplication>
 #include <QFile>
+#include <QSysInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextBrowser>
@@ -16,28 +30,246 @@
 namespace kvor::platform {
 namespace {
 
-TEST(QtInstanceLock, OneHolderAtATimeAndFreeAgainWhenItGoes) {
+// XDG_RUNTIME_DIR and TMPDIR inside a temporary folder for one test. The runtime folder
+// belongs to the user the test locks as: nobody when the tests run as root (so that modes
+// bite; lock under testing::AsUnprivileged then), else the user running them.
+class LockPlace {
+public:
+    LockPlace()
+        : runtime(dir.file("run")), tmp(dir.file("tmp")),
+          user(::geteuid() == 0 ? 65534 : ::geteuid()),
+          fallback(tmp + "/kvor-runtime-" + std::to_string(user)) {
+        ::mkdir(runtime.c_str(), 0700);
+        ::mkdir(tmp.c_str(), 0700);
+        ::chmod(tmp.c_str(), 01777);
+        own(runtime);
+        saved_[0] = qgetenv("XDG_RUNTIME_DIR");
+        saved_[1] = qgetenv("TMPDIR");
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
+        qputenv("TMPDIR", QByteArray::fromStdString(tmp));
+    }
+    ~LockPlace() {
+        const char* names[] = {"XDG_RUNTIME_DIR", "TMPDIR"};
+        for (int i = 0; i < 2; ++i)
+            saved_[i].isNull() ? qunsetenv(names[i]) : qputenv(names[i], saved_[i]);
+    }
+    // Gives `path` to the locking user.
+    void own(const std::string& path) const {
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::lchown(path.c_str(), user, user), 0);
+        }
+    }
+    std::string lockFile() const { return runtime + "/kvor32.lock"; }
+    static bool root() { return ::geteuid() == 0; }
+
     kvor::testing::TempDir dir;
-    const QString folder = QString::fromStdString(dir.path());
-    auto first = std::make_unique<QtInstanceLock>(folder);
+    const std::string runtime, tmp;
+    const uid_t user;
+    const std::string fallback;  // where the lock goes without a safe runtime folder
+
+private:
+    QByteArray saved_[2];
+};
+
+using State = QtInstanceLock::State;
+
+TEST(QtInstanceLock, OneHolderAtATimeAndFreeAgainWhenItGoes) {
+    kvor::testing::qtApp();
+    LockPlace place;
+    kvor::testing::AsUnprivileged user;
+    auto first = std::make_unique<QtInstanceLock>();
     EXPECT_TRUE(first->acquire("kvor32"));
-    QtInstanceLock second(folder);
+    EXPECT_EQ(first->state(), State::Taken);
+    EXPECT_EQ(first->folder().toStdString(), place.runtime);
+    EXPECT_TRUE(first->listening());
+    QtInstanceLock second;
     EXPECT_FALSE(second.acquire("kvor32"));
+    EXPECT_EQ(second.state(), State::HeldElsewhere);
     EXPECT_TRUE(second.acquire("other"));
     first.reset();
-    QtInstanceLock third(folder);
+    QtInstanceLock third;
     EXPECT_TRUE(third.acquire("kvor32"));
+    EXPECT_EQ(third.state(), State::Taken);
 }
 
-TEST(QtInstanceLock, ALockLeftByAProcessThatDiedIsTakenOver) {
-    kvor::testing::TempDir dir;
-    // A lock file in Qt's form naming a process that does not run.
-    QFile f(QString::fromStdString(dir.file("kvor32.lock")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("2147483646\nkvor32\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    f.close();
-    QtInstanceLock lock(QString::fromStdString(dir.path()));
+TEST(QtInstanceLock, ALockHeldByAnotherProcessIsRefusedUntilThatProcessDies) {
+    kvor::testing::qtApp();
+    LockPlace place;
+    kvor::testing::AsUnprivileged user;
+    int ready[2], hold[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    const std::string path = place.lockFile();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only async-signal-safe calls here: lock, say so, wait to be killed.
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+        char c = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(hold[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    QtInstanceLock lock;
+    EXPECT_FALSE(lock.acquire("kvor32"));
+    EXPECT_EQ(lock.state(), State::HeldElsewhere);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
     EXPECT_TRUE(lock.acquire("kvor32"));
+    EXPECT_EQ(lock.state(), State::Taken);
+    for (int fd : {ready[0], ready[1], hold[0], hold[1]}) ::close(fd);
+}
+
+TEST(QtInstanceLock, NoFileLeftBehindKeepsTheProgramFromStarting) {
+    kvor::testing::qtApp();
+    struct Case {
+        const char* what;
+        std::function<void(const LockPlace&)> arrange;
+        bool needsRoot = false;
+    };
+    const auto content = [](std::string bytes, mode_t mode) {
+        return [bytes, mode](const LockPlace& p) {
+            kvor::testing::writeBytes(p.lockFile(), bytes);
+            ::chmod(p.lockFile().c_str(), mode);
+            p.own(p.lockFile());
+        };
+    };
+    const Case cases[] = {
+        {"empty", content("", 0600)},
+        {"garbage", content(std::string("\xFF\x00\x81zz\n", 6), 0600)},
+        {"old form naming a live process",
+         content("1\nkvor32\n" + QSysInfo::machineHostName().toStdString() + "\n", 0600)},
+        {"unreadable", content("1\n", 0)},
+        {"another user's",
+         [](const LockPlace& p) {
+             kvor::testing::writeBytes(p.lockFile(), "1\n");
+             ::chmod(p.lockFile().c_str(), 0600);  // root's, unreadable for the locking user
+         },
+         true},
+        {"a link to a file elsewhere",
+         [](const LockPlace& p) {
+             kvor::testing::writeBytes(p.dir.file("elsewhere"), "keep");
+             ::symlink(p.dir.file("elsewhere").c_str(), p.lockFile().c_str());
+             p.own(p.lockFile());
+         }},
+        {"a FIFO", [](const LockPlace& p) {
+             ::mkfifo(p.lockFile().c_str(), 0600);
+             p.own(p.lockFile());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !LockPlace::root()) continue;  // cannot be arranged
+        LockPlace place;
+        c.arrange(place);
+        kvor::testing::AsUnprivileged user;
+        QtInstanceLock lock;
+        EXPECT_TRUE(lock.acquire("kvor32"));
+        EXPECT_EQ(lock.state(), State::Taken) << lock.problem().toStdString();
+        QtInstanceLock second;
+        EXPECT_FALSE(second.acquire("kvor32"));
+        if (std::filesystem::exists(place.dir.file("elsewhere"))) {
+            EXPECT_EQ(kvor::testing::readBytes(place.dir.file("elsewhere")), "keep");
+        }
+    }
+}
+
+TEST(QtInstanceLock, ARuntimeFolderOthersOwnOrMayWriteIsPassedOver) {
+    kvor::testing::qtApp();
+    struct Case {
+        const char* what;
+        std::function<void(const LockPlace&)> arrange;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"open to all", [](const LockPlace& p) { ::chmod(p.runtime.c_str(), 0777); }},
+        {"open to the group", [](const LockPlace& p) { ::chmod(p.runtime.c_str(), 0770); }},
+        {"a link to a private folder",
+         [](const LockPlace& p) {
+             const std::string real = p.dir.file("real");
+             ::mkdir(real.c_str(), 0700);
+             p.own(real);
+             std::filesystem::remove(p.runtime);
+             ::symlink(real.c_str(), p.runtime.c_str());
+             p.own(p.runtime);
+         }},
+        {"another user's", [](const LockPlace& p) { ::chown(p.runtime.c_str(), 0, 0); }, true},
+        {"unset", [](const LockPlace&) { qunsetenv("XDG_RUNTIME_DIR"); }},
+        {"relative", [](const LockPlace&) { qputenv("XDG_RUNTIME_DIR", "run"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !LockPlace::root()) continue;
+        LockPlace place;
+        c.arrange(place);
+        kvor::testing::AsUnprivileged user;
+        QtInstanceLock lock;
+        EXPECT_TRUE(lock.acquire("kvor32"));
+        EXPECT_EQ(lock.state(), State::Taken) << lock.problem().toStdString();
+        EXPECT_EQ(lock.folder().toStdString(), place.fallback);
+        EXPECT_FALSE(std::filesystem::exists(place.dir.file("real/kvor32.lock")));
+        struct stat st {};
+        ASSERT_EQ(::lstat(place.fallback.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+}
+
+TEST(QtInstanceLock, WithoutAPrivateFolderTheProgramStartsUnlocked) {
+    kvor::testing::qtApp();
+    struct Case {
+        const char* what;
+        std::function<void(const LockPlace&)> arrange;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"made by another user",
+         [](const LockPlace& p) { ::mkdir(p.fallback.c_str(), 0700); }, true},
+        {"open to all",
+         [](const LockPlace& p) {
+             ::mkdir(p.fallback.c_str(), 0700);
+             ::chmod(p.fallback.c_str(), 0777);
+             p.own(p.fallback);
+         }},
+        {"a link",
+         [](const LockPlace& p) {
+             ::symlink(p.runtime.c_str(), p.fallback.c_str());
+             p.own(p.fallback);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !LockPlace::root()) continue;
+        LockPlace place;
+        qunsetenv("XDG_RUNTIME_DIR");
+        c.arrange(place);
+        kvor::testing::AsUnprivileged user;
+        QtInstanceLock first, second;
+        EXPECT_TRUE(first.acquire("kvor32"));
+        EXPECT_EQ(first.state(), State::Unavailable);
+        EXPECT_TRUE(first.folder().isEmpty());
+        EXPECT_FALSE(first.problem().isEmpty());
+        EXPECT_TRUE(second.acquire("kvor32"));
+        EXPECT_FALSE(std::filesystem::exists(place.runtime + "/kvor32.lock"));
+    }
+}
+
+TEST(QtInstanceLock, ALaterStartHandsItsTextToTheHolder) {
+    kvor::testing::qtApp();
+    LockPlace place;
+    QtInstanceLock holder, later;
+    ASSERT_TRUE(holder.acquire("kvor32"));
+    QStringList got;
+    holder.setMessageHandler([&got](const QString& text) { got << text; });
+    ASSERT_FALSE(later.acquire("kvor32"));
+    EXPECT_TRUE(later.sendToHolder(QStringLiteral("/パズル/問題.kvr")));
+    QDeadlineTimer patience(30000);
+    while (got.isEmpty() && !patience.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(got, QStringList{QStringLiteral("/パズル/問題.kvr")});
+    QtInstanceLock alone;
+    EXPECT_FALSE(alone.sendToHolder(QStringLiteral("x")));  // never refused: no holder known
 }
 
 TEST(HelpViewer, ContentsAndKeywordsComeFromTheDocument) {
