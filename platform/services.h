@@ -114,6 +114,9 @@ public:
     // (nothing already stored is lost then).
     virtual bool write(const std::string& application, const std::string& section,
                        const std::string& key, const std::string& value) = 0;
+    // Why the last failed write failed, for the user: the file and the reason. Empty when
+    // the store has nothing to say.
+    virtual std::string writeProblem() const { return {}; }
     // Removes the application with all its sections. False when there was nothing to
     // remove or it could not be removed.
     virtual bool deleteApplication(const std::string& application) = 0;

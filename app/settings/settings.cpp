@@ -46,6 +46,8 @@ constexpr FlagKey kFlags[] = {
 
 platform::SettingsStore& store() { return *platform::services().settings; }
 
+bool writeFailureReported = false;
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Gathers the keys of failed reads.
@@ -160,8 +162,20 @@ bool readFlag(const std::string& section, const std::string& key, bool defaultVa
 }
 
 bool writeText(const std::string& section, const std::string& key, const std::string& value) {
-    return store().write(kApplication, section, key, value);
+    if (store().write(kApplication, section, key, value)) return true;
+    if (!writeFailureReported) {
+        writeFailureReported = true;
+        platform::MessageBoxRequest box;
+        box.text = "設定を保存できませんでした。";
+        box.title = "ヌボラ";
+        box.icon = platform::Icon::Exclamation;
+        box.details = store().writeProblem();
+        platform::messageBox(box);
+    }
+    return false;
 }
+
+void forgetReportedWriteFailure() { writeFailureReported = false; }
 
 bool writeNumber(const std::string& section, const std::string& key, long long value) {
     return writeText(section, key, numberText(value));

@@ -157,9 +157,15 @@ bool readNumber(const std::string& section, const std::string& key, int defaultV
 // A flag is stored as 0 or 1; anything else fails.
 bool readFlag(const std::string& section, const std::string& key, bool defaultValue,
               bool& value);
+// Every write goes through writeText. The first one of a run that fails tells the user
+// (once, as the program goes on without the setting): "設定を保存できませんでした。" with
+// the store's file and reason as the box's details.
 bool writeText(const std::string& section, const std::string& key, const std::string& value);
 bool writeNumber(const std::string& section, const std::string& key, long long value);
 bool writeFlag(const std::string& section, const std::string& key, bool value);
+
+// Forgets that a failed write was reported, as at the start of a run (for tests).
+void forgetReportedWriteFailure();
 
 // The sound key of a scene: "(", numberText(scene), ")".
 std::string soundKey(int scene);

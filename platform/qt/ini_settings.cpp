@@ -1,5 +1,11 @@
 #include "ini_settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -233,16 +239,29 @@ QString fromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// The whole file; empty text when it does not exist; nothing when it exists but cannot
-// be read or is too large to be ours.
-std::optional<std::string> readWhole(const QString& path) {
+// Our reason, with the system's words for it.
+QString because(const QString& what, const QString& system) {
+    return system.isEmpty() ? what : what + QStringLiteral("（") + system + QStringLiteral("）");
+}
+
+// The whole file; empty text when it does not exist; nothing (and why in `problem`) when it
+// exists but cannot be read or is too large to be ours.
+std::optional<std::string> readWhole(const QString& path, QString* problem = nullptr) {
     QFile file(path);
     if (!file.exists()) return std::string();
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    if (file.size() > IniSettings::kMaxFileBytes) return std::nullopt;
-    const QByteArray bytes = file.read(IniSettings::kMaxFileBytes + 1);
-    if (bytes.size() > IniSettings::kMaxFileBytes || file.error() != QFileDevice::NoError)
+    const auto refused = [problem](const QString& why) -> std::optional<std::string> {
+        if (problem) *problem = why;
         return std::nullopt;
+    };
+    const QString tooLarge = QStringLiteral("%1 バイトを超えるため、読み書きしません")
+                                 .arg(IniSettings::kMaxFileBytes);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(because(QStringLiteral("読み込めません"), file.errorString()));
+    if (file.size() > IniSettings::kMaxFileBytes) return refused(tooLarge);
+    const QByteArray bytes = file.read(IniSettings::kMaxFileBytes + 1);
+    if (bytes.size() > IniSettings::kMaxFileBytes) return refused(tooLarge);
+    if (file.error() != QFileDevice::NoError)
+        return refused(because(QStringLiteral("読み込めません"), file.errorString()));
     return bytes.toStdString();
 }
 
@@ -269,24 +288,43 @@ std::string IniSettings::read(const std::string& application, const std::string&
     return ini::find(*text, section, key).value_or(defaultValue);
 }
 
+bool IniSettings::refuse(const QString& path, const QString& reason) {
+    problem_ = (QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason).toStdString();
+    return false;
+}
+
 bool IniSettings::write(const std::string& application, const std::string& section,
                         const std::string& key, const std::string& value) {
     const QString path = filePath(application);
-    if (path.isEmpty()) return false;
-    const std::optional<std::string> text = readWhole(path);
-    if (!text) return false;
+    if (path.isEmpty()) return refuse(fromUtf8(application), QStringLiteral("ファイル名になりません"));
+    QString problem;
+    const std::optional<std::string> text = readWhole(path, &problem);
+    if (!text) return refuse(path, problem);
     const std::optional<std::string> next = ini::set(*text, section, key, value);
-    if (!next) return false;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    if (!next)
+        return refuse(path, QStringLiteral("書けない名前です（[%1] %2）")
+                                .arg(fromUtf8(section), fromUtf8(key)));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) return refuse(folder, QStringLiteral("フォルダーを作れません"));
+    // A file made read-only is kept as it is, though its folder would let us replace it.
+    if (QFileInfo::exists(path) &&
+        ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0)
+        return refuse(path, because(QStringLiteral("書き込みが許されていません"),
+                                    QString::fromLocal8Bit(std::strerror(errno))));
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    // Where the folder takes no new file, the replacement cannot be made beside the file.
+    if (!file.open(QIODevice::WriteOnly))
+        return refuse(path, because(QStringLiteral("書き込めません"), file.errorString()));
     const auto size = static_cast<qint64>(next->size());
     if (file.write(next->data(), size) != size) {
+        const QString why = file.errorString();
         file.cancelWriting();
-        return false;
+        return refuse(path, because(QStringLiteral("書き込めません"), why));
     }
-    return file.commit();
+    if (!file.commit())
+        return refuse(path, because(QStringLiteral("書き込めません"), file.errorString()));
+    return true;
 }
 
 bool IniSettings::deleteApplication(const std::string& application) {

@@ -27,10 +27,12 @@ public:
     std::string read(const std::string& application, const std::string& section,
                      const std::string& key, const std::string& defaultValue) override;
     // Refuses (false) names that the file form cannot hold, a file that is too large or
-    // cannot be read, and any failure to write; the previous file then stays as it was.
+    // cannot be read, a file made read-only, and any failure to write; the previous file
+    // then stays as it was and writeProblem() says why.
     bool write(const std::string& application, const std::string& section,
                const std::string& key, const std::string& value) override;
     bool deleteApplication(const std::string& application) override;
+    std::string writeProblem() const override { return problem_; }
 
     // The file of an application; empty when the name cannot be a file name.
     QString filePath(const std::string& application) const;
@@ -38,7 +40,10 @@ public:
     static constexpr qint64 kMaxFileBytes = 1 << 20;
 
 private:
+    bool refuse(const QString& path, const QString& reason);
+
     QString baseFolder_;
+    std::string problem_;
 };
 
 // The text form of the file, exposed for tests.

@@ -71,9 +71,13 @@ public:
     // Runs at every pump, e.g. to press a stop button in the middle of a long activity.
     void onPump(std::function<void()> f) { onPump_ = std::move(f); }
 
-    // Settings store. Failing writes store nothing and answer false.
+    // Settings store. Failing writes store nothing and answer false, with `problem` as
+    // their writeProblem().
     MemorySettings& settings() { return settings_; }
-    void setFailingWrites(bool fail) { failingWrites_ = fail; }
+    void setFailingWrites(bool fail, std::string problem = {}) {
+        failingWrites_ = fail;
+        writeProblem_ = std::move(problem);
+    }
     struct SettingsWrite {
         std::string application, section, key, value;
         friend bool operator==(const SettingsWrite&, const SettingsWrite&) = default;
@@ -141,6 +145,7 @@ public:
     bool write(const std::string& application, const std::string& section,
                const std::string& key, const std::string& value) override;
     bool deleteApplication(const std::string& application) override;
+    std::string writeProblem() const override { return failingWrites_ ? writeProblem_ : ""; }
     // Dialogs
     std::optional<FileChoice> chooseFile(const FileDialogRequest& request) override;
     std::optional<Rgb> chooseColour(WindowHandle owner, Rgb initial,
@@ -177,6 +182,7 @@ private:
     std::function<void()> onPump_;
     MemorySettings settings_;
     bool failingWrites_ = false;
+    std::string writeProblem_;
     std::vector<SettingsWrite> settingsWrites_;
     std::deque<std::optional<FileChoice>> fileAnswers_;
     std::vector<FileDialogRequest> fileRequests_;

@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 
 class Stored : public ::testing::Test {
 protected:
+    Stored() { forgetReportedWriteFailure(); }
     void store(const std::string& section, const std::string& key, const std::string& text) {
         pf.settings().write(kApplication, section, key, text);
     }
@@ -178,10 +179,20 @@ TEST_F(Stored, WriteFailuresAreReportedAndDeleteRemovesEverything) {
     ASSERT_TRUE(writePath("/home/taro"));
     EXPECT_TRUE(deleteAll());
     EXPECT_TRUE(pf.settings().tree().empty());
-    pf.setFailingWrites(true);
+    pf.setFailingWrites(true, "/home/taro/.config/Kvor/Kvor.ini: Permission denied");
+    pf.expectBox({"設定を保存できませんでした。", "ヌボラ", platform::Icon::Exclamation,
+                  platform::Buttons::Ok, 0, platform::Answer::Ok, {}});
     EXPECT_FALSE(writeOptions(Settings{}));
     EXPECT_EQ(pf.settingsWrites().size(), 24u);  // every key still tried
     EXPECT_TRUE(pf.settings().tree().empty());
+    // Told once a run, with the file and the reason below the text; later failures are quiet.
+    EXPECT_FALSE(writeSounds(Settings{}));
+    EXPECT_FALSE(writePath("/home/taro"));
+    ASSERT_EQ(pf.shownBoxes().size(), 1u);
+    EXPECT_EQ(pf.shownBoxes()[0].details, "/home/taro/.config/Kvor/Kvor.ini: Permission denied");
+    pf.setFailingWrites(false);
+    EXPECT_TRUE(writePath("/home/taro"));
+    EXPECT_EQ(pf.shownBoxes().size(), 1u);
 }
 
 class StartFolder : public Stored {

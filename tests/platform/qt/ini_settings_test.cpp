@@ -1,5 +1,7 @@
 #include "platform/qt/ini_settings.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "tests/support/qt_app.h"
+#include "tests/support/temp_dir.h"
 
 namespace kvor::platform {
 namespace {
@@ -138,6 +141,47 @@ TEST_F(IniStore, WhatItCannotReadOrNameIsNeverWritten) {
         EXPECT_FALSE(store.write("Kvor", section, key, "x")) << section << "/" << key;
     EXPECT_FALSE(store.write("../Kvor", "Menu", "Path", "x"));
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(IniStore, ARefusedWriteSaysWhichFileAndWhy) {
+    const std::string before = "[Menu]\nPath=/a\n";
+    const QString folder = home.path() + QStringLiteral("/Kvor");
+    struct Case {
+        const char* what;
+        std::string text;
+        QFile::Permissions fileMode, folderMode;
+        const char* reason;  // part of the reason
+    };
+    const QFile::Permissions rw = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions rwx = rw | QFile::ExeOwner;
+    const Case cases[] = {
+        {"read-only file", before, QFile::ReadOwner, rwx, "書き込みが許されていません"},
+        {"read-only folder", before, rw, QFile::ReadOwner | QFile::ExeOwner, "書き込めません"},
+        {"too large", std::string(IniSettings::kMaxFileBytes + 1, ';'), rw, rwx,
+         "1048576 バイトを超える"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        putFile(path, c.text);
+        QFile::setPermissions(path, c.fileMode);
+        QFile::setPermissions(folder, c.folderMode);
+        // Root writes anyway; the folders become the unprivileged user's.
+        for (const QString& p : {home.path(), folder, path}) {
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 65534, 65534), 0);
+            }
+        }
+        {
+            kvor::testing::AsUnprivileged user;
+            EXPECT_FALSE(store.write("Kvor", "Menu", "Path", "/b"));
+            const std::string problem = store.writeProblem();
+            EXPECT_EQ(problem.rfind(path.toStdString() + ": ", 0), 0u) << problem;
+            EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
+        }
+        QFile::setPermissions(folder, rwx);
+        QFile::setPermissions(path, rw);
+        EXPECT_EQ(fileText(path), c.text);
+    }
 }
 
 TEST_F(IniStore, DeleteApplicationRemovesTheFileOnce) {
