@@ -408,7 +408,9 @@ TEST(LoadingRoutine, PictureFilesBecomeTheWallpaperAndLoadNoPuzzle) {
 TEST(LoadingRoutine, WithoutADesktopTheWallpaperIsRefused) {
     LoadResult r = readPuzzleFile("/pictures/Sky.bmp");  // the headless services
     EXPECT_TRUE(r.wallpaper);
-    EXPECT_EQ(r.message(), (FileMessage{"壁紙変更に失敗しました。", "失敗", Icon::Exclamation}));
+    EXPECT_EQ(r.message(), (FileMessage{"壁紙変更に失敗しました。", "失敗", Icon::Exclamation,
+                                        details("/pictures/Sky.bmp",
+                                                "デスクトップが壁紙として受け付けませんでした")}));
 }
 
 }  // namespace
