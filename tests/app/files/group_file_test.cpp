@@ -85,6 +85,10 @@ TEST(GroupFile, RefusedGroupsLoadNothing) {
         EXPECT_FALSE(r.group.has_value());
         expectRefused(c.bytes, c.message, "g.kgr");
     }
+    // A member that fails is named in the details, with its reason.
+    testing::writeBytes(dir.file("g.kgr"), groupBytes("BOOK", " 2 "));
+    EXPECT_EQ(readPuzzleFile(dir.file("g.kgr")).message().details,
+              details(dir.file("BOOK002.KVR"), "ファイルが見つかりません"));
     // A member that is not an own puzzle file.
     testing::writeBytes(dir.file("BOOK003.KVR"), "3\r\n");
     testing::writeBytes(dir.file("g.kgr"), groupBytes("BOOK", " 3 "));
