@@ -17,8 +17,7 @@ std::nullopt_t FieldReader::fail(Failure f) {
     failure_ = f;
     std::size_t at = pos_;
     // The end of a text that ends with a line end is still its last line.
-    if (f == Failure::End && at > 0 && at >= s_.size() &&
-        (s_.back() == '\n' || s_.back() == '\r'))
+    if (f == Failure::End && at > 0 && at >= s_.size() && (s_.back() == '\n' || s_.back() == '\r'))
         at = s_.size() - 1;
     failureLine_ = lineAt(s_, at);
     return std::nullopt;

@@ -25,9 +25,11 @@ std::string stemProblem(const std::string& stem) {
     if (stem.empty()) return "問題ファイルの名前がありません";
     const std::string quoted = "問題ファイルの名前「" + stem + "」";
     if (stem == "." || stem == "..") return quoted + "はフォルダーを指しています";
-    if (stem.find_first_of("/\\") != std::string::npos) return quoted + "にフォルダーの区切りがあります";
+    if (stem.find_first_of("/\\") != std::string::npos)
+        return quoted + "にフォルダーの区切りがあります";
     for (char c : stem)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "問題ファイルの名前に制御文字があります";
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return "問題ファイルの名前に制御文字があります";
     return {};
 }
 

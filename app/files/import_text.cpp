@@ -171,8 +171,8 @@ LoadResult parseTxt(std::string_view bytes) {
     const auto [width, height] = *size;
     if (!sideValid(width) || !sideValid(height)) return sizesFailed(width, height, 1, 1);
     if (lines.size() < static_cast<std::size_t>(1 + height)) {
-        return failed(LoadError::ReadError, reason::endsEarly() + "（" +
-                                                std::to_string(lines.size()) + " 行目まで）");
+        return failed(LoadError::ReadError,
+                      reason::endsEarly() + "（" + std::to_string(lines.size()) + " 行目まで）");
     }
 
     // First pass: the slot counts, and a notice for every row without its picture.
@@ -223,7 +223,8 @@ LoadResult parseTxt(std::string_view bytes) {
                                        "」が数値ではありません（" + std::to_string(j + 1) +
                                        " 行目）"));
             }
-            if (LoadError e = fill.column(c, *clue); e != LoadError::None) return fail(fill.problem());
+            if (LoadError e = fill.column(c, *clue); e != LoadError::None)
+                return fail(fill.problem());
         }
     }
     return result;
@@ -262,7 +263,8 @@ LoadResult parseLad(std::string_view bytes) {
         auto field = in.text();
         if (!field) return fieldFailed(in);
         auto clues = blankSeparated(*field);
-        if (!clues) return notNumber(line < *height, line < *height ? line : line - *height, *field);
+        if (!clues)
+            return notNumber(line < *height, line < *height ? line : line - *height, *field);
         std::int64_t& most = slots[line < *height ? 0 : 1];
         most = std::max<std::int64_t>(most, clues->size());
     }

@@ -15,7 +15,9 @@ namespace reason {
 namespace {
 
 std::string num(std::int64_t n) { return std::to_string(n); }
-std::string atLine(std::size_t line) { return "（" + num(static_cast<std::int64_t>(line)) + " 行目）"; }
+std::string atLine(std::size_t line) {
+    return "（" + num(static_cast<std::int64_t>(line)) + " 行目）";
+}
 
 }  // namespace
 

@@ -125,7 +125,8 @@ LoadResult parseKvr(std::string_view bytes) {
     if (!elapsed) return fieldFailed(in);
     if (*status < std::numeric_limits<std::int16_t>::min() ||
         *status > std::numeric_limits<std::int16_t>::max()) {
-        return failed(LoadError::ReadError, "状態の値 " + std::to_string(*status) + " が範囲外です");
+        return failed(LoadError::ReadError,
+                      "状態の値 " + std::to_string(*status) + " が範囲外です");
     }
     p.solvedBefore = statusSolvedBefore(*status);
     p.hintUsed = statusHintUsed(*status);
