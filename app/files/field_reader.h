@@ -12,7 +12,8 @@
 //   line end, blanks and commas included.
 //
 // A line end is CR LF, a lone CR or a lone LF. Reading past the end of the text, a number
-// field without a number and a quote that is never closed all fail (an empty result).
+// field without a number and a quote that is never closed all fail (an empty result); the
+// reader keeps the kind of its last failure and the line it happened on, for the message.
 #pragma once
 
 #include <cstddef>
@@ -36,13 +37,25 @@ public:
 
     bool atEnd() const { return pos_ >= s_.size(); }
 
+    enum class Failure { None, End, NotNumber, OpenQuote };
+    // The last failed read's kind, and its 1-based line (for End, the text's last line).
+    Failure failure() const { return failure_; }
+    std::size_t failureLine() const { return failureLine_; }
+
 private:
+    std::nullopt_t fail(Failure f);
     bool atLineEnd() const { return !atEnd() && (s_[pos_] == '\r' || s_[pos_] == '\n'); }
     void skipLineEnd();
     void skipBlanks();
 
     std::string_view s_;
     std::size_t pos_ = 0;
+    Failure failure_ = Failure::None;
+    std::size_t failureLine_ = 0;
 };
+
+// The 1-based line of the text that holds byte `pos` (lines end as the reader's do); at the
+// end of a text that ends with a line end, the line after the last.
+std::size_t lineAt(std::string_view text, std::size_t pos);
 
 }  // namespace kvor::files

@@ -12,14 +12,55 @@
 #include <string_view>
 #include <vector>
 
+#include "app/files/field_reader.h"
 #include "app/files/puzzle_file.h"
 
 namespace kvor::files {
 
-inline LoadResult failed(LoadError error) {
+// A failed load and why (short Japanese, shown as the box's details).
+inline LoadResult failed(LoadError error, std::string reason = {}) {
     LoadResult result;
     result.error = error;
+    result.reason = std::move(reason);
     return result;
+}
+
+// The reasons the readers give, in one place so that they read alike.
+namespace reason {
+
+// Why the field reader's last read failed, with its line.
+std::string field(const FieldReader& in);
+// CP932 bytes that do not decode, with the first line that does not.
+std::string undecodable(std::string_view bytes);
+// The file's first field is not `header`.
+std::string header(std::string_view header);
+// Which of the four sizes is out of range; empty when all are in range.
+std::string sizes(std::int64_t width, std::int64_t height, std::int64_t yokoSlots,
+                  std::int64_t tateSlots);
+// A clue out of the range of clue cells, or one more than the slots, in row or column
+// `index` (0-based).
+std::string clueRange(bool row, int index, std::int64_t clue);
+std::string tooManyClues(bool row, int index, int slots);
+// A binary file that ends before its last field.
+std::string endsEarly();
+// Row or column `index` (0-based) as the reasons name it: "横 3 番目", "縦 1 番目".
+std::string lineName(bool row, int index);
+// A file that could not be read, from the reader's errno value.
+std::string fileError(const std::string& path, int error);
+
+}  // namespace reason
+
+// The failures of a text reader: a field that failed, bytes that do not decode, sizes out
+// of range (Invalid).
+inline LoadResult fieldFailed(const FieldReader& in) {
+    return failed(LoadError::ReadError, reason::field(in));
+}
+inline LoadResult undecodable(std::string_view bytes) {
+    return failed(LoadError::ReadError, reason::undecodable(bytes));
+}
+inline LoadResult sizesFailed(std::int64_t width, std::int64_t height, std::int64_t yokoSlots,
+                              std::int64_t tateSlots) {
+    return failed(LoadError::Invalid, reason::sizes(width, height, yokoSlots, tateSlots));
 }
 
 // Reads a binary file front to back; every read fails (empty) past the end and then takes
@@ -64,7 +105,8 @@ private:
 
 // Puts the clues of lines into a puzzle's tables (already sized), each line from slot 0 on.
 // A 0 is no run length and is skipped, so that slot 0 holds a line's first run. A negative
-// clue or one past the 16-bit clue cells is Invalid, one more than the slots ReadError.
+// clue or one past the 16-bit clue cells is Invalid, one more than the slots ReadError;
+// problem() then says which.
 class ClueFiller {
 public:
     explicit ClueFiller(Puzzle& p)
@@ -74,29 +116,39 @@ public:
 
     LoadError row(int r, std::int64_t clue) {
         int& used = rowsUsed_[static_cast<std::size_t>(r)];
-        LoadError e = check(clue, used, p_.yokoSlots);
+        LoadError e = check(true, r, clue, used, p_.yokoSlots);
         if (e == LoadError::None && clue != 0) p_.rowClue(r, used++) = static_cast<std::int16_t>(clue);
         return e;
     }
     LoadError column(int c, std::int64_t clue) {
         int& used = columnsUsed_[static_cast<std::size_t>(c)];
-        LoadError e = check(clue, used, p_.tateSlots);
+        LoadError e = check(false, c, clue, used, p_.tateSlots);
         if (e == LoadError::None && clue != 0) {
             p_.columnClue(c, used++) = static_cast<std::int16_t>(clue);
         }
         return e;
     }
+    // The failure of the last refused clue, as a load result.
+    LoadResult problem() const { return failed(error_, problem_); }
 
 private:
-    static LoadError check(std::int64_t clue, int used, int slots) {
-        if (clue < 0 || clue > std::numeric_limits<std::int16_t>::max()) return LoadError::Invalid;
-        if (clue != 0 && used >= slots) return LoadError::ReadError;
+    LoadError check(bool row, int index, std::int64_t clue, int used, int slots) {
+        if (clue < 0 || clue > std::numeric_limits<std::int16_t>::max()) {
+            problem_ = reason::clueRange(row, index, clue);
+            return error_ = LoadError::Invalid;
+        }
+        if (clue != 0 && used >= slots) {
+            problem_ = reason::tooManyClues(row, index, slots);
+            return error_ = LoadError::ReadError;
+        }
         return LoadError::None;
     }
 
     Puzzle& p_;
     std::vector<int> rowsUsed_;
     std::vector<int> columnsUsed_;
+    LoadError error_ = LoadError::None;
+    std::string problem_;
 };
 
 // Bytes of the UTF-8 character that starts with `lead` (the text is known to be UTF-8).
@@ -116,7 +168,8 @@ inline std::vector<std::string_view> characters(std::string_view utf8) {
 }
 
 // Reads the file at `path` (at most kMaxFileBytes) and parses its bytes; a missing file is
-// NotFound, one that cannot be read ReadError. The result's path is `path`.
+// NotFound, one that cannot be read ReadError, each with its reason. The result's path is
+// `path`.
 LoadResult readWith(const std::string& path,
                     const std::function<LoadResult(std::string_view bytes)>& parse);
 

@@ -20,6 +20,19 @@ std::string upper(std::string s) {
     return s;
 }
 
+// Why `stem` is not a plain name in the group's folder; empty when it is one.
+std::string stemProblem(const std::string& stem) {
+    if (stem.empty()) return "問題ファイルの名前がありません";
+    const std::string quoted = "問題ファイルの名前「" + stem + "」";
+    if (stem == "." || stem == "..") return quoted + "はフォルダーを指しています";
+    if (stem.find_first_of("/\\") != std::string::npos)
+        return quoted + "にフォルダーの区切りがあります";
+    for (char c : stem)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return "問題ファイルの名前に制御文字があります";
+    return {};
+}
+
 }  // namespace
 
 std::string PuzzleGroup::folder() const {
@@ -30,14 +43,19 @@ std::string PuzzleGroup::folder() const {
 GroupFileResult parseGroupFile(std::string_view bytes) {
     GroupFileResult result;
     auto text = text::cp932ToUtf8(bytes);
-    if (!text) return {LoadError::ReadError, {}};
+    if (!text) return {LoadError::ReadError, {}, reason::undecodable(bytes)};
     FieldReader in(*text);
     auto header = in.text();
-    if (!header || *header != kGroupHeader) return {LoadError::BadHeader, {}};
+    if (!header || *header != kGroupHeader) {
+        return {LoadError::BadHeader, {}, reason::header(kGroupHeader)};
+    }
     auto stem = in.text() ? in.text() : std::nullopt;
     auto current = stem && in.text() ? in.number() : std::nullopt;
     auto highest = current && in.text() ? in.number() : std::nullopt;
-    if (!highest) return {LoadError::ReadError, {}};
+    if (!highest) return {LoadError::ReadError, {}, reason::field(in)};
+    if (std::string problem = stemProblem(*stem); !problem.empty()) {
+        return {LoadError::Invalid, {}, problem};
+    }
     result.group.stem = *stem;
     result.group.currentNumber = *current;
     result.group.highestNumber = *highest;
@@ -85,7 +103,7 @@ LoadResult readGroupFile(const std::string& path) {
         GroupFileResult parsed = parseGroupFile(bytes);
         group = parsed.group;
         group.path = path;
-        return failed(parsed.error);  // None: go on to the member
+        return failed(parsed.error, parsed.reason);  // None: go on to the member
     });
     if (read.error != LoadError::None) return read;
     LoadResult member = readWith(memberPath(group, group.currentNumber), parseKvr);

@@ -13,6 +13,11 @@
 // group file's folder (BOOK007.KVR, BOOK1000.KVR). Paths keep their case; the member is
 // looked up in the folder without regard to letter case, as the files come from a system
 // that ignores it.
+//
+// The stem is a plain name, never a path: one that holds "/" or "\" (the folder separator
+// of the system the files come from, where a stem "..\OUT" would leave the folder just as
+// "../OUT" does here), a control character, or is empty, "." or "..", makes the group file
+// Invalid, so that no member outside the group's folder is ever opened.
 #pragma once
 
 #include <string>
@@ -25,12 +30,14 @@ namespace kvor::files {
 struct GroupFileResult {
     LoadError error = LoadError::None;
     PuzzleGroup group;  // path left empty; meaningful only when ok()
+    std::string reason;  // why it failed, as LoadResult::reason
     bool ok() const { return error == LoadError::None; }
 };
 
 // The group file's stem and numbers. A header other than "KVOR GROUP HEADER" (case
-// matters) is BadHeader; a missing field or a number field without a number ReadError.
-// The current number is not checked against the highest.
+// matters) is BadHeader; a missing field or a number field without a number ReadError; a
+// stem that is not a plain name Invalid. The current number is not checked against the
+// highest.
 GroupFileResult parseGroupFile(std::string_view bytes);
 
 // The seven lines for `group`, in CP932 with CR LF (a line break in the stem written as a

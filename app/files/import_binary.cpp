@@ -26,30 +26,39 @@ std::string levelPrefix(std::uint8_t solved, std::uint8_t level) {
 LoadResult parseArtDeLogic(std::string_view bytes, bool map) {
     ByteReader in(bytes);
     auto signature = in.bytes(12);
-    if (!signature || *signature != "ART DE LOGIC") return failed(LoadError::Invalid);
+    if (!signature || *signature != "ART DE LOGIC") {
+        return failed(LoadError::Invalid, reason::header("ART DE LOGIC"));
+    }
+    const LoadResult early = failed(LoadError::ReadError, reason::endsEarly());
     std::optional<std::uint8_t> solved = std::uint8_t{0};
-    if (!in.byte() || (map && !(solved = in.byte()))) return failed(LoadError::ReadError);
+    if (!in.byte() || (map && !(solved = in.byte()))) return early;
     std::optional<std::int16_t> sizes[4];  // boardWidth, boardHeight, tateSlots, yokoSlots
     for (auto& v : sizes)
-        if (!(v = in.int16())) return failed(LoadError::ReadError);
+        if (!(v = in.int16())) return early;
     const int width = *sizes[0], height = *sizes[1], tateSlots = *sizes[2], yokoSlots = *sizes[3];
-    if (!sizesValid(width, height, yokoSlots, tateSlots)) return failed(LoadError::Invalid);
+    if (!sizesValid(width, height, yokoSlots, tateSlots)) {
+        return sizesFailed(width, height, yokoSlots, tateSlots);
+    }
 
     auto level = in.byte();
     auto title = level ? in.untilZero() : std::nullopt;
     auto comment = title ? in.untilZero() : std::nullopt;
-    if (!comment) return failed(LoadError::ReadError);
+    if (!comment) return early;
     if (map) {
-        if (!in.bytes(5 * 4)) return failed(LoadError::ReadError);
+        if (!in.bytes(5 * 4)) return early;
         for (int i = 0; i < 5; ++i)
-            if (!in.untilZero()) return failed(LoadError::ReadError);
+            if (!in.untilZero()) return early;
     }
     auto columnTable = in.bytes(static_cast<std::size_t>(tateSlots * width));
     auto rowTable = columnTable ? in.bytes(static_cast<std::size_t>(height * yokoSlots))
                                 : std::nullopt;
+    if (!rowTable) return early;
     auto titleText = text::cp932ToUtf8(*title);
     auto commentText = text::cp932ToUtf8(*comment);
-    if (!rowTable || !titleText || !commentText) return failed(LoadError::ReadError);
+    if (!titleText || !commentText) {
+        return failed(LoadError::ReadError, std::string(titleText ? "コメント" : "題名") +
+                                                "に Shift_JIS として読めない文字があります");
+    }
 
     LoadResult result;
     Puzzle& p = result.puzzle;
@@ -83,11 +92,12 @@ LoadResult parseDa2(std::string_view bytes) { return parseArtDeLogic(bytes, fals
 
 LoadResult parseDat(std::string_view bytes) {
     ByteReader in(bytes);
+    const LoadResult early = failed(LoadError::ReadError, reason::endsEarly());
     auto width = in.int16();
     auto height = width ? in.int16() : std::nullopt;
-    if (!height) return failed(LoadError::ReadError);
+    if (!height) return early;
     if (*width < 1 || *width > kMaxSide || *height < 1 || *height > kMaxSide) {
-        return failed(LoadError::Invalid);
+        return sizesFailed(*width, *height, 1, 1);
     }
     const int lines = *width + *height;  // columns first, then rows
 
@@ -96,13 +106,19 @@ LoadResult parseDat(std::string_view bytes) {
     int slots[2] = {0, 0};  // columns, rows
     for (int line = 0; line < lines; ++line) {
         auto count = in.int16();
-        if (!count) return failed(LoadError::ReadError);
-        if (*count < 0 || *count > kMaxSlots) return failed(LoadError::Invalid);
-        if (!in.bytes(static_cast<std::size_t>(*count))) return failed(LoadError::ReadError);
-        int& most = slots[line < *width ? 0 : 1];
+        if (!count) return early;
+        const bool column = line < *width;
+        if (*count < 0 || *count > kMaxSlots) {
+            return failed(LoadError::Invalid,
+                          reason::lineName(!column, column ? line : line - *width) +
+                              "の要素の個数 " + std::to_string(*count) + " が範囲外です（0〜" +
+                              std::to_string(kMaxSlots) + "）");
+        }
+        if (!in.bytes(static_cast<std::size_t>(*count))) return early;
+        int& most = slots[column ? 0 : 1];
         most = std::max<int>(most, *count);
     }
-    if (slots[0] < 1 || slots[1] < 1) return failed(LoadError::Invalid);
+    if (slots[0] < 1 || slots[1] < 1) return sizesFailed(*width, *height, slots[1], slots[0]);
 
     // Second pass: the clues.
     LoadResult result;

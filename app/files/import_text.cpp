@@ -99,17 +99,23 @@ std::optional<std::int32_t> txtNumber(std::string_view s) {
     return digits.empty() ? std::optional<std::int32_t>(0) : parseInteger(digits);
 }
 
+// A line's clues that are not numbers, quoted as the file has them.
+LoadResult notNumber(bool row, int index, std::string_view clues) {
+    return failed(LoadError::ReadError, reason::lineName(row, index) + "の要素「" +
+                                            std::string(clues) + "」が数値ではありません");
+}
+
 // ---- LGC ----
 
 LoadResult lgcPicture(FieldReader& in) {
     auto width = in.number();
     auto height = width ? in.number() : std::nullopt;
-    if (!height) return failed(LoadError::ReadError);
-    if (!sideValid(*width) || !sideValid(*height)) return failed(LoadError::Invalid);
+    if (!height) return fieldFailed(in);
+    if (!sideValid(*width) || !sideValid(*height)) return sizesFailed(*width, *height, 1, 1);
     std::vector<std::uint8_t> black(static_cast<std::size_t>(*width * *height));
     for (auto& cell : black) {
         auto v = in.number();
-        if (!v) return failed(LoadError::ReadError);
+        if (!v) return fieldFailed(in);
         cell = *v == 1;
     }
     return puzzleFromPicture(*width, *height, black);
@@ -117,14 +123,16 @@ LoadResult lgcPicture(FieldReader& in) {
 
 LoadResult lgcClues(FieldReader& in) {
     auto title = in.text();
-    if (!title) return failed(LoadError::ReadError);
+    if (!title) return fieldFailed(in);
     std::int32_t sizes[4];  // yokoSlots, boardWidth, tateSlots, boardHeight
     for (std::int32_t& v : sizes) {
         auto n = in.number();
-        if (!n) return failed(LoadError::ReadError);
+        if (!n) return fieldFailed(in);
         v = *n;
     }
-    if (!sizesValid(sizes[1], sizes[3], sizes[0], sizes[2])) return failed(LoadError::Invalid);
+    if (!sizesValid(sizes[1], sizes[3], sizes[0], sizes[2])) {
+        return sizesFailed(sizes[1], sizes[3], sizes[0], sizes[2]);
+    }
     LoadResult result;
     Puzzle& p = result.puzzle;
     p = Puzzle::blank(sizes[1], sizes[3], sizes[0], sizes[2]);
@@ -133,14 +141,17 @@ LoadResult lgcClues(FieldReader& in) {
     // Rows, then columns: one field each, its clues joined by "-".
     for (int line = 0; line < p.boardHeight + p.boardWidth; ++line) {
         auto field = in.text();
-        if (!field) return failed(LoadError::ReadError);
-        if (field->empty()) return failed(LoadError::ReadError);
+        if (!field) return fieldFailed(in);
+        const bool row = line < p.boardHeight;
+        const int index = row ? line : line - p.boardHeight;
+        if (field->empty()) {
+            return failed(LoadError::ReadError, reason::lineName(row, index) + "の要素が空です");
+        }
         for (std::string_view piece : split(*field, "-")) {
             auto clue = parseInteger(trimBlanks(piece));
-            if (!clue) return failed(LoadError::ReadError);
-            LoadError e = line < p.boardHeight ? fill.row(line, *clue)
-                                               : fill.column(line - p.boardHeight, *clue);
-            if (e != LoadError::None) return failed(e);
+            if (!clue) return notNumber(row, index, *field);
+            LoadError e = row ? fill.row(index, *clue) : fill.column(index, *clue);
+            if (e != LoadError::None) return fill.problem();
         }
     }
     return result;
@@ -150,16 +161,19 @@ LoadResult lgcClues(FieldReader& in) {
 
 LoadResult parseTxt(std::string_view bytes) {
     auto text = text::cp932ToUtf8(bytes);
-    if (!text) return failed(LoadError::ReadError);
+    if (!text) return undecodable(bytes);
     // The format is one item a line; reading whole lines keeps a row whose clues are
     // separated by "," in one piece.
     const std::vector<std::string> lines = text::splitLines(*text);
-    if (lines.empty()) return failed(LoadError::ReadError);
+    if (lines.empty()) return failed(LoadError::ReadError, "ファイルが空です");
     auto size = txtSize(lines[0]);
-    if (!size) return failed(LoadError::NoSize);
+    if (!size) return failed(LoadError::NoSize, "1 行目に「２５×２５」の形の大きさがありません");
     const auto [width, height] = *size;
-    if (!sideValid(width) || !sideValid(height)) return failed(LoadError::Invalid);
-    if (lines.size() < static_cast<std::size_t>(1 + height)) return failed(LoadError::ReadError);
+    if (!sideValid(width) || !sideValid(height)) return sizesFailed(width, height, 1, 1);
+    if (lines.size() < static_cast<std::size_t>(1 + height)) {
+        return failed(LoadError::ReadError,
+                      reason::endsEarly() + "（" + std::to_string(lines.size()) + " 行目まで）");
+    }
 
     // First pass: the slot counts, and a notice for every row without its picture.
     LoadResult result;
@@ -172,8 +186,9 @@ LoadResult parseTxt(std::string_view bytes) {
     const std::size_t firstColumnLine = static_cast<std::size_t>(1 + height);
     const std::int64_t tateSlots = static_cast<std::int64_t>(lines.size() - firstColumnLine);
     if (!sizesValid(width, height, yokoSlots, tateSlots)) {
-        result.error = LoadError::Invalid;
-        return result;
+        LoadResult refused = sizesFailed(width, height, yokoSlots, tateSlots);
+        refused.notices = std::move(result.notices);
+        return refused;
     }
 
     // Second pass: the clues.
@@ -181,8 +196,9 @@ LoadResult parseTxt(std::string_view bytes) {
     p = Puzzle::blank(static_cast<int>(width), static_cast<int>(height),
                       static_cast<int>(yokoSlots), static_cast<int>(tateSlots));
     ClueFiller fill(p);
-    auto fail = [&](LoadError e) {
-        result.error = e;
+    auto fail = [&](const LoadResult& failure) {
+        result.error = failure.error;
+        result.reason = failure.reason;
         result.puzzle = {};
         return result;
     };
@@ -190,8 +206,8 @@ LoadResult parseTxt(std::string_view bytes) {
         const TxtRow row = txtRow(lines[1 + r], p.boardWidth);
         for (std::string_view piece : split(row.clues, ".,")) {
             auto clue = txtNumber(piece);
-            if (!clue) return fail(LoadError::ReadError);
-            if (LoadError e = fill.row(r, *clue); e != LoadError::None) return fail(e);
+            if (!clue) return fail(notNumber(true, r, row.clues));
+            if (LoadError e = fill.row(r, *clue); e != LoadError::None) return fail(fill.problem());
         }
     }
     for (std::size_t j = firstColumnLine; j < lines.size(); ++j) {
@@ -201,8 +217,14 @@ LoadResult parseTxt(std::string_view bytes) {
             for (std::size_t k = 2 * static_cast<std::size_t>(c); k < 2 * static_cast<std::size_t>(c) + 2; ++k)
                 if (k < chars.size()) pair += chars[k];
             auto clue = txtNumber(pair);
-            if (!clue) return fail(LoadError::ReadError);
-            if (LoadError e = fill.column(c, *clue); e != LoadError::None) return fail(e);
+            if (!clue) {
+                return fail(failed(LoadError::ReadError,
+                                   reason::lineName(false, c) + "の要素「" + pair +
+                                       "」が数値ではありません（" + std::to_string(j + 1) +
+                                       " 行目）"));
+            }
+            if (LoadError e = fill.column(c, *clue); e != LoadError::None)
+                return fail(fill.problem());
         }
     }
     return result;
@@ -210,7 +232,7 @@ LoadResult parseTxt(std::string_view bytes) {
 
 LoadResult parseLgc(std::string_view bytes) {
     auto text = text::cp932ToUtf8(bytes);
-    if (!text) return failed(LoadError::ReadError);
+    if (!text) return undecodable(bytes);
     FieldReader in(*text);
     FieldReader peek = in;
     auto first = peek.number();
@@ -219,33 +241,36 @@ LoadResult parseLgc(std::string_view bytes) {
 
 LoadResult parseLad(std::string_view bytes) {
     auto text = text::cp932ToUtf8(bytes);
-    if (!text) return failed(LoadError::ReadError);
+    if (!text) return undecodable(bytes);
     FieldReader in(*text);
     auto signature = in.text();
-    if (!signature) return failed(LoadError::ReadError);
-    if (*signature != "LOGART") return failed(LoadError::Invalid);
+    if (!signature) return fieldFailed(in);
+    if (*signature != "LOGART") return failed(LoadError::Invalid, reason::header("LOGART"));
     auto title = in.text();
     auto cellType = title ? in.number() : std::nullopt;
-    if (!cellType) return failed(LoadError::ReadError);
-    if (*cellType == 1) return failed(LoadError::Triangle);
+    if (!cellType) return fieldFailed(in);
+    if (*cellType == 1) return failed(LoadError::Triangle, "マスの種類が 1（三角マス）です");
     auto unused = in.number();
     auto height = unused ? in.number() : std::nullopt;
     auto width = height && in.text() ? in.number() : std::nullopt;
-    if (!width || !in.text()) return failed(LoadError::ReadError);
-    if (!sideValid(*height) || !sideValid(*width)) return failed(LoadError::Invalid);
+    if (!width || !in.text()) return fieldFailed(in);
+    if (!sideValid(*height) || !sideValid(*width)) return sizesFailed(*width, *height, 1, 1);
 
     // First pass: the number of clues in every line gives the slot counts.
     const FieldReader lines = in;
     std::int64_t slots[2] = {1, 1};  // rows, columns
     for (int line = 0; line < *height + *width; ++line) {
         auto field = in.text();
-        if (!field) return failed(LoadError::ReadError);
+        if (!field) return fieldFailed(in);
         auto clues = blankSeparated(*field);
-        if (!clues) return failed(LoadError::ReadError);
+        if (!clues)
+            return notNumber(line < *height, line < *height ? line : line - *height, *field);
         std::int64_t& most = slots[line < *height ? 0 : 1];
         most = std::max<std::int64_t>(most, clues->size());
     }
-    if (!sizesValid(*width, *height, slots[0], slots[1])) return failed(LoadError::Invalid);
+    if (!sizesValid(*width, *height, slots[0], slots[1])) {
+        return sizesFailed(*width, *height, slots[0], slots[1]);
+    }
 
     // Second pass: the clues into slots 0 onwards.
     LoadResult result;
@@ -259,16 +284,16 @@ LoadResult parseLad(std::string_view bytes) {
         for (std::int32_t clue : *clues) {
             LoadError e = line < p.boardHeight ? fill.row(line, clue)
                                                : fill.column(line - p.boardHeight, clue);
-            if (e != LoadError::None) return failed(e);
+            if (e != LoadError::None) return fill.problem();
         }
     }
     return result;
 }
 
 LoadResult puzzleFromPicture(int width, int height, const std::vector<std::uint8_t>& black) {
-    if (!sideValid(width) || !sideValid(height) ||
-        black.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-        return failed(LoadError::Invalid);
+    if (!sideValid(width) || !sideValid(height)) return sizesFailed(width, height, 1, 1);
+    if (black.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        return failed(LoadError::Invalid, "絵のマスの数が幅と高さに合いません");
     }
     auto cell = [&](int x, int y) { return black[static_cast<std::size_t>(x + y * width)] != 0; };
     // The runs of a line of `n` cells, `at(i)` its i-th cell; calls `run(length)` for each.
@@ -288,7 +313,9 @@ LoadResult puzzleFromPicture(int width, int height, const std::vector<std::uint8
         yokoSlots = std::max(yokoSlots, runs(width, [&](int x) { return cell(x, y); }, [](int) {}));
     for (int x = 0; x < width; ++x)
         tateSlots = std::max(tateSlots, runs(height, [&](int y) { return cell(x, y); }, [](int) {}));
-    if (yokoSlots > kMaxSlots || tateSlots > kMaxSlots) return failed(LoadError::Invalid);
+    if (yokoSlots > kMaxSlots || tateSlots > kMaxSlots) {
+        return sizesFailed(width, height, yokoSlots, tateSlots);
+    }
 
     LoadResult result;
     Puzzle& p = result.puzzle;

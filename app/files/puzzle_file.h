@@ -20,11 +20,12 @@
 
 namespace kvor::files {
 
-// A message box's content.
+// A message box's content; `details` is shown on request below the text.
 struct FileMessage {
     std::string text;
     std::string title;
     platform::Icon icon = platform::Icon::None;
+    std::string details = {};  // (an initializer, so that boxes without details need none)
     friend bool operator==(const FileMessage&, const FileMessage&) = default;
 };
 
@@ -56,10 +57,16 @@ struct LoadResult {
     std::optional<PuzzleGroup> group;
     // Boxes the reading showed without stopping, in order (before the failure's box).
     std::vector<FileMessage> notices;
+    // Why the load failed, in short Japanese ("ファイルが見つかりません"); empty where the
+    // box says it all.
+    std::string reason;
 
     // A puzzle was loaded.
     bool ok() const { return error == LoadError::None && !wallpaper; }
-    FileMessage message() const { return loadMessage(error); }
+    // The file (for a group, the member that failed) and the reason, one a line.
+    std::string details() const;
+    // The failure's box, with details().
+    FileMessage message() const;
 };
 
 // Largest file any reader takes in.

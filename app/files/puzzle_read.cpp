@@ -32,24 +32,25 @@ std::optional<Sizes> readSizes(FieldReader& in) {
 
 // Reads the clue tables row by row, then column by column; `marker` reads the column
 // marker between them. `keep` turns a read value into the stored clue, or fails.
+// The result is the failure, or none.
 template <typename Marker, typename Keep>
-LoadError readClues(FieldReader& in, Puzzle& p, Marker marker, Keep keep) {
-    auto one = [&](std::int16_t& slot) {
+std::optional<LoadResult> readClues(FieldReader& in, Puzzle& p, Marker marker, Keep keep) {
+    auto one = [&](bool row, int index, std::int16_t& slot) -> std::optional<LoadResult> {
         auto v = in.number();
-        if (!v) return LoadError::ReadError;
+        if (!v) return fieldFailed(in);
         auto kept = keep(*v);
-        if (!kept) return LoadError::Invalid;
+        if (!kept) return failed(LoadError::Invalid, reason::clueRange(row, index, *v));
         slot = *kept;
-        return LoadError::None;
+        return std::nullopt;
     };
     for (int r = 0; r < p.boardHeight; ++r)
         for (int s = 0; s < p.yokoSlots; ++s)
-            if (auto e = one(p.rowClue(r, s)); e != LoadError::None) return e;
-    if (!marker()) return LoadError::ReadError;
+            if (auto e = one(true, r, p.rowClue(r, s))) return e;
+    if (!marker()) return fieldFailed(in);
     for (int c = 0; c < p.boardWidth; ++c)
         for (int s = 0; s < p.tateSlots; ++s)
-            if (auto e = one(p.columnClue(c, s)); e != LoadError::None) return e;
-    return LoadError::None;
+            if (auto e = one(false, c, p.columnClue(c, s))) return e;
+    return std::nullopt;
 }
 
 // One picture row: "0" undecided, "1" black, "*" or "2" marked white, anything else (or a
@@ -101,71 +102,70 @@ FileMessage loadMessage(LoadError error) {
 // and a comma in a comment must not shift the fields after it.
 LoadResult parseKvr(std::string_view bytes) {
     auto text = text::cp932ToUtf8(bytes);
-    if (!text) return failed(LoadError::ReadError);
+    if (!text) return undecodable(bytes);
     FieldReader in(*text);
 
     auto header = in.text();
-    if (!header || *header != kHeader) return failed(LoadError::BadHeader);
+    if (!header || *header != kHeader) return failed(LoadError::BadHeader, reason::header(kHeader));
     auto sizes = readSizes(in);
-    if (!sizes || !in.text()) return failed(LoadError::ReadError);
+    if (!sizes || !in.text()) return fieldFailed(in);
     if (!sizesValid(sizes->width, sizes->height, sizes->yokoSlots, sizes->tateSlots)) {
-        return failed(LoadError::Invalid);
+        return sizesFailed(sizes->width, sizes->height, sizes->yokoSlots, sizes->tateSlots);
     }
 
     LoadResult result;
     Puzzle& p = result.puzzle;
     p = Puzzle::blank(sizes->width, sizes->height, sizes->yokoSlots, sizes->tateSlots);
     auto lowByte = [](std::int32_t v) { return std::optional<std::int16_t>(v & 0xFF); };
-    if (auto e = readClues(in, p, [&] { return in.text().has_value(); }, lowByte);
-        e != LoadError::None) {
-        return failed(e);
-    }
+    if (auto e = readClues(in, p, [&] { return in.text().has_value(); }, lowByte)) return *e;
 
-    if (!in.text()) return failed(LoadError::ReadError);
+    if (!in.text()) return fieldFailed(in);
     auto status = in.number();
-    auto elapsed = in.number();
-    if (!status || !elapsed || *status < std::numeric_limits<std::int16_t>::min() ||
+    auto elapsed = status ? in.number() : std::nullopt;
+    if (!elapsed) return fieldFailed(in);
+    if (*status < std::numeric_limits<std::int16_t>::min() ||
         *status > std::numeric_limits<std::int16_t>::max()) {
-        return failed(LoadError::ReadError);
+        return failed(LoadError::ReadError,
+                      "状態の値 " + std::to_string(*status) + " が範囲外です");
     }
     p.solvedBefore = statusSolvedBefore(*status);
     p.hintUsed = statusHintUsed(*status);
     p.elapsedMs = *elapsed;
 
-    if (!in.text()) return failed(LoadError::ReadError);
+    if (!in.text()) return fieldFailed(in);
     for (int place = 0; place < 3; ++place) {
         auto name = in.line();
         auto time = name ? in.number() : std::nullopt;
-        if (!time) return failed(LoadError::ReadError);
+        if (!time) return fieldFailed(in);
         p.fameNames[place] = *name;
         p.fameTimes[place] = *time;
     }
 
-    if (!in.text()) return failed(LoadError::ReadError);
+    if (!in.text()) return fieldFailed(in);
     auto title = in.line();
     auto solved = title ? in.line() : std::nullopt;
-    if (!solved) return failed(LoadError::ReadError);
+    if (!solved) return fieldFailed(in);
     p.titleComment = *title;
     p.solvedComment = *solved;
 
-    if (!in.text()) return failed(LoadError::ReadError);
+    if (!in.text()) return fieldFailed(in);
     p.boardLoaded = true;
     for (int y = 0; y < p.boardHeight; ++y) {
         auto row = in.line();
-        if (!row) return failed(LoadError::ReadError);
+        if (!row) return fieldFailed(in);
         decodePictureRow(*row, p, y);
     }
 
-    if (!in.text()) return failed(LoadError::ReadError);
+    if (!in.text()) return fieldFailed(in);
     for (int r = 0; r < p.boardHeight; ++r) {
         auto mask = in.number();
-        if (!mask) return failed(LoadError::ReadError);
+        if (!mask) return fieldFailed(in);
         storeMask(*mask, p.yokoSlots, &p.yokoCheck[r * p.yokoSlots], 1);
     }
-    if (!in.text()) return failed(LoadError::ReadError);
+    if (!in.text()) return fieldFailed(in);
     for (int c = 0; c < p.boardWidth; ++c) {
         auto mask = in.number();
-        if (!mask) return failed(LoadError::ReadError);
+        if (!mask) return fieldFailed(in);
         storeMask(*mask, p.tateSlots, &p.tateCheck[c], p.boardWidth);
     }
     return result;
@@ -175,13 +175,13 @@ LoadResult parseKvr(std::string_view bytes) {
 // fields; no header, no markers, no play state.
 LoadResult parsePuz(std::string_view bytes) {
     auto text = text::cp932ToUtf8(bytes);
-    if (!text) return failed(LoadError::ReadError);
+    if (!text) return undecodable(bytes);
     FieldReader in(*text);
 
     auto sizes = readSizes(in);
-    if (!sizes) return failed(LoadError::ReadError);
+    if (!sizes) return fieldFailed(in);
     if (!sizesValid(sizes->width, sizes->height, sizes->yokoSlots, sizes->tateSlots)) {
-        return failed(LoadError::Invalid);
+        return sizesFailed(sizes->width, sizes->height, sizes->yokoSlots, sizes->tateSlots);
     }
     LoadResult result;
     Puzzle& p = result.puzzle;
@@ -193,12 +193,10 @@ LoadResult parsePuz(std::string_view bytes) {
                    ? std::optional<std::int16_t>(static_cast<std::int16_t>(v))
                    : std::nullopt;
     };
-    if (auto e = readClues(in, p, [] { return true; }, asIs); e != LoadError::None) {
-        return failed(e);
-    }
+    if (auto e = readClues(in, p, [] { return true; }, asIs)) return *e;
     auto title = in.text();
     auto solved = title ? in.text() : std::nullopt;
-    if (!solved) return failed(LoadError::ReadError);
+    if (!solved) return fieldFailed(in);
     p.titleComment = *title;
     p.solvedComment = *solved;
     return result;
@@ -217,7 +215,8 @@ LoadResult readWith(const std::string& path,
     auto read = text::readFile(path, bytes, kMaxFileBytes);
     LoadResult result = read.ok ? parse(bytes)
                                 : failed(read.error == ENOENT ? LoadError::NotFound
-                                                              : LoadError::ReadError);
+                                                              : LoadError::ReadError,
+                                         reason::fileError(path, read.error));
     result.path = path;
     return result;
 }
@@ -228,7 +227,10 @@ LoadResult readPuzzleFile(const std::string& path) {
         LoadResult result;
         result.wallpaper = true;
         result.path = path;
-        if (!platform::setWallpaper(path)) result.error = LoadError::WallpaperFailed;
+        if (!platform::setWallpaper(path)) {
+            result.error = LoadError::WallpaperFailed;
+            result.reason = "デスクトップが壁紙として受け付けませんでした";
+        }
         return result;
     }
     if (ext == "KGR") return readGroupFile(path);
@@ -241,14 +243,25 @@ LoadResult readPuzzleFile(const std::string& path) {
     };
     for (const auto& format : kFormats)
         if (ext == format.ext) return readWith(path, format.parse);
-    LoadResult result = failed(LoadError::Invalid);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const auto dot = name.rfind('.');
+    LoadResult result = failed(LoadError::Invalid,
+                               dot == std::string::npos
+                                   ? std::string("拡張子がありません")
+                                   : "読める形式の拡張子ではありません（" + name.substr(dot) + "）");
     result.path = path;
     return result;
 }
 
 void showLoadMessages(const LoadResult& result, platform::WindowHandle owner) {
     auto show = [&](const FileMessage& m) {
-        platform::messageBox(m.text, m.title, m.icon, platform::Buttons::Ok, 0, owner);
+        platform::MessageBoxRequest box;
+        box.text = m.text;
+        box.title = m.title;
+        box.icon = m.icon;
+        box.owner = owner;
+        box.details = m.details;
+        platform::messageBox(box);
     };
     for (const FileMessage& m : result.notices) show(m);
     if (result.error != LoadError::None) show(result.message());

@@ -19,8 +19,18 @@ inline const FileMessage kInvalid{"不正なファイルです", "不正ファ�
                                   platform::Icon::Exclamation};
 inline const FileMessage kReadError{"エラーです", "", platform::Icon::None};
 
+inline void PrintTo(const FileMessage& m, std::ostream* o) {
+    *o << "{\"" << m.text << "\", \"" << m.title << "\", icon " << static_cast<int>(m.icon)
+       << ", details \"" << m.details << "\"}";
+}
+
 inline void expectBox(testing::Scripted& s, const FileMessage& m) {
     s.expectBox({m.text, m.title, m.icon, platform::Buttons::Ok, {}, platform::Answer::Ok, {}});
+}
+
+// The details a refused load's box carries: the file, then the reason.
+inline std::string details(const std::string& path, const std::string& reason) {
+    return "ファイル：" + path + "\n理由：" + reason;
 }
 
 // A puzzle in the main window that a refused load must leave as it is.
@@ -34,9 +44,11 @@ inline Puzzle heldPuzzle() {
 }
 
 // Loads `bytes` from a file through the main window's load, which must refuse it with
-// `message` and leave the held puzzle unchanged.
+// `message` and leave the held puzzle unchanged. The box's details name a file of the
+// folder (for a group, perhaps its member) and a reason; when `reason` is given, the file
+// and exactly that reason.
 inline void expectRefused(const std::string& bytes, const FileMessage& message,
-                          const std::string& name = "p.kvr") {
+                          const std::string& name = "p.kvr", const std::string& reason = {}) {
     testing::TempDir dir;
     testing::writeBytes(dir.file(name), bytes);
     testing::Scripted s;
@@ -44,6 +56,14 @@ inline void expectRefused(const std::string& bytes, const FileMessage& message,
     Puzzle held = heldPuzzle();
     EXPECT_FALSE(loadPuzzleFile(dir.file(name), held));
     EXPECT_EQ(held, heldPuzzle());
+    ASSERT_FALSE(s.shownBoxes().empty());
+    const std::string& shown = s.shownBoxes().back().details;
+    if (reason.empty()) {
+        EXPECT_EQ(shown.rfind("ファイル：" + dir.path() + "/", 0), 0u) << shown;
+        EXPECT_NE(shown.find("\n理由："), std::string::npos) << shown;
+    } else {
+        EXPECT_EQ(shown, details(dir.file(name), reason));
+    }
 }
 
 // UTF-8 text as the CP932 bytes of a file.

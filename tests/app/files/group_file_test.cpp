@@ -1,6 +1,7 @@
 #include "app/files/group_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -84,6 +85,10 @@ TEST(GroupFile, RefusedGroupsLoadNothing) {
         EXPECT_FALSE(r.group.has_value());
         expectRefused(c.bytes, c.message, "g.kgr");
     }
+    // A member that fails is named in the details, with its reason.
+    testing::writeBytes(dir.file("g.kgr"), groupBytes("BOOK", " 2 "));
+    EXPECT_EQ(readPuzzleFile(dir.file("g.kgr")).message().details,
+              details(dir.file("BOOK002.KVR"), "ファイルが見つかりません"));
     // A member that is not an own puzzle file.
     testing::writeBytes(dir.file("BOOK003.KVR"), "3\r\n");
     testing::writeBytes(dir.file("g.kgr"), groupBytes("BOOK", " 3 "));
@@ -101,6 +106,56 @@ TEST(GroupFile, RefusedGroupsLoadNothing) {
     ASSERT_TRUE(bare.ok());
     EXPECT_EQ(bare.puzzle.titleComment, "one");
     EXPECT_EQ(bare.path, "bare001.kvr");
+}
+
+// A stem is a name in the group's folder, never a path: the file it would name elsewhere
+// (made here, a valid puzzle) is never read, and the group file is refused.
+TEST(GroupFile, AStemThatIsNoPlainNameIsRefused) {
+    testing::TempDir dir;
+    const std::string folder = dir.file("in");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder + "/a").c_str(), 0755), 0);
+    const std::string group = folder + "/g.kgr";
+    struct Case {
+        std::string stem;
+        std::string reason;
+    } cases[] = {
+        {"../OUT", "問題ファイルの名前「../OUT」にフォルダーの区切りがあります"},
+        {"../../../../etc/passwd",
+         "問題ファイルの名前「../../../../etc/passwd」にフォルダーの区切りがあります"},
+        {"a/b", "問題ファイルの名前「a/b」にフォルダーの区切りがあります"},
+        {dir.file("OUT"), "問題ファイルの名前「" + dir.file("OUT") + "」にフォルダーの区切りがあります"},
+        {"..\\OUT", "問題ファイルの名前「..\\OUT」にフォルダーの区切りがあります"},
+        {"..", "問題ファイルの名前「..」はフォルダーを指しています"},
+        {".", "問題ファイルの名前「.」はフォルダーを指しています"},
+        {"", "問題ファイルの名前がありません"},
+        {"BO\tOK", "問題ファイルの名前に制御文字があります"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const std::string wouldOpen = folder + "/" + memberFileName(c.stem, 1);
+        // (Nothing is planted outside the temporary folder.)
+        if (c.stem.find("etc") == std::string::npos)
+            testing::writeBytes(wouldOpen, memberBytes("outside"));
+        testing::writeBytes(group, groupBytes(c.stem, " 1 "));
+        testing::Scripted s;
+        expectBox(s, kInvalid);
+        Puzzle held = heldPuzzle();
+        EXPECT_FALSE(loadPuzzleFile(group, held));
+        EXPECT_EQ(held, heldPuzzle());
+        ASSERT_EQ(s.shownBoxes().size(), 1u);
+        EXPECT_EQ(s.shownBoxes()[0].details, details(group, c.reason));
+        LoadResult r = readPuzzleFile(group);
+        EXPECT_EQ(r.error, LoadError::Invalid);
+        EXPECT_EQ(r.path, group);  // no member was opened
+        ::unlink(wouldOpen.c_str());
+    }
+    // Dots inside a name are no parent.
+    testing::writeBytes(folder + "/..BOOK001.KVR", memberBytes("dots"));
+    testing::writeBytes(group, groupBytes("..BOOK", " 1 "));
+    LoadResult dots = readPuzzleFile(group);
+    ASSERT_TRUE(dots.ok());
+    EXPECT_EQ(dots.puzzle.titleComment, "dots");
 }
 
 TEST(GroupFile, WriterRecordsTheNumberReached) {

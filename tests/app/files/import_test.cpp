@@ -119,35 +119,44 @@ TEST(TxtFile, RefusedFiles) {
         const char* what;
         std::function<void(TxtFixture&)> change;
         LoadError error;
+        const char* reason;
     } cases[] = {
-        {"no column lines", [](TxtFixture& f) { f.columns.clear(); }, LoadError::Invalid},
-        {"31 column lines", [](TxtFixture& f) { f.columns.assign(31, " 1"); }, LoadError::Invalid},
+        {"no column lines", [](TxtFixture& f) { f.columns.clear(); }, LoadError::Invalid,
+         "縦の要素数 0 が範囲外です（1〜30）"},
+        {"31 column lines", [](TxtFixture& f) { f.columns.assign(31, " 1"); }, LoadError::Invalid,
+         "縦の要素数 31 が範囲外です（1〜30）"},
         {"31 clues in a row",
          [](TxtFixture& f) {
              f.rows[0] = "□□□1";
              for (int i = 0; i < 30; ++i) f.rows[0] += ".1";
          },
-         LoadError::Invalid},
+         LoadError::Invalid, "横の要素数 31 が範囲外です（1〜30）"},
         {"a row missing",
          [](TxtFixture& f) {
              f.rows.pop_back();
              f.columns.clear();
          },
-         LoadError::ReadError},
-        {"width 181", [](TxtFixture& f) { f.size = "１８１×２"; }, LoadError::Invalid},
-        {"height 0", [](TxtFixture& f) { f.size = "３×"; }, LoadError::Invalid},
+         LoadError::ReadError, "ファイルが途中で終わっています（2 行目まで）"},
+        {"width 181", [](TxtFixture& f) { f.size = "１８１×２"; }, LoadError::Invalid,
+         "幅 181 が範囲外です（1〜180）"},
+        {"height 0", [](TxtFixture& f) { f.size = "３×"; }, LoadError::Invalid,
+         "高さ 0 が範囲外です（1〜180）"},
         {"a clue that is no number", [](TxtFixture& f) { f.rows[0] = "□□□1.a"; },
-         LoadError::ReadError},
+         LoadError::ReadError, "横 1 番目の要素「1.a」が数値ではありません"},
         {"a column clue that is no number", [](TxtFixture& f) { f.columns[0] = " 2 x 1"; },
-         LoadError::ReadError},
+         LoadError::ReadError, "縦 2 番目の要素「 x」が数値ではありません（4 行目）"},
     };
     for (const auto& c : cases) {
         TxtFixture f;
         c.change(f);
-        EXPECT_EQ(parseTxt(f.bytes()).error, c.error) << c.what;
+        LoadResult r = parseTxt(f.bytes());
+        EXPECT_EQ(r.error, c.error) << c.what;
+        EXPECT_EQ(r.reason, c.reason) << c.what;
     }
-    EXPECT_EQ(parseTxt("").error, LoadError::ReadError);
-    EXPECT_EQ(parseTxt("\x82\x52\x81\x7e\x82\x51\r\n\x81").error, LoadError::ReadError);
+    EXPECT_EQ(parseTxt("").reason, "ファイルが空です");
+    LoadResult cut = parseTxt("\x82\x52\x81\x7e\x82\x51\r\n\x81");
+    EXPECT_EQ(cut.error, LoadError::ReadError);
+    EXPECT_EQ(cut.reason, "Shift_JIS として読めない文字があります（2 行目）");
 }
 
 // ---- MAP and DA2 ----
@@ -204,22 +213,31 @@ TEST(ArtDeLogicFile, RefusedFiles) {
         const char* what;
         std::function<void(ArtFixture&)> change;
         LoadError error;
+        const char* reason;
     } cases[] = {
-        {"signature", [](ArtFixture& f) { f.signature = "ART DE LOGIX"; }, LoadError::Invalid},
-        {"width 181", [](ArtFixture& f) { f.width = 181; }, LoadError::Invalid},
-        {"height -1", [](ArtFixture& f) { f.height = -1; }, LoadError::Invalid},
-        {"31 column slots", [](ArtFixture& f) { f.tateSlots = 31; }, LoadError::Invalid},
-        {"no row slots", [](ArtFixture& f) { f.yokoSlots = 0; }, LoadError::Invalid},
-        {"a short clue table", [](ArtFixture& f) { f.rowTable.pop_back(); }, LoadError::ReadError},
+        {"signature", [](ArtFixture& f) { f.signature = "ART DE LOGIX"; }, LoadError::Invalid,
+         "先頭が「ART DE LOGIC」ではありません"},
+        {"width 181", [](ArtFixture& f) { f.width = 181; }, LoadError::Invalid,
+         "幅 181 が範囲外です（1〜180）"},
+        {"height -1", [](ArtFixture& f) { f.height = -1; }, LoadError::Invalid,
+         "高さ -1 が範囲外です（1〜180）"},
+        {"31 column slots", [](ArtFixture& f) { f.tateSlots = 31; }, LoadError::Invalid,
+         "縦の要素数 31 が範囲外です（1〜30）"},
+        {"no row slots", [](ArtFixture& f) { f.yokoSlots = 0; }, LoadError::Invalid,
+         "横の要素数 0 が範囲外です（1〜30）"},
+        {"a short clue table", [](ArtFixture& f) { f.rowTable.pop_back(); }, LoadError::ReadError,
+         "ファイルが途中で終わっています"},
         {"a title that does not decode", [](ArtFixture& f) { f.title = "\x81"; },
-         LoadError::ReadError},
+         LoadError::ReadError, "題名に Shift_JIS として読めない文字があります"},
     };
     for (bool map : {true, false}) {
         for (const auto& c : cases) {
             ArtFixture f;
             f.map = map;
             c.change(f);
-            EXPECT_EQ((map ? parseMap : parseDa2)(f.bytes()).error, c.error) << c.what << map;
+            LoadResult r = (map ? parseMap : parseDa2)(f.bytes());
+            EXPECT_EQ(r.error, c.error) << c.what << map;
+            EXPECT_EQ(r.reason, c.reason) << c.what << map;
         }
         ArtFixture f;
         f.map = map;
@@ -261,14 +279,24 @@ TEST(DatFile, RefusedFiles) {
         const char* what;
         std::string bytes;
         LoadError error;
+        const char* reason;
     } cases[] = {
-        {"height 0", datBytes(3, 0, {{2}, {1}, {1}}), LoadError::Invalid},
-        {"31 clues in a column", datBytes(1, 1, {thirtyOne, {1}}), LoadError::Invalid},
-        {"a negative count", le16({1, 1, -1, 1}) + bytes({1}), LoadError::Invalid},
-        {"no clue in any column", datBytes(2, 1, {{}, {}, {1}}), LoadError::Invalid},
-        {"no row record", datBytes(3, 2, {{2}, {1}, {1}, {1, 1}}), LoadError::ReadError},
+        {"height 0", datBytes(3, 0, {{2}, {1}, {1}}), LoadError::Invalid,
+         "高さ 0 が範囲外です（1〜180）"},
+        {"31 clues in a column", datBytes(1, 1, {thirtyOne, {1}}), LoadError::Invalid,
+         "縦 1 番目の要素の個数 31 が範囲外です（0〜30）"},
+        {"a negative count", le16({1, 1, -1, 1}) + bytes({1}), LoadError::Invalid,
+         "縦 1 番目の要素の個数 -1 が範囲外です（0〜30）"},
+        {"no clue in any column", datBytes(2, 1, {{}, {}, {1}}), LoadError::Invalid,
+         "縦の要素数 0 が範囲外です（1〜30）"},
+        {"no row record", datBytes(3, 2, {{2}, {1}, {1}, {1, 1}}), LoadError::ReadError,
+         "ファイルが途中で終わっています"},
     };
-    for (const auto& c : cases) EXPECT_EQ(parseDat(c.bytes).error, c.error) << c.what;
+    for (const auto& c : cases) {
+        LoadResult r = parseDat(c.bytes);
+        EXPECT_EQ(r.error, c.error) << c.what;
+        EXPECT_EQ(r.reason, c.reason) << c.what;
+    }
     expectEveryPrefixRefused(datBytes(3, 2, {{2}, {1}, {1}, {1, 1}, {2}}), parseDat);
 }
 
@@ -305,18 +333,26 @@ TEST(LgcFile, ClueVariant) {
         const char* what;
         std::string text;
         LoadError error;
+        const char* reason;
     } cases[] = {
         {"an empty clue field", "t\r\n2\r\n3\r\n1\r\n2\r\n\r\n2\r\n2\r\n1\r\n1\r\n",
-         LoadError::ReadError},
+         LoadError::ReadError, "横 1 番目の要素が空です"},
         {"more clues than slots", "t\r\n2\r\n3\r\n1\r\n2\r\n1-1-1\r\n2\r\n2\r\n1\r\n1\r\n",
-         LoadError::ReadError},
+         LoadError::ReadError, "横 1 番目の要素が要素数 2 より多くあります"},
         {"a clue that is no number", "t\r\n2\r\n3\r\n1\r\n2\r\n1-x\r\n2\r\n2\r\n1\r\n1\r\n",
-         LoadError::ReadError},
-        {"no row slots", "t\r\n0\r\n3\r\n1\r\n2\r\n", LoadError::Invalid},
-        {"31 column slots", "t\r\n2\r\n3\r\n31\r\n2\r\n", LoadError::Invalid},
-        {"a column missing", "t\r\n2\r\n3\r\n1\r\n2\r\n1-1\r\n2\r\n2\r\n1\r\n", LoadError::ReadError},
+         LoadError::ReadError, "横 1 番目の要素「1-x」が数値ではありません"},
+        {"no row slots", "t\r\n0\r\n3\r\n1\r\n2\r\n", LoadError::Invalid,
+         "横の要素数 0 が範囲外です（1〜30）"},
+        {"31 column slots", "t\r\n2\r\n3\r\n31\r\n2\r\n", LoadError::Invalid,
+         "縦の要素数 31 が範囲外です（1〜30）"},
+        {"a column missing", "t\r\n2\r\n3\r\n1\r\n2\r\n1-1\r\n2\r\n2\r\n1\r\n",
+         LoadError::ReadError, "ファイルが途中で終わっています（9 行目まで）"},
     };
-    for (const auto& c : cases) EXPECT_EQ(parseLgc(cp932(c.text)).error, c.error) << c.what;
+    for (const auto& c : cases) {
+        LoadResult r = parseLgc(cp932(c.text));
+        EXPECT_EQ(r.error, c.error) << c.what;
+        EXPECT_EQ(r.reason, c.reason) << c.what;
+    }
 }
 
 // ---- LAD ----
@@ -345,15 +381,25 @@ TEST(LadFile, TriangleCellsAndOtherRefusals) {
         const char* what;
         std::string text;
         LoadError error;
+        const char* reason;
     } cases[] = {
-        {"signature", "LOGARTS\r\n" + kLad.substr(8), LoadError::Invalid},
-        {"height 0", "LOGART,t,0,0,0,x,3,x\r\n", LoadError::Invalid},
-        {"width 181", "LOGART,t,0,0,1,x,181,x\r\n", LoadError::Invalid},
-        {"31 clues in a row", thirtyOne + "\r\n1\r\n", LoadError::Invalid},
-        {"a clue that is no number", "LOGART,t,0,0,1,x,1,x\r\n1 a\r\n1\r\n", LoadError::ReadError},
-        {"a negative clue", "LOGART,t,0,0,1,x,1,x\r\n-1\r\n1\r\n", LoadError::Invalid},
+        {"signature", "LOGARTS\r\n" + kLad.substr(8), LoadError::Invalid,
+         "先頭が「LOGART」ではありません"},
+        {"height 0", "LOGART,t,0,0,0,x,3,x\r\n", LoadError::Invalid, "高さ 0 が範囲外です（1〜180）"},
+        {"width 181", "LOGART,t,0,0,1,x,181,x\r\n", LoadError::Invalid,
+         "幅 181 が範囲外です（1〜180）"},
+        {"31 clues in a row", thirtyOne + "\r\n1\r\n", LoadError::Invalid,
+         "横の要素数 31 が範囲外です（1〜30）"},
+        {"a clue that is no number", "LOGART,t,0,0,1,x,1,x\r\n1 a\r\n1\r\n", LoadError::ReadError,
+         "横 1 番目の要素「1 a」が数値ではありません"},
+        {"a negative clue", "LOGART,t,0,0,1,x,1,x\r\n-1\r\n1\r\n", LoadError::Invalid,
+         "横 1 番目の要素 -1 が範囲外です（0〜32767）"},
     };
-    for (const auto& c : cases) EXPECT_EQ(parseLad(cp932(c.text)).error, c.error) << c.what;
+    for (const auto& c : cases) {
+        LoadResult r = parseLad(cp932(c.text));
+        EXPECT_EQ(r.error, c.error) << c.what;
+        EXPECT_EQ(r.reason, c.reason) << c.what;
+    }
     expectEveryPrefixRefused(cp932(kLad), parseLad, 2);
 }
 
@@ -408,7 +454,9 @@ TEST(LoadingRoutine, PictureFilesBecomeTheWallpaperAndLoadNoPuzzle) {
 TEST(LoadingRoutine, WithoutADesktopTheWallpaperIsRefused) {
     LoadResult r = readPuzzleFile("/pictures/Sky.bmp");  // the headless services
     EXPECT_TRUE(r.wallpaper);
-    EXPECT_EQ(r.message(), (FileMessage{"壁紙変更に失敗しました。", "失敗", Icon::Exclamation}));
+    EXPECT_EQ(r.message(), (FileMessage{"壁紙変更に失敗しました。", "失敗", Icon::Exclamation,
+                                        details("/pictures/Sky.bmp",
+                                                "デスクトップが壁紙として受け付けませんでした")}));
 }
 
 }  // namespace

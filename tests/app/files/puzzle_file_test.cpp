@@ -1,7 +1,10 @@
 #include "app/files/puzzle_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -326,8 +329,91 @@ TEST(PuzzleFiles, DispatchByExtensionAndMissingFiles) {
     EXPECT_EQ(readPuzzleFile(dir.file("other.xyz")).error, LoadError::Invalid);
     LoadResult missing = readPuzzleFile(dir.file("missing.kvr"));
     EXPECT_EQ(missing.error, LoadError::NotFound);
-    EXPECT_EQ(missing.message(), kReadError);
+    EXPECT_EQ(missing.message().text, kReadError.text);
     expectRefused(KvrFixture{}.bytes(), kInvalid, "other.xyz");
+}
+
+// Every refused load keeps its box and tells, as the box's details, which file and why.
+TEST(PuzzleFiles, RefusalsNameTheFileAndTheReason) {
+    auto kvr = [](std::function<void(KvrFixture&)> change) {
+        return [change](const std::string& path) {
+            KvrFixture f;
+            change(f);
+            testing::writeBytes(path, f.bytes());
+        };
+    };
+    auto raw = [](std::string bytes) {
+        return [bytes](const std::string& path) { testing::writeBytes(path, bytes); };
+    };
+    std::string badLine3 = KvrFixture{}.bytes();
+    badLine3.insert(badLine3.find(" 2 "), "\x80");
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        FileMessage message;
+        std::string reason;
+    } cases[] = {
+        {"missing.kvr", [](const std::string&) {}, kReadError, "ファイルが見つかりません"},
+        {"locked.kvr",
+         [](const std::string& path) {
+             testing::writeBytes(path, KvrFixture{}.bytes());
+             ::chmod(path.c_str(), 0);
+         },
+         kReadError, "読み取りの権限がありません"},
+        {"folder.kvr", [](const std::string& path) { ::mkdir(path.c_str(), 0755); }, kReadError,
+         "ファイルではなくフォルダーです"},
+        {"socket.kvr",
+         [](const std::string& path) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             path.copy(address.sun_path, sizeof address.sun_path - 1);
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         kReadError, "通常のファイルではありません（FIFO やデバイスなど）"},
+        {"large.kvr", raw(std::string(kMaxFileBytes + 1, ' ')), kReadError,
+         "ファイルが大きすぎます（16 MB まで）"},
+        {"line3.kvr", raw(badLine3), kReadError, "Shift_JIS として読めない文字があります（3 行目）"},
+        {"cut.kvr", raw(cp932("KVOR PUZZLE HEADER\r\n") + "\x81"), kReadError,
+         "Shift_JIS として読めない文字があります（2 行目）"},
+        {"short.kvr", raw("KVOR PUZZLE HEADER\r\n 3 \r\n 2 \r\n"), kReadError,
+         "ファイルが途中で終わっています（3 行目まで）"},
+        {"letter.kvr", kvr([](KvrFixture& f) { f.columns[1] = "   x"; }), kReadError,
+         "数値のはずの項目が数値ではありません（11 行目）"},
+        {"status.kvr", kvr([](KvrFixture& f) { f.password[0] = " 40000 "; }), kReadError,
+         "状態の値 40000 が範囲外です"},
+        {"header.kvr", kvr([](KvrFixture& f) { f.header = "kvor puzzle header"; }), kInvalid,
+         "先頭が「KVOR PUZZLE HEADER」ではありません"},
+        {"wide.kvr", kvr([](KvrFixture& f) { f.sizes[0] = " 181 "; }), kInvalid,
+         "幅 181 が範囲外です（1〜180）"},
+        {"slots.kvr", kvr([](KvrFixture& f) { f.sizes[2] = " 31 "; }), kInvalid,
+         "横の要素数 31 が範囲外です（1〜30）"},
+        {"negative.puz", raw("3\r\n2\r\n2\r\n1\r\n1 -1\r\n2 0\r\n2\r\n1\r\n1\r\na\r\nb\r\n"),
+         kInvalid, "横 1 番目の要素 -1 が範囲外です（0〜32767）"},
+        {"other.xyz", raw(KvrFixture{}.bytes()), kInvalid,
+         "読める形式の拡張子ではありません（.xyz）"},
+    };
+    testing::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        c.make(path);
+        testing::Scripted s;
+        expectBox(s, c.message);
+        Puzzle held = heldPuzzle();
+        LoadResult r;
+        {
+            testing::AsUnprivileged user;
+            EXPECT_FALSE(loadPuzzleFile(path, held));
+            r = readPuzzleFile(path);
+        }
+        ASSERT_EQ(s.shownBoxes().size(), 1u);
+        EXPECT_EQ(s.shownBoxes()[0].details, details(path, c.reason));
+        // The same details without a window, for a tool to show.
+        EXPECT_EQ(r.message().details, details(path, c.reason));
+        EXPECT_EQ(r.message().text, c.message.text);
+    }
 }
 
 TEST(PuzzleFiles, FailedSaveKeepsTheOldFileAndTheHallOfFame) {
