@@ -226,8 +226,14 @@ LoadResult readPuzzleFile(const std::string& path) {
     const std::string ext = upperExtension(path);
     if (ext == "BMP" || ext == "RLE") {
         LoadResult result;
-        result.wallpaper = true;
         result.path = path;
+        // The desktop reads the picture itself; what is no regular file (a FIFO would keep
+        // it waiting) is refused here as any reader refuses it.
+        if (text::isNonRegularFile(path)) {
+            result.error = LoadError::ReadError;
+            return result;
+        }
+        result.wallpaper = true;
         if (!platform::setWallpaper(path)) result.error = LoadError::WallpaperFailed;
         return result;
     }
