@@ -1,7 +1,8 @@
-// A named pipe that readers must refuse without waiting for a writer. Should a reader block
-// in its open all the same, a helper thread keeps opening a writer and closing it again, so
-// that the reader gets past (reading nothing) and a regression ends in a failed check, not a
-// hang. Without a reader the helper's non-blocking open fails and nothing happens.
+// A named pipe that readers must refuse without opening it. Should a reader block in its
+// open all the same, a helper thread opens a writer and closes it again, so that the reader
+// gets past (reading nothing) and a regression ends in a failed check, not a hang; the pipe
+// then tells that a reader opened it. Without a reader the helper's non-blocking open fails
+// and nothing happens.
 #pragma once
 
 #include <fcntl.h>
@@ -23,7 +24,10 @@ public:
         thread_ = std::thread([this] {
             while (!done_) {
                 int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) ::close(fd);
+                if (fd >= 0) {
+                    opened_ = true;
+                    ::close(fd);
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
@@ -36,10 +40,13 @@ public:
     Fifo& operator=(const Fifo&) = delete;
 
     const std::string& path() const { return path_; }
+    // True once a reader had the pipe open.
+    bool opened() const { return opened_; }
 
 private:
     std::string path_;
     std::atomic<bool> done_{false};
+    std::atomic<bool> opened_{false};
     std::thread thread_;
 };
 

@@ -350,6 +350,7 @@ TEST(PuzzleFiles, FifosAreRefusedWithoutWaiting) {
         EXPECT_EQ(held, heldPuzzle());
     }
     EXPECT_TRUE(s.wallpaperRequests().empty());
+    EXPECT_FALSE(member.opened() || puzzle.opened() || picture.opened());
 }
 
 TEST(PuzzleFiles, FailedSaveKeepsTheOldFileAndTheHallOfFame) {

@@ -278,6 +278,7 @@ TEST(ReadFile, RefusesWhatIsNoRegularFile) {
         EXPECT_EQ(readFile(path, bytes).error, EINVAL);
         EXPECT_EQ(bytes, "unchanged");
     }
+    EXPECT_FALSE(fifo.opened());
     EXPECT_TRUE(isNonRegularFile(fifo.path()));
     EXPECT_TRUE(isNonRegularFile(dir.path()));
     EXPECT_FALSE(isNonRegularFile(dir.file("missing")));
