@@ -77,6 +77,7 @@ FileResult finalTarget(const std::string& path, std::string& target) {
         if (n < 0) return {false, errno};
         if (n == static_cast<ssize_t>(sizeof link)) return {false, ENAMETOOLONG};
         const std::string next(link, static_cast<std::size_t>(n));
+        if (next.empty()) return {false, ENOENT};
         // A relative target is read from the link's folder.
         target = next.front() == '/' ? next : folderOf(target) + "/" + next;
     }
