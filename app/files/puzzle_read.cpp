@@ -225,8 +225,15 @@ LoadResult readPuzzleFile(const std::string& path) {
     const std::string ext = upperExtension(path);
     if (ext == "BMP" || ext == "RLE") {
         LoadResult result;
-        result.wallpaper = true;
         result.path = path;
+        // The desktop reads the picture itself; what is no regular file (a FIFO would keep
+        // it waiting) is refused here as any reader refuses it.
+        if (text::isNonRegularFile(path)) {
+            result.error = LoadError::ReadError;
+            result.reason = reason::fileError(path, EINVAL);
+            return result;
+        }
+        result.wallpaper = true;
         if (!platform::setWallpaper(path)) {
             result.error = LoadError::WallpaperFailed;
             result.reason = "デスクトップが壁紙として受け付けませんでした";

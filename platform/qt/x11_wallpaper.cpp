@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -9,9 +10,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/text/file_io.h"
+
 namespace kvor::platform {
 
 namespace {
+
+// The largest file read: 8192 x 8192 pixels at 32 bits, with headers and a palette.
+constexpr std::size_t kMaxFileBytes = (256u << 20) + 4096;
 
 // The screen the program's display names (":0.1" is screen 1).
 xcb_screen_t* defaultScreen(xcb_connection_t* c) {
@@ -54,6 +60,27 @@ bool succeeded(xcb_connection_t* c, xcb_void_cookie_t cookie) {
 
 }  // namespace
 
+QImage readWallpaperPicture(const std::string& path) {
+    // Read here, not by Qt from the path, so that a FIFO or device is refused without
+    // waiting on it.
+    std::string bytes;
+    if (!text::readFile(path, bytes, kMaxFileBytes).ok) return {};
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // Run-length encoded files are bitmaps too; the name's extension does not say so.
+    QImageReader reader(&buffer, "bmp");
+    // The header's size is checked before any pixel is decoded. A top-down bitmap declares
+    // its height negative.
+    const QSize declared = reader.size();
+    const qint64 width = declared.width(), height = std::abs(qint64{declared.height()});
+    if (width < 1 || width > 0x7FFF || height < 1 || height > 0x7FFF) return {};
+    reader.setAllocationLimit(256);  // megabytes: 8192 x 8192 at 32 bits
+    QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull() || image.width() > 0x7FFF || image.height() > 0x7FFF) return {};
+    return image;
+}
+
 bool X11Wallpaper::setWallpaper(const std::string& path) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
@@ -61,15 +88,8 @@ bool X11Wallpaper::setWallpaper(const std::string& path) {
     xcb_screen_t* screen = defaultScreen(c);
     if (!screen || !rootTakesRgb32(c, screen)) return false;
 
-    // Run-length encoded files are bitmaps too; the name's extension does not say so.
-    QImageReader reader(QString::fromStdString(path), "bmp");
-    // The header's size is checked before any pixel is decoded.
-    const QSize declared = reader.size();
-    if (!declared.isValid() || declared.width() > 0x7FFF || declared.height() > 0x7FFF)
-        return false;
-    reader.setAllocationLimit(256);  // megabytes: 8192 x 8192 at 32 bits
-    QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
-    if (image.isNull() || image.width() > 0x7FFF || image.height() > 0x7FFF) return false;
+    const QImage image = readWallpaperPicture(path);
+    if (image.isNull()) return false;
     const int width = image.width(), height = image.height();
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     // Whole rows per request, within the server's request length (in 4-byte units).

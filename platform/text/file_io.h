@@ -1,8 +1,24 @@
 // Whole-file reading with a size limit, and saving that never destroys the previous file.
 //
+// Only regular files are read: a FIFO, device or socket is refused without waiting on it.
+//
 // Saving writes a temporary file in the target's folder, flushes it to the disk and renames
 // it over the target. On any failure the temporary file is removed and the target is left
 // byte for byte as it was; the caller learns the reason as an errno value.
+//
+// Symbolic links are followed, also chains of them: the file at the end is replaced in its
+// own folder and the links stay as they were; a link that dangles gets the file it names.
+// A file with several hard links is replaced like any other, so only the name saved to
+// gets the new contents and the other names keep the old file: an atomic replace is worth
+// more than the shared contents, which an in-place write could leave half old, half new.
+//
+// When the folder takes no new file but the target may be written, the target is written in
+// place instead; the room for the new contents is taken first, so that a full disk is found
+// before the first old byte is overwritten (a later failure, rare, can leave it mixed).
+//
+// Temporary names are short whatever the target's name (".<start of name>~<hash>.<process
+// id>.<random>.tmp"). A save removes the temporary files of its own target that were left
+// by a process no longer running (a killed save); nothing else in the folder is touched.
 #pragma once
 
 #include <cstddef>
@@ -16,13 +32,20 @@ struct FileResult {
     int error = 0;  // errno value when not ok; EFBIG when the file is over the limit
 };
 
-// Reads the whole file into `bytes`. Files larger than `maxBytes` are not read.
+// Reads the whole file into `bytes`. Files larger than `maxBytes` are not read. A folder is
+// refused with EISDIR, anything else that is not a regular file with EINVAL.
 FileResult readFile(const std::string& path, std::string& bytes,
                     std::size_t maxBytes = 16u << 20);
 
+// True when `path` names something that exists and is not a regular file (a folder, FIFO,
+// device or socket), which readFile refuses; found without opening it.
+bool isNonRegularFile(const std::string& path);
+
 // Replaces (or creates) the file at `path` with `bytes`. A target that exists but may not
 // be written to is refused (EACCES) rather than replaced, as a read-only file must stay.
-// A replaced file keeps its permission bits; a new one gets 0666 less the umask.
+// A replaced file keeps its permission bits, and its owner and group where the saving
+// process may give them (root may; another user's file becomes the saver's, as with any
+// editor); a new one gets 0666 less the umask.
 FileResult saveFile(const std::string& path, std::string_view bytes);
 
 }  // namespace kvor::text

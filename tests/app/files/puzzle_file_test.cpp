@@ -11,6 +11,7 @@
 
 #include "platform/text/cp932.h"
 #include "tests/app/files/files_test_support.h"
+#include "tests/support/fifo.h"
 #include "tests/support/scripted.h"
 #include "tests/support/temp_dir.h"
 
@@ -416,13 +417,34 @@ TEST(PuzzleFiles, RefusalsNameTheFileAndTheReason) {
     }
 }
 
+// A FIFO is refused at once with the reader's error, whether it is named as a puzzle, as a
+// group's member or as a picture for the wallpaper.
+TEST(PuzzleFiles, FifosAreRefusedWithoutWaiting) {
+    testing::TempDir dir;
+    testing::writeBytes(dir.file("g.kgr"),
+                        cp932("KVOR GROUP HEADER\r\n[File Name]\r\nBOOK\r\n[Current Number]\r\n"
+                              " 1 \r\n[Max Number]\r\n 50 \r\n"));
+    testing::Fifo member(dir.file("BOOK001.KVR"));
+    testing::Fifo puzzle(dir.file("p.kvr"));
+    testing::Fifo picture(dir.file("sky.bmp"));
+    testing::Scripted s;
+    for (const std::string& path : {puzzle.path(), dir.file("g.kgr"), picture.path()}) {
+        SCOPED_TRACE(path);
+        expectBox(s, kReadError);
+        Puzzle held = heldPuzzle();
+        EXPECT_FALSE(loadPuzzleFile(path, held));
+        EXPECT_EQ(held, heldPuzzle());
+    }
+    EXPECT_TRUE(s.wallpaperRequests().empty());
+    EXPECT_FALSE(member.opened() || puzzle.opened() || picture.opened());
+}
+
 TEST(PuzzleFiles, FailedSaveKeepsTheOldFileAndTheHallOfFame) {
     testing::TempDir dir;
     const std::string path = dir.file("keep.kvr");
     const std::string old = KvrFixture{}.bytes();
     testing::writeBytes(path, old);
-    ::chmod(path.c_str(), 0666);  // the file may be written, its folder may not
-    ::chmod(dir.path().c_str(), 0555);
+    ::chmod(path.c_str(), 0444);  // a read-only file, which is not replaced
     Puzzle p = fixturePuzzle();
     p.fameNames[0] = "一位";
     p.solvedBefore = true;

@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/qt/qt_platform.h"
+#include "tests/support/fifo.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,6 +52,16 @@ std::string plainBitmap() {
     return bitmap(2, 2, 24, 0, {}, rows);
 }
 
+// The same picture stored top-down, as a negative height says: top row first.
+std::string topDownBitmap() {
+    std::string rows;
+    for (std::uint32_t rgb : {0x0000FFu, 0xFFFFFFu}) le(rows, rgb, 3);
+    rows += std::string(2, '\0');
+    for (std::uint32_t rgb : {0xFF0000u, 0x00FF00u}) le(rows, rgb, 3);
+    rows += std::string(2, '\0');
+    return bitmap(2, -2, 24, 0, {}, rows);
+}
+
 // 4 x 1, 8 bits run-length encoded: two of colour 0 (0x123456), two of colour 1 (0xABCDEF).
 std::string runLengthBitmap() {
     std::string palette;
@@ -66,6 +78,40 @@ TEST(X11Wallpaper, RefusedWithoutAnX11Display) {
     EXPECT_FALSE(setWallpaper(dir.file("sky.bmp")));
 }
 
+TEST(WallpaperPicture, ReadsBitmapsOfEitherRowOrder) {
+    testing::qtApp();
+    testing::TempDir dir;
+    for (const auto& [name, bytes] : {std::pair{"up.bmp", plainBitmap()},
+                                      std::pair{"down.bmp", topDownBitmap()}}) {
+        SCOPED_TRACE(name);
+        testing::writeBytes(dir.file(name), bytes);
+        const QImage image = readWallpaperPicture(dir.file(name));
+        ASSERT_EQ(image.size(), QSize(2, 2));
+        EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0x0000FFu);  // top row: blue, white
+        EXPECT_EQ(image.pixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(image.pixel(0, 1) & 0xFFFFFF, 0xFF0000u);  // bottom row: red, green
+        EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0x00FF00u);
+    }
+    testing::writeBytes(dir.file("runs.RLE"), runLengthBitmap());
+    EXPECT_EQ(readWallpaperPicture(dir.file("runs.RLE")).pixel(3, 0) & 0xFFFFFF, 0xABCDEFu);
+}
+
+TEST(WallpaperPicture, RefusesWhatIsNoBitmapFileOfAServersSize) {
+    testing::qtApp();
+    testing::TempDir dir;
+    testing::Fifo fifo(dir.file("pipe.bmp"));
+    testing::writeBytes(dir.file("text.bmp"), "not a picture");
+    // Headers only: the sizes are refused before any pixel is looked for.
+    testing::writeBytes(dir.file("wide.bmp"), bitmap(0x8000, 1, 24, 0, {}, {}));
+    testing::writeBytes(dir.file("high.bmp"), bitmap(1, -0x8000, 24, 0, {}, {}));
+    for (const char* name : {"pipe.bmp", "text.bmp", "wide.bmp", "high.bmp", "missing.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(readWallpaperPicture(dir.file(name)).isNull());
+    }
+    EXPECT_TRUE(readWallpaperPicture(dir.path()).isNull());
+    EXPECT_FALSE(fifo.opened());
+}
+
 // Run in a child process on a private X server by the test below; skipped otherwise.
 TEST(X11WallpaperOnXvfb, RootBackgroundShowsThePictureTiled) {
     if (!std::getenv("KVOR_WALLPAPER_CHILD")) GTEST_SKIP() << "runs on a private X server";
@@ -73,7 +119,9 @@ TEST(X11WallpaperOnXvfb, RootBackgroundShowsThePictureTiled) {
     testing::TempDir dir;
     testing::writeBytes(dir.file("sky.bmp"), plainBitmap());
     testing::writeBytes(dir.file("runs.RLE"), runLengthBitmap());
+    testing::writeBytes(dir.file("down.bmp"), topDownBitmap());
     testing::writeBytes(dir.file("text.bmp"), "not a picture");
+    testing::Fifo fifo(dir.file("pipe.bmp"));
     X11Wallpaper wallpaper;
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -96,7 +144,12 @@ TEST(X11WallpaperOnXvfb, RootBackgroundShowsThePictureTiled) {
     ASSERT_TRUE(wallpaper.setWallpaper(dir.file("runs.RLE")));
     EXPECT_EQ(pixel(1, 0), 0x123456u);
     EXPECT_EQ(pixel(6, 3), 0xABCDEFu);
+    ASSERT_TRUE(wallpaper.setWallpaper(dir.file("down.bmp")));
+    EXPECT_EQ(pixel(0, 0), 0x0000FFu);
+    EXPECT_EQ(pixel(1, 1), 0x00FF00u);
     EXPECT_FALSE(wallpaper.setWallpaper(dir.file("text.bmp")));
+    EXPECT_FALSE(wallpaper.setWallpaper(fifo.path()));
+    EXPECT_FALSE(fifo.opened());
     EXPECT_FALSE(wallpaper.setWallpaper(dir.file("missing.bmp")));
     xcb_disconnect(c);
 }
