@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian machine:
-#   ./build.sh run    install what is missing, build, start the program
+#   ./build.sh run    install what is missing, build the program (not the tests), start it
 #   ./build.sh test   install what is missing, build, run every test (plain and sanitized),
 #                     then fuzz every file reader for a minute
 set -euo pipefail
@@ -28,22 +28,29 @@ install_packages() {
 
 jobs=$(nproc)
 
-build() {  # build <dir> [cmake args...]
+build() {  # build <dir> [cmake args...]: everything
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
 # fuzz <seconds>: every reader's fuzz target (tests/fuzz/fuzz_*.cpp, built with clang), each
-# for <seconds> from the seeds tests/fuzz/make_seeds.sh writes. A crash, a hang
+# for <seconds> from the seeds tests/fuzz/make_seeds.sh writes, on inputs up to the length
+# its source names on a line "// max_len: N" (its format's largest file). A crash, a hang
 # (10 s on one input), a leak or a sanitizer report fails the run; its log and the input
 # that caused it are left in build-fuzz/findings.
 fuzz() {
-  local seconds=$1 dir=build-fuzz
+  local seconds=$1 dir=build-fuzz t
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DKVOR_FUZZ=ON -DKVOR_GUI=OFF \
     -DKVOR_BENCHMARKS=OFF >/dev/null
   local targets=() src
-  for src in tests/fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+  local -A max_len
+  for src in tests/fuzz/fuzz_*.cpp; do
+    t=$(basename "$src" .cpp)
+    targets+=("$t")
+    max_len[$t]=$(sed -n 's|^// max_len: \([0-9][0-9]*\).*|\1|p' "$src")
+    [ -n "${max_len[$t]}" ] || { echo "$src names no max_len" >&2; return 1; }
+  done
   cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
   rm -rf "$dir/corpus" "$dir/findings"
   mkdir -p "$dir/findings"
@@ -54,7 +61,8 @@ fuzz() {
     local batch=("${targets[@]:start:jobs}") pids=()
     for t in "${batch[@]}"; do
       mkdir -p "$dir/corpus/${t#fuzz_}"
-      "$dir/bin/$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      "$dir/bin/$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" -timeout=10 \
+        -print_final_stats=1 \
         -artifact_prefix="$dir/findings/$t-" "$dir/corpus/${t#fuzz_}" >"$dir/findings/$t.log" 2>&1 &
       pids+=($!)
     done
@@ -75,7 +83,12 @@ fuzz() {
 case "${1:-}" in
   run)
     install_packages
-    build build
+    # Only the program: kvor32, the engine and platform libraries it loads, and the help
+    # document beside it (copied when the build is configured).
+    cmake -S . -B build -G Ninja >/dev/null
+    cmake --build build -j "$jobs" --target kvor32 kvordll kvorplatform
+    [ -f build/bin/kvor.html ] || { echo "build/bin/kvor.html is missing" >&2; exit 1; }
+    echo "starting build/bin/kvor32"
     exec ./build/bin/kvor32
     ;;
   test)

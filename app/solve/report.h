@@ -17,6 +17,11 @@ std::string timeLabel(std::uint32_t seconds);
 // digits when `thousands` is set.
 std::string formatFixed(double value, int decimals, bool thousands);
 
+// numerator / denominator in formatFixed's pattern, rounded half away from zero on the exact
+// quotient, so that a tie such as 54.875 gives "54.88" where its double would not.
+std::string formatFraction(long long numerator, long long denominator, int decimals,
+                           bool thousands);
+
 struct ReportInput {
     std::uint32_t elapsedMs = 0;
     int hairiCount = 0;
@@ -39,6 +44,8 @@ struct Report {
 };
 
 double level(const ReportInput& in);
+// The level as the report prints it, rounded on its exact fraction.
+std::string levelText(const ReportInput& in);
 Report makeReport(const ReportInput& in);
 
 // The boxes that end a start command or a run without a report.

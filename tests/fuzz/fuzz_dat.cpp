@@ -1,4 +1,5 @@
 // The DAT reader on arbitrary bytes (see import_checks.h for what an accepted file must give).
+// max_len: 16384 (a 180 x 180 file with 30 clues a line is 11,524 bytes).
 #include "app/files/import.h"
 #include "tests/fuzz/import_checks.h"
 

@@ -1,6 +1,7 @@
 // The group file reader on arbitrary bytes. An accepted file written again by the group
 // writer reads back the same (when its stem is one the field rules give back as it is), and
 // every member number makes a name.
+// max_len: 4096 (seven short lines; a stem is a file name of at most 255 bytes).
 #include "app/files/group_file.h"
 #include "tests/fuzz/import_checks.h"
 

@@ -1,5 +1,7 @@
 // The own puzzle file reader on arbitrary bytes. A file it accepts must give a consistent
 // puzzle, and writing that puzzle and reading it again must give it back unchanged.
+// max_len: 131072 (a 180 x 180 file with 30 clues a line is about 79 KB padded, 93 KB with
+// three-digit clues in the list layout and full tick masks).
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

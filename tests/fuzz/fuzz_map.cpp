@@ -1,5 +1,6 @@
 // The MAP and DA2 readers on arbitrary bytes, each input read as both (see import_checks.h
 // for what an accepted file must give).
+// max_len: 16384 (a 180 x 180 file with 30 clues a line is about 11 KB and its texts).
 #include "app/files/import.h"
 #include "tests/fuzz/import_checks.h"
 

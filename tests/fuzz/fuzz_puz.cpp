@@ -1,5 +1,6 @@
 // The earlier headerless puzzle file reader on arbitrary bytes. A file it accepts must give
 // a consistent puzzle with no play state, which the own format can then hold.
+// max_len: 65536 (a 180 x 180 file with 30 clues a line is 22 KB, 44 KB with three-digit clues).
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

@@ -1,4 +1,6 @@
 // The TXT reader on arbitrary bytes (see import_checks.h for what an accepted file must give).
+// max_len: 131072 (a 180 x 180 file with 30 clues a line is about 87 KB, 98 KB with
+// three-digit clues).
 #include "app/files/import.h"
 #include "tests/fuzz/import_checks.h"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the fuzz targets' seed files into <dir>/<format>/: one or two small, well-formed
-# files of each format, written byte by byte here (CP932 text, little-endian numbers).
+# files of each format and one of the largest board, written byte by byte here (CP932 text,
+# little-endian numbers).
 set -euo pipefail
 out=${1:?usage: make_seeds.sh <dir>}
 
@@ -25,3 +26,75 @@ seed lgc picture '3 2\r\n1 0 1\r\n1 1 0\r\n'
 seed lgc clues '\x89\xa1\r\n2\r\n3\r\n1\r\n2\r\n1-1\r\n2\r\n2\r\n1\r\n1\r\n'
 seed lad plain 'LOGART\r\n\x89\xa1\r\n0\r\n0\r\n2\r\nx\r\n3\r\nx\r\n1 1\r\n2\r\n2\r\n1\r\n1\r\n'
 seed lad triangle 'LOGART,t,1,0,1,x,1,x\r\n1\r\n1\r\n'
+
+# The largest boards: 180 x 180 with 30 clues in every line, in every format but the group
+# file. The picture is blocks of 4 and 2 cells: a row or column of index i % 6 < 4 has 30
+# runs of 2, the others 30 runs of 4.
+big() {  # big <format> <printf format of the whole file> [<name>]
+  mkdir -p "$out/$1"
+  printf "$2" >"$out/$1/${3:-big}"
+}
+repeat() {  # repeat <text> <count>: the text count times
+  local s="" i
+  for ((i = 0; i < $2; i++)); do s+=$1; done
+  printf '%s' "$s"
+}
+run_of() { (( $1 % 6 < 4 )) && echo 2 || echo 4; }  # the clue of every run of line i
+black() { (( ($1 % 6 < 4) != ($2 % 6 < 4) )); }       # black cell at column x, row y
+N=180 S=30
+lines_of() {  # lines_of <clue's printf format> <separator> <end> [<first> <last>]: clue lines
+  local i s      # 0 .. N - 1 the columns, N .. 2N - 1 the rows; all of them by default
+  for ((i = ${4:-0}; i <= ${5:-2 * N - 1}; i++)); do
+    s=$(repeat "$(printf "$1" "$(run_of $((i % N)))")$2" $S)
+    printf '%s%s' "${s%"$2"}" "$3"
+  done
+}
+crlf='\r\n'
+cells=$(repeat 0 $N)
+# Clue tables of bytes: the columns slot by slot (each slot across all columns), the rows
+# row by row.
+art_slot=""
+for ((x = 0; x < N; x++)); do art_slot+=$(printf '\\x%02x' "$(run_of $x)"); done
+art_tables=$(repeat "$art_slot" $S)$(lines_of '\\x%02x' '' '' $N $((2 * N - 1)))
+{
+  kvr="KVOR PUZZLE HEADER$crlf $N $crlf $N $crlf $S $crlf $S $crlf*** \x89\xa1 ***$crlf"
+  padded=$(lines_of '%4d' '' "$crlf")
+  kvr+=${padded:0:$((${#padded} / 2))}"*** \x8f\x63 ***$crlf"${padded:$((${#padded} / 2))}
+  kvr+="*** p ***$crlf 0 $crlf 0 $crlf*** s ***$crlf$(repeat "A$crlf 0 $crlf" 3)"
+  kvr+="*** c ***${crlf}title${crlf}done$crlf*** g ***$crlf$(repeat "$cells$crlf" $N)"
+  kvr+="*** y ***$crlf$(repeat " 0 $crlf" $N)*** x ***$crlf$(repeat " 0 $crlf" $N)"
+  big kvr "$kvr"
+}
+big puz "$N$crlf$N$crlf$S$crlf$S$crlf$(lines_of '%d' ' ' "$crlf")title${crlf}done$crlf"
+{
+  # 180 x 180 in full-width digits; 180 cells and a row's clues; then 30 lines of columns.
+  txt='\x82\x50\x82\x57\x82\x4f\x81\x7e\x82\x50\x82\x57\x82\x4f'$crlf
+  for ((y = 0; y < N; y++)); do
+    row=$(repeat "$(run_of $y)." $S)
+    txt+=$(repeat '\x81\xa0' $N)${row%.}$crlf
+  done
+  column_line=""
+  for ((x = 0; x < N; x++)); do column_line+=" $(run_of $x)"; done
+  txt+=$(repeat "$column_line$crlf" $S)
+  big txt "$txt"
+}
+big map "ART DE LOGIC\x00\x01\xb4\x00\xb4\x00\x1e\x00\x1e\x00\x03title\x00done\x00$(repeat '\x00' 25)$art_tables"
+big map "ART DE LOGIC\x00\xb4\x00\xb4\x00\x1e\x00\x1e\x00\x00title\x00done\x00$art_tables" bigda2
+{
+  dat='\xb4\x00\xb4\x00'
+  for ((i = 0; i < 2 * N; i++)); do
+    dat+='\x1e\x00'$(repeat "$(printf '\\x%02x' "$(run_of $((i % N)))")" $S)
+  done
+  big dat "$dat"
+}
+{
+  lgc="$N $N$crlf"
+  for ((y = 0; y < N; y++)); do
+    row=""
+    for ((x = 0; x < N; x++)); do if black $x $y; then row+="1 "; else row+="0 "; fi; done
+    lgc+=${row% }$crlf
+  done
+  big lgc "$lgc"
+  big lgc "title$crlf$S$crlf$N$crlf$S$crlf$N$crlf$(lines_of '%d' '-' "$crlf")" bigclues
+}
+big lad "LOGART${crlf}title${crlf}0${crlf}0$crlf$N${crlf}x$crlf$N${crlf}x$crlf$(lines_of '%d' ' ' "$crlf")"

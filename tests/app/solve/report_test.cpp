@@ -106,5 +106,42 @@ TEST(Report, LevelFormulaAndItsCaps) {
     EXPECT_EQ(makeReport(big).levelText, "10.0");
 }
 
+// The ratio and the level round on their exact fractions: a tie whose double lies just below
+// it (54.875, 1.25, 0.95) still rounds up, and everything else prints as before.
+TEST(Report, RatioAndLevelRoundTiesOnTheExactValue) {
+    struct Case {
+        int width, height;
+        long long black;
+        int hairi;
+        const char* ratio;
+        const char* level;
+    } cases[] = {
+        {40, 20, 439, 0, "54.88", "2.1"},          // 439 / 800 = 54.875 %
+        {10, 10, 55, 0, "55.00", "1.3"},           // (50 + 450) / 400 = 1.25
+        {10, 10, 67, 0, "67.00", "1.0"},           // (50 + 330) / 400 = 0.95
+        {2, 10, 23, 0, "115.00", "-.4"},           // more black than cells: -0.35, away from zero
+        {8, 5, 1, 0, "2.50", "2.5"},               // 2.4875
+        {25, 10, 131, 3, "52.40", "2.1"},          // no ties
+        {7, 3, 10, 0, "47.62", "1.3"},             // 47.619..., 1.333...
+        {100, 100, 10000, 100, "100.00", "10.0"},  // the level's cap
+        {1, 1, 0, 0, ".00", "2.5"},
+    };
+    for (const Case& c : cases) {
+        ReportInput in;
+        in.boardWidth = c.width;
+        in.boardHeight = c.height;
+        in.blackTotal = c.black;
+        in.hairiCount = c.hairi;
+        const Report r = makeReport(in);
+        EXPECT_EQ(r.lines[3], std::string("黒マス率 ") + c.ratio + " %")
+            << c.width << "x" << c.height;
+        EXPECT_EQ(r.levelText, c.level) << c.width << "x" << c.height << " " << c.black;
+        EXPECT_EQ(r.lines[5], std::string("Level ") + c.level);
+    }
+    EXPECT_EQ(formatFraction(1234567, 1000, 2, true), "1,234.57");
+    EXPECT_EQ(formatFraction(-1, 8, 2, false), "-.13");
+    EXPECT_EQ(formatFraction(-1, 1000, 2, false), ".00");
+}
+
 }  // namespace
 }  // namespace kvor::solve
