@@ -2,6 +2,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -104,7 +106,8 @@ QMargins frameAround(const QWidget* window, const QWidget* owner) {
 int captionHeight() {
     const QMargins frame = frameAround(nullptr, nullptr);
     if (frame.top() > frame.bottom()) return frame.top() - frame.bottom();
-    int h = QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+    QStyle* style = QApplication::style();
+    const int h = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
     return std::max(h, QFontMetrics(QApplication::font()).height() + 8);
 }
 
@@ -131,7 +134,8 @@ QPoint centredPosition(const QWidget* window, const QWidget* owner) {
     const QRect area = screen->availableGeometry();
     const QSize outer = window->size().grownBy(frameAround(window, top));
     const QRect on = top ? top->frameGeometry() : area;
-    QPoint p(on.x() + (on.width() - outer.width()) / 2, on.y() + (on.height() - outer.height()) / 2);
+    QPoint p(on.x() + (on.width() - outer.width()) / 2,
+             on.y() + (on.height() - outer.height()) / 2);
     p.setX(std::max(area.x(), std::min(p.x(), area.x() + area.width() - outer.width())));
     p.setY(std::max(area.y(), std::min(p.y(), area.y() + area.height() - outer.height())));
     return p;
@@ -216,8 +220,8 @@ void PlacedMessageBox::widenForTitle() {
     const int need = titleBarWidth(windowTitle());
     if (width() >= need) return;
     QLayout* l = layout();
-    const int height = l && l->hasHeightForWidth() ? std::max(l->totalHeightForWidth(need), this->height())
-                                                   : this->height();
+    int height = this->height();
+    if (l && l->hasHeightForWidth()) height = std::max(height, l->totalHeightForWidth(need));
     setFixedSize(need, height);
 }
 

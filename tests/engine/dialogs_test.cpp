@@ -172,7 +172,8 @@ TEST_F(Dialogs, PathsUpToTheSystemsLimitAreTakenLongerOnesRefused) {
     EXPECT_EQ(buffer[0], '#');
     EXPECT_EQ(state().puzzleFileName, "");
     EXPECT_EQ(state().puzzleOpenFilter, 1);
-    EXPECT_EQ(open(kPuzzle, FileChoice{japanese, 2}), static_cast<std::int32_t>(japanese.size() - 3));
+    EXPECT_EQ(open(kPuzzle, FileChoice{japanese, 2}),
+              static_cast<std::int32_t>(japanese.size() - 3));
     EXPECT_EQ(std::string(buffer), japanese);
     EXPECT_EQ(save(kPuzzle, FileChoice{fits, 1}), PATH_MAX - 4);
     EXPECT_EQ(std::string(buffer), fits);

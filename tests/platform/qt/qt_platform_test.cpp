@@ -116,8 +116,8 @@ TEST(QtPlatform, MessageBoxIsWideEnoughForItsTitleAndAnEmptyTitleIsTheProgramsNa
         EXPECT_GE(width, titleBarWidth(t)) << title;
         // The text and room for the title-bar buttons.
         const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-        EXPECT_GE(titleBarWidth(t), QFontMetrics(QApplication::font()).horizontalAdvance(t) + 3 * caption)
-            << title;
+        const int text = QFontMetrics(QApplication::font()).horizontalAdvance(t);
+        EXPECT_GE(titleBarWidth(t), text + 3 * caption) << title;
     }
     QString shown;
     onBox([&](QMessageBox* box) { shown = box->windowTitle(); });
