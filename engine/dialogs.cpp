@@ -1,6 +1,7 @@
 // The standard dialogs: open and save with fixed filters and remembered names, colour with
 // the custom colours, printer font with the last choice.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -16,8 +17,8 @@ using platform::FileDialogKind;
 using platform::FileDialogRequest;
 using platform::FileFilter;
 
-// The dialog's name field: 120 bytes with the terminating zero.
-constexpr std::size_t kNameFieldBytes = 120;
+// The dialog's name field: the system's longest path with its terminating zero.
+constexpr std::size_t kNameFieldBytes = PATH_MAX;
 
 const std::vector<FileFilter> kPuzzleOpenFilters = {
     {"ヌボラ (*.kvr;*.kgr;*.puz)", "*.kvr;*.kgr;*.puz"},

@@ -80,8 +80,8 @@ KVOR_EXPORT void MouseReDraw();
 // with the rest of the buffer zeroed, and the result is the offset of the path's extension
 // (just past the last dot of the file name, or the terminating zero when the name has no
 // dot); never 0 for a choice. Cancelled: 0, and the buffer is not touched. A path longer
-// than the dialog's 119-byte name field or than the buffer can take is refused by the
-// dialog itself.
+// than the system allows (PATH_MAX with the zero) or than the buffer can take is refused
+// by the dialog itself; a PATH_MAX buffer takes every path.
 KVOR_EXPORT std::int32_t cFOpen(void* owner, char* buffer, std::int32_t bufferSize,
                                 std::int32_t mode);
 KVOR_EXPORT std::int32_t cFSave(void* owner, char* buffer, std::int32_t bufferSize,

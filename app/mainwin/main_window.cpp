@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
@@ -49,6 +50,13 @@ const QString kCommentCaption = QStringLiteral("ｺﾒﾝﾄ(&C)...");
 const QString kMakeCaption = QStringLiteral("作成(&M)...");
 const QString kChangeCaption = QStringLiteral("要素変更(&Y)");
 
+// Gives a button the focus and shows it, as the style shows it only after the keyboard
+// moved the focus.
+void focusButton(QPushButton* button) {
+    button->setFocus();
+    button->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 solve::ClueSet cluesOf(const files::Puzzle& p) {
@@ -57,6 +65,21 @@ solve::ClueSet cluesOf(const files::Puzzle& p) {
 }
 
 }  // namespace
+
+std::string aboutText() {
+    return "ヌボラ  Version " + std::string(KVOR_VERSION) +
+           "\rお絵かきロジックをコンピュータが画面の上で解くプログラム\r\r"
+           "・読み込んだ問題を「解読」で一マスずつ解いて見せ、\r"
+           "　所要時間、黒マス率、難しさのレベルを知らせます\r"
+           "・読み込める問題: ヌボラ (KVR, PUZ)、パソ通流通 (TXT)、\r"
+           "　ｱｰﾄ DE ﾛｼﾞｯｸ (MAP, DA2)、ﾉﾉｸﾞﾗﾑ (DAT)、\r"
+           "　ﾛｼﾞｯｸﾏｽﾀｰ・ピムロ (LGC)、ﾛｼﾞｯｸｱｰﾄ (LAD)\r"
+           "・問題集 (KGR) は、そのときの問題を開きます\r"
+           "・読み込んだ問題はヌボラの形式 (KVR) で書き込めます\r"
+           "・縦横の合計が合わない問題は、数字の一覧をプリンタに印刷できます\r"
+           "・ビットマップ (BMP, RLE) は壁紙になります\r\r"
+           "C++20 と Qt 6 による Linux 版";
+}
 
 bool claimSingleInstance() {
     const platform::Services& s = platform::services();
@@ -101,7 +124,8 @@ QPushButton* MainWindow::makeButton(QWidget* parent, const char* name, const QSt
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, y, w, 26);
-    b->setAutoDefault(false);
+    // Return and Enter press the focused button, as Space does.
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -334,12 +358,12 @@ void MainWindow::afterLoad() {
     cmdMake_->setText(kChangeCaption);
     setEditorControls(false);
     cmdEnd_->setEnabled(true);
-    cmdEnd_->setFocus();
+    focusButton(cmdEnd_);
 }
 
 void MainWindow::openCommand() {
     if (ended_ || state_ != RunState::Idle) return;
-    std::array<char, 300> buffer{};
+    std::array<char, PATH_MAX> buffer{};  // any path the system takes
     if (cFOpen(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1) == 0) return;
     currentPath_ = std::string(buffer.data());
     if (loadFile(currentPath_)) afterLoad();
@@ -352,7 +376,7 @@ void MainWindow::saveCommand() {
         platform::messageBox("問題に矛盾がありますが書き込みを行います", "確認", Icon::Exclamation,
                              Buttons::OkCancel, 0, this) != Answer::Ok)
         return;
-    std::array<char, 300> buffer{};
+    std::array<char, PATH_MAX> buffer{};  // any path the system takes
     if (cFSave(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1) == 0) return;
     currentPath_ = files::cutAfterExtension(buffer.data());
     if (files::upperExtension(currentPath_) != "KVR") {
@@ -364,7 +388,7 @@ void MainWindow::saveCommand() {
     setCaption(files::windowCaption(puzzle_.titleComment, currentPath_));
     cluesSaved_ = true;
     cmdEnd_->setEnabled(true);
-    cmdEnd_->setFocus();
+    focusButton(cmdEnd_);
 }
 
 void MainWindow::dropFile(const std::string& path) {
@@ -650,6 +674,7 @@ void MainWindow::newSolve() {
 
 void MainWindow::showWaitWindow() {
     if (!wait_) {
+        // A title and nothing else in its title bar: it closes itself when the run stops.
         wait_ = new QWidget(this, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         wait_->setObjectName(QStringLiteral("HairiMes"));
         wait_->setWindowTitle(QStringLiteral("ちょっと待ってね！"));
@@ -657,10 +682,11 @@ void MainWindow::showWaitWindow() {
         l->setContentsMargins(24, 16, 24, 16);
         l->addWidget(new QLabel(QStringLiteral("ただいまデータの初期化中です"), wait_));
         l->addWidget(new QLabel(QStringLiteral("しばらくお待ちください..."), wait_));
+        wait_->setMinimumWidth(platform::titleBarWidth(wait_->windowTitle()));
+        platform::applyTitleBarHints(wait_);
     }
     wait_->adjustSize();
-    const platform::Size screen = platform::services().screen->size();
-    wait_->move((screen.width - wait_->width()) / 2, (screen.height - wait_->height()) / 2);
+    wait_->move(platform::centredPosition(wait_, nullptr));
     wait_->show();
     wait_->raise();
     ++waitShowings_;
@@ -718,10 +744,7 @@ void MainWindow::helpContents() { platform::services().help->showContents(helpFi
 void MainWindow::helpSearch() { platform::services().help->showIndex(helpFile_, ""); }
 
 void MainWindow::aboutBox() {
-    platform::messageBox(
-        "ヌボラ  Version " + std::string(KVOR_VERSION) +
-            "\rロジックパズルを解く・遊ぶ・作るプログラム\r\rC++20 と Qt 6 による Linux 版",
-        "バージョン情報", Icon::Information, Buttons::Ok, 0, this);
+    platform::messageBox(aboutText(), "バージョン情報", Icon::Information, Buttons::Ok, 0, this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -36,6 +36,9 @@ inline constexpr char kInstanceName[] = "kvor32";
 inline constexpr char kHelpFileName[] = "kvor.html";
 inline constexpr char kIdleCaption[] = "ヌボラ";
 
+// What the about box says: the version and what the program does.
+std::string aboutText();
+
 // The first step of start-up: true when this is the only running copy; otherwise beeps,
 // says so and answers false (the program then ends).
 bool claimSingleInstance();

@@ -6,16 +6,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "platform/qt/qt_platform.h"
 
 namespace kvor::platform {
 
@@ -90,7 +94,11 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(contents_, &QListWidget::itemClicked, this, follow);
     connect(index_, &QListWidget::itemActivated, this, follow);
     connect(index_, &QListWidget::itemClicked, this, follow);
+    // The topic shown is always that of the keyword chosen, also as the keyword is typed.
+    connect(index_, &QListWidget::currentItemChanged, this, follow);
     connect(keyword_, &QLineEdit::textChanged, this, &HelpViewer::filterIndex);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(keyword_, &QLineEdit::returnPressed, this, [this, follow] {
         follow(index_->currentItem());
     });
@@ -133,6 +141,15 @@ void HelpViewer::filterIndex(const QString& text) {
     if (index_->count() > 0) index_->setCurrentRow(0);
 }
 
+// Escape that a part of the window let through (the keyword box takes it for itself).
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void HelpViewer::go(const QString& anchor) { browser_->scrollToAnchor(anchor); }
 
 void HelpViewer::showContentsPage() {
@@ -155,6 +172,7 @@ HelpViewer& QtHelp::open(const std::string& file) {
     const QString path = QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
     if (!viewer_) viewer_ = new HelpViewer;
     if (viewer_->file() != path) viewer_->load(path);
+    if (!viewer_->isVisible()) viewer_->move(centredPosition(viewer_, nullptr));
     viewer_->show();
     viewer_->raise();
     viewer_->activateWindow();

@@ -53,6 +53,9 @@ public:
     QLineEdit* keywordEdit() const { return keyword_; }
     QTextBrowser* browser() const { return browser_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void filterIndex(const QString& text);
     void go(const QString& anchor);

@@ -8,7 +8,8 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
-#include <QMessageBox>
+
+#include "platform/qt/qt_platform.h"
 
 namespace kvor::platform {
 
@@ -16,6 +17,13 @@ namespace {
 
 QString fromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A refusal inside the dialog, which stays open for another choice.
+void warn(QWidget* dialog, const QString& text) {
+    PlacedMessageBox box(QMessageBox::Warning, dialog->windowTitle(), text, dialog);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
 }
 
 QStringList splitList(const std::string& list) {
@@ -76,16 +84,14 @@ protected:
             }
             if (request_.maxPathBytes &&
                 static_cast<std::size_t>(path.toUtf8().size()) > request_.maxPathBytes) {
-                QMessageBox::warning(
-                    this, windowTitle(),
-                    QStringLiteral("ファイルのパスが長すぎます。\n%1 バイト以内のパスを選んでください。")
-                        .arg(request_.maxPathBytes));
+                warn(this, QStringLiteral(
+                               "ファイルのパスが長すぎます。\n%1 バイト以内のパスを選んでください。")
+                               .arg(request_.maxPathBytes));
                 return;
             }
             if ((request_.flags & file_flags::kPathMustExist) &&
                 !QFileInfo(path).absoluteDir().exists()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     QStringLiteral("フォルダが見つかりません。"));
+                warn(this, QStringLiteral("フォルダが見つかりません。"));
                 return;
             }
             if (completed) {

@@ -1,9 +1,17 @@
 #include "qt_platform.h"
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QLibraryInfo>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -12,7 +20,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 namespace kvor::platform {
 
@@ -68,7 +79,163 @@ QMessageBox::Icon iconOf(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// How long a box waits for its just shown owner to be placed by the window manager.
+constexpr int kPlacementWaitMs = 1000;
+// Space left and right of the title, inside the title bar.
+constexpr int kTitlePadding = 12;
+
+QMargins marginsOf(const QWidget* w) {
+    const QRect inner = w->geometry(), outer = w->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(),
+            outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+}
+
+// The frame the window manager puts around `window`: its own once it is known, else its
+// owner's, else that of any window of ours; none where nothing is framed (no window
+// manager).
+QMargins frameAround(const QWidget* window, const QWidget* owner) {
+    for (const QWidget* w : {window, owner})
+        if (w && w->isVisible())
+            if (const QMargins m = marginsOf(w); !m.isNull()) return m;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized())
+            if (const QMargins m = marginsOf(w); !m.isNull()) return m;
+    return {};
+}
+
+int captionHeight() {
+    const QMargins frame = frameAround(nullptr, nullptr);
+    if (frame.top() > frame.bottom()) return frame.top() - frame.bottom();
+    QStyle* style = QApplication::style();
+    const int h = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+    return std::max(h, QFontMetrics(QApplication::font()).height() + 8);
+}
+
 }  // namespace
+
+int titleBarWidth(const QString& title) {
+    // The window manager draws the title in a font of its own: the widest of the desktop's
+    // title font and ours, in bold as most draw it.
+    int text = 0;
+    for (QFont font : {QFontDatabase::systemFont(QFontDatabase::TitleFont),
+                       QApplication::font("QMdiSubWindowTitleBar"), QApplication::font()}) {
+        font.setBold(true);
+        text = std::max(text, QFontMetrics(font).horizontalAdvance(title));
+    }
+    // Buttons are about as wide as the title bar is high: the icon and three buttons.
+    return text + 4 * captionHeight() + 2 * kTitlePadding;
+}
+
+QPoint centredPosition(const QWidget* window, const QWidget* owner) {
+    const QWidget* top = owner ? owner->window() : nullptr;
+    if (top && (!top->isVisible() || top->isMinimized())) top = nullptr;
+    QScreen* screen = top ? top->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect area = screen->availableGeometry();
+    const QSize outer = window->size().grownBy(frameAround(window, top));
+    const QRect on = top ? top->frameGeometry() : area;
+    QPoint p(on.x() + (on.width() - outer.width()) / 2,
+             on.y() + (on.height() - outer.height()) / 2);
+    p.setX(std::max(area.x(), std::min(p.x(), area.x() + area.width() - outer.width())));
+    p.setY(std::max(area.y(), std::min(p.y(), area.y() + area.height() - outer.height())));
+    return p;
+}
+
+void waitUntilPlaced(const QWidget* owner) {
+    if (!owner) return;
+    const QWidget* top = owner->window();
+    QWindow* handle = top->windowHandle();
+    if (!handle || !top->isVisible() || top->isMinimized() || handle->isExposed()) return;
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (handle->isExposed() || waited.elapsed() >= kPlacementWaitMs) loop.quit();
+    });
+    poll.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The move that came with the exposure.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+namespace {
+// The Motif window manager hints (flags, functions, decorations, input mode, status).
+constexpr std::uint32_t kHintFunctions = 1u << 0, kHintDecorations = 1u << 1;
+constexpr std::uint32_t kFuncResize = 1u << 1, kFuncMove = 1u << 2, kFuncMinimize = 1u << 3,
+                        kFuncMaximize = 1u << 4, kFuncClose = 1u << 5;
+constexpr std::uint32_t kDecorBorder = 1u << 1, kDecorResize = 1u << 2, kDecorTitle = 1u << 3,
+                        kDecorMenu = 1u << 4, kDecorMinimize = 1u << 5, kDecorMaximize = 1u << 6;
+}  // namespace
+
+TitleBarHints titleBarHints(Qt::WindowFlags flags) {
+    TitleBarHints h;
+    h.flags = kHintFunctions | kHintDecorations;
+    h.functions = kFuncMove | kFuncResize;
+    if (flags & Qt::FramelessWindowHint) return h;
+    h.decorations = kDecorBorder | kDecorResize | kDecorTitle;
+    if (flags & Qt::WindowSystemMenuHint) h.decorations |= kDecorMenu;
+    if (flags & Qt::WindowMinimizeButtonHint) {
+        h.decorations |= kDecorMinimize;
+        h.functions |= kFuncMinimize;
+    }
+    if (flags & Qt::WindowMaximizeButtonHint) {
+        h.decorations |= kDecorMaximize;
+        h.functions |= kFuncMaximize;
+    }
+    if (flags & Qt::WindowCloseButtonHint) h.functions |= kFuncClose;
+    return h;
+}
+
+bool applyTitleBarHints(QWidget* window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return false;
+    xcb_connection_t* c = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    static constexpr char kName[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    if (!atom) return false;
+    const TitleBarHints h = titleBarHints(window->windowFlags());
+    const std::uint32_t values[5] = {h.flags, h.functions, h.decorations, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom->atom, atom->atom, 32, 5, values);
+    std::free(atom);
+    xcb_flush(c);
+    return true;
+}
+
+PlacedMessageBox::PlacedMessageBox(Icon icon, const QString& title, const QString& text,
+                                   QWidget* owner)
+    : QMessageBox(icon, title.isEmpty() ? QString::fromUtf8(kProgramName) : title, text,
+                  QMessageBox::NoButton, owner),
+      owner_(owner) {}
+
+int PlacedMessageBox::exec() {
+    waitUntilPlaced(owner_);
+    return QMessageBox::exec();
+}
+
+void PlacedMessageBox::widenForTitle() {
+    const int need = titleBarWidth(windowTitle());
+    if (width() >= need) return;
+    QLayout* l = layout();
+    int height = this->height();
+    if (l && l->hasHeightForWidth()) height = std::max(height, l->totalHeightForWidth(need));
+    setFixedSize(need, height);
+}
+
+void PlacedMessageBox::showEvent(QShowEvent* event) {
+    QMessageBox::showEvent(event);  // sizes the box for its text
+    widenForTitle();
+    move(centredPosition(this, owner_));
+}
+
+void PlacedMessageBox::resizeEvent(QResizeEvent* event) {
+    QMessageBox::resizeEvent(event);
+    // The box sizes itself again when its details are shown or hidden.
+    if (isVisible()) widenForTitle();
+}
 
 QtPlatform::QtPlatform() {
     epoch_ = QDateTime::currentMSecsSinceEpoch();
@@ -81,8 +248,7 @@ QtPlatform::~QtPlatform() { install(previous_); }
 
 Answer QtPlatform::show(const MessageBoxRequest& request) {
     auto* owner = static_cast<QWidget*>(request.owner);
-    QMessageBox box(iconOf(request.icon), lines(request.title), lines(request.text),
-                    QMessageBox::NoButton, owner);
+    PlacedMessageBox box(iconOf(request.icon), lines(request.title), lines(request.text), owner);
     const ButtonSet set = buttonSet(request.buttons);
     QMessageBox::StandardButtons all;
     for (int i = 0; i < set.count; ++i) all |= set.buttons[i];

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QMargins>
+#include <QMessageBox>
 #include <QRegion>
 #include <QWidget>
 
@@ -55,6 +56,53 @@ private:
     Services previous_;
     qint64 epoch_ = 0;
     std::optional<QMargins> frameSeen_;  // the window manager's frame around our windows
+};
+
+// The program's name, the title of a box that has none of its own.
+inline constexpr char kProgramName[] = "ヌボラ";
+
+// The width a window needs to show its whole title: the title in the title-bar font with
+// room for the window's icon and three title-bar buttons.
+int titleBarWidth(const QString& title);
+
+// Where a top-level `window` goes to be centred on `owner` as the owner is really shown,
+// or on the screen's available area when there is no owner or it is hidden or minimised;
+// kept on that screen. The position is that of the frame, as move() takes it.
+QPoint centredPosition(const QWidget* window, const QWidget* owner);
+
+// A window shown moments ago has its real position only once the window manager has
+// placed it: waits (briefly, taking no user input) until `owner` is exposed.
+void waitUntilPlaced(const QWidget* owner);
+
+// The title-bar buttons a window's flags ask for, and no others: without close, minimise
+// and maximise hints the title bar has a title alone. Window managers read these from the
+// window's Motif hints, which Qt writes as "everything" when no button is asked for.
+struct TitleBarHints {
+    std::uint32_t flags = 0;
+    std::uint32_t functions = 0;
+    std::uint32_t decorations = 0;
+    friend bool operator==(const TitleBarHints&, const TitleBarHints&) = default;
+};
+TitleBarHints titleBarHints(Qt::WindowFlags flags);
+// Writes them for `window` on X11 (creating its native window); false elsewhere.
+bool applyTitleBarHints(QWidget* window);
+
+// A message box that, when shown, is at least as wide as its title needs and is centred
+// on its owner (or the screen).
+class PlacedMessageBox : public QMessageBox {
+    Q_OBJECT
+public:
+    PlacedMessageBox(Icon icon, const QString& title, const QString& text, QWidget* owner);
+    // Waits for a just shown owner to be placed, then runs the box.
+    int exec() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void widenForTitle();
+    QWidget* owner_;
 };
 
 // Standard buttons, file and colour dialogs speak Japanese whatever the locale.

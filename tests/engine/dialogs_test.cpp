@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -38,7 +39,7 @@ protected:
     const platform::FileDialogRequest& lastRequest() { return pf.fileDialogs().back(); }
 
     testing::Scripted pf;
-    char buffer[300];
+    char buffer[PATH_MAX];
 };
 
 TEST_F(Dialogs, OpenShowsTheFixedFiltersTitleAndFlagsOfEachMode) {
@@ -62,7 +63,7 @@ TEST_F(Dialogs, OpenShowsTheFixedFiltersTitleAndFlagsOfEachMode) {
     want.filterIndex = 1;
     want.defaultExtension = "kvr;puz";
     want.flags = ff::kFileMustExist | ff::kPathMustExist | ff::kHideReadOnly | ff::kFollowFolder;
-    want.maxPathBytes = 119;
+    want.maxPathBytes = PATH_MAX - 1;
     EXPECT_EQ(lastRequest(), want);
 
     ASSERT_EQ(open(kCreation, std::nullopt), 0);
@@ -159,16 +160,24 @@ TEST_F(Dialogs, CancelLeavesBufferNameAndFilterUntouched) {
     EXPECT_EQ(state().puzzleOpenFilter, 3);
 }
 
-TEST_F(Dialogs, APathLongerThanTheNameFieldIsRefused) {
-    const std::string fits = "/" + std::string(114, 'a') + ".kvr";  // 119 bytes
-    const std::string tooLong = "/" + std::string(115, 'a') + ".kvr";
+TEST_F(Dialogs, PathsUpToTheSystemsLimitAreTakenLongerOnesRefused) {
+    // 40 Japanese characters fill 120 bytes on their own.
+    std::string folder;
+    for (int i = 0; i < 40; ++i) folder += "問";
+    const std::string japanese = "/home/taro/" + folder + "/さくら.kvr";
+    const std::string fits = "/" + std::string(PATH_MAX - 6, 'a') + ".kvr";  // PATH_MAX - 1 bytes
+    const std::string tooLong = "/" + std::string(PATH_MAX - 5, 'a') + ".kvr";
     EXPECT_EQ(open(kPuzzle, FileChoice{tooLong, 2}), 0);
     EXPECT_EQ(pf.refusedPaths(), 1);
     EXPECT_EQ(buffer[0], '#');
     EXPECT_EQ(state().puzzleFileName, "");
     EXPECT_EQ(state().puzzleOpenFilter, 1);
-    EXPECT_EQ(open(kPuzzle, FileChoice{fits, 2}), 116);
+    EXPECT_EQ(open(kPuzzle, FileChoice{japanese, 2}),
+              static_cast<std::int32_t>(japanese.size() - 3));
+    EXPECT_EQ(std::string(buffer), japanese);
+    EXPECT_EQ(save(kPuzzle, FileChoice{fits, 1}), PATH_MAX - 4);
     EXPECT_EQ(std::string(buffer), fits);
+    EXPECT_EQ(state().puzzleFileName, fits);
 }
 
 TEST_F(Dialogs, ASmallCallerBufferNarrowsWhatTheDialogAccepts) {

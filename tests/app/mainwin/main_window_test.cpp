@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "app/files/group_file.h"
 #include "engine/kvordll.h"
@@ -315,18 +316,30 @@ TEST_F(MainWindowTest, StopDuringTheSearchShowsThePleaseWaitWindowAndEndsTheRun)
     open(save("Two.kvr", puzzleOf(kTwoWays)));
     bool waitUp = false, newDisabled = false;
     QString waitTitle;
+    Qt::WindowFlags waitFlags;
+    int waitWidth = 0;
     pf_.onPump([&] {
         // Past the two pumps of the preparation: the search propagates its first trial.
         if (pf_.pumps() != 3) return;
         w().newSolve();
         waitUp = w().waitWindow() != nullptr;
-        if (waitUp) waitTitle = w().waitWindow()->windowTitle();
+        if (waitUp) {
+            waitTitle = w().waitWindow()->windowTitle();
+            waitFlags = w().waitWindow()->windowFlags();
+            waitWidth = w().waitWindow()->width();
+        }
         w().updateMenu();
         newDisabled = !child<QAction>("mnuNew")->isEnabled();
     });
     w().startCommand();  // no box: a stopped run says nothing
     EXPECT_TRUE(waitUp);
     EXPECT_EQ(waitTitle, QStringLiteral("ちょっと待ってね！"));
+    // A title and no title-bar button, the whole title shown.
+    const Qt::WindowFlags flags = waitFlags;
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint));
+    EXPECT_GE(waitWidth, platform::titleBarWidth(waitTitle));
     EXPECT_TRUE(newDisabled);
     EXPECT_EQ(w().waitWindowShowings(), 1);
     EXPECT_EQ(w().waitWindow(), nullptr);
@@ -566,10 +579,52 @@ TEST_F(MainWindowTest, HelpAndAbout) {
     child<QAction>("mnuSearch")->trigger();
     const std::string file = program_.file("kvor.html");
     EXPECT_EQ(pf_.helpRequests(), (std::vector<std::string>{"contents " + file, "index " + file + " "}));
-    pf_.expectBox({"ヌボラ  Version " KVOR_TEST_VERSION
-                   "\rロジックパズルを解く・遊ぶ・作るプログラム\r\rC++20 と Qt 6 による Linux 版",
-                   "バージョン情報", Icon::Information, Buttons::Ok, 0, Answer::Ok, {}});
+    pf_.expectBox({aboutText(), "バージョン情報", Icon::Information, Buttons::Ok, 0, Answer::Ok, {}});
     child<QPushButton>("cmdHelp")->click();
+}
+
+TEST_F(MainWindowTest, AboutBoxSaysWhatTheProgramDoesNow) {
+    const std::string text = aboutText();
+    EXPECT_EQ(text.rfind("ヌボラ  Version " KVOR_TEST_VERSION "\r", 0), 0u);
+    // Every kind of file a load takes.
+    for (const char* ext :
+         {"KVR", "PUZ", "KGR", "TXT", "MAP", "DA2", "DAT", "LGC", "LAD", "BMP", "RLE"})
+        EXPECT_NE(text.find(ext), std::string::npos) << ext;
+    for (const char* does : {"解く", "問題集", "プリンタ"})
+        EXPECT_NE(text.find(does), std::string::npos) << does;
+    // Play by hand and creation are not there yet.
+    for (const char* not_yet : {"遊ぶ", "作る", "作成"})
+        EXPECT_EQ(text.find(not_yet), std::string::npos) << not_yet;
+}
+
+TEST_F(MainWindowTest, ReturnAndEnterPressTheFocusedButtonWhoseFocusIsShown) {
+    start();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        open(save("Frame.kvr", puzzleOf(kFrame)));
+        QWidget* focused = w().focusWidget();
+        ASSERT_EQ(focused, child<QPushButton>("cmdEnd"));
+        // The style draws the focus only for a focus the keyboard could have moved.
+        EXPECT_TRUE(w().testAttribute(Qt::WA_KeyboardFocusChange));
+        expectReport(kFrameReport, "ヌボラ 完成");
+        QTest::keyClick(focused, key);
+        EXPECT_EQ(w().runState(), RunState::Finished) << key;
+        w().newSolve();
+        ASSERT_EQ(w().runState(), RunState::Idle);
+    }
+}
+
+TEST_F(MainWindowTest, OpensAPathFarLongerThanOldNameFields) {
+    std::string name;
+    for (int i = 0; i < 40; ++i) name += "長";  // 120 bytes
+    const fs::path folder = fs::path(files_.path()) / name / name;
+    fs::create_directories(folder);
+    const std::string path = (folder / (name + ".kvr")).string();
+    ASSERT_GT(path.size(), 360u);
+    kvor::testing::writeBytes(path, files::encodeKvr(puzzleOf(kFrame), files::ClueLayout::Padded));
+    start();
+    open(path);
+    EXPECT_TRUE(w().hasPuzzle());
+    EXPECT_EQ(w().currentPath(), path);
 }
 
 TEST_F(MainWindowTest, SaveWritesTheClueSetAndChecksTheName) {

@@ -20,6 +20,9 @@
 #include <QSysInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 
 #include "platform/qt/help_viewer.h"
@@ -320,6 +323,48 @@ TEST(HelpViewer, OpensOnContentsOrOnTheFilteredIndex) {
     missing.showContents(dir.file("gone.html"));
     EXPECT_EQ(missing.viewer()->contentsList()->count(), 0);
     EXPECT_FALSE(missing.viewer()->browser()->toPlainText().isEmpty());
+}
+
+// The first line of text at the top of the viewer's page.
+QString topLine(HelpViewer* v) {
+    QTextBrowser* b = v->browser();
+    return b->cursorForPosition(QPoint(4, 4)).block().text();
+}
+
+TEST(HelpViewer, OpensCentredShowsTheTopicOfEachKeywordAndEscapeCloses) {
+    kvor::testing::qtApp();
+    kvor::testing::TempDir dir;
+    std::string filler;
+    for (int i = 0; i < 80; ++i) filler += "<p>…</p>";
+    kvor::testing::writeBytes(dir.file("help.html"),
+                              "<html><body><h1><a name=\"top\">ヘルプ</a></h1>" + filler +
+                                  "<h2><a name=\"open\">開く</a></h2><!-- index: 読み込み -->" +
+                                  filler + "<h2><a name=\"save\">書き込み</a></h2>"
+                                  "<!-- index: 保存 -->" + filler + "</body></html>");
+    QtHelp help;
+    help.showContents(dir.file("help.html"));
+    HelpViewer* v = help.viewer();
+    QCoreApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(v->frameGeometry().center().x(), screen.center().x(), 2);
+    EXPECT_NEAR(v->frameGeometry().center().y(), screen.center().y(), 2);
+
+    help.showIndex(dir.file("help.html"), "読み込み");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(topLine(v), QStringLiteral("開く"));
+    // A new keyword shows its own topic, typed or asked for.
+    help.showIndex(dir.file("help.html"), "保存");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(topLine(v), QStringLiteral("書き込み"));
+    v->keywordEdit()->setText(QStringLiteral("読み"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(topLine(v), QStringLiteral("開く"));
+
+    QTest::keyClick(v->keywordEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(v->isVisible());
+    help.showContents(dir.file("help.html"));
+    QTest::keyClick(v->contentsList(), Qt::Key_Escape);
+    EXPECT_FALSE(v->isVisible());
 }
 
 TEST(HelpViewer, TheProgramsOwnDocumentHasContentsAndAnIndex) {

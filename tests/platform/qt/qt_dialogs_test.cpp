@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <climits>
 #include <functional>
 
 #include "tests/support/qt_app.h"
@@ -22,16 +23,20 @@
 namespace kvor::platform {
 namespace {
 
-// Runs `f` on the dialog of type T once it is shown.
+// Runs `f` on the dialog of type T once it is shown (a box first waits for its owner to
+// be placed, and the events of that wait come before it).
 template <class T>
-void whenShown(std::function<void(T*)> f) {
-    QTimer::singleShot(0, [f] {
+void whenShown(std::function<void(T*)> f, int tries = 500) {
+    QTimer::singleShot(tries == 500 ? 0 : 10, [f, tries] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) {
                 f(d);
                 return;
             }
-        ADD_FAILURE() << "no dialog shown";
+        if (tries > 0)
+            whenShown<T>(f, tries - 1);
+        else
+            ADD_FAILURE() << "no dialog shown";
     });
 }
 
@@ -94,7 +99,7 @@ FileDialogRequest openRequest(const std::string& initial) {
     r.defaultExtension = "kvr;puz";
     r.initialFileName = initial;
     r.flags = ff::kFileMustExist | ff::kPathMustExist | ff::kHideReadOnly | ff::kFollowFolder;
-    r.maxPathBytes = 119;
+    r.maxPathBytes = PATH_MAX - 1;
     return r;
 }
 

@@ -6,7 +6,11 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
+
+#include <functional>
 
 #include "tests/support/qt_app.h"
 
@@ -40,6 +44,114 @@ TEST(QtPlatform, MessageBoxShowsLinesAndReturnsTheButton) {
     EXPECT_EQ(text, QStringLiteral("一行目\n二行目"));
     EXPECT_EQ(title, QStringLiteral("題名"));
     EXPECT_TRUE(caption.contains(QStringLiteral("いいえ"))) << caption.toStdString();
+}
+
+// Runs `f` on the message box once it is shown, then presses its first button.
+void onBox(std::function<void(QMessageBox*)> f, int tries = 500) {
+    QTimer::singleShot(tries == 500 ? 0 : 10, [f, tries] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                f(box);
+                box->buttons().front()->click();
+                return;
+            }
+        if (tries > 0)
+            onBox(f, tries - 1);
+        else
+            ADD_FAILURE() << "no box shown";
+    });
+}
+
+// The frame of the box shown for `request`.
+QRect boxFrame(const MessageBoxRequest& request) {
+    QRect seen;
+    onBox([&](QMessageBox* box) { seen = box->frameGeometry(); });
+    messageBox(request);
+    return seen;
+}
+
+void expectCentredOn(const QRect& box, const QRect& on, const char* what) {
+    EXPECT_NEAR(box.center().x(), on.center().x(), 1) << what;
+    EXPECT_NEAR(box.center().y(), on.center().y(), 1) << what;
+}
+
+TEST(QtPlatform, MessageBoxIsCentredOnItsOwnerAsShownElseOnTheScreen) {
+    app();
+    QtPlatform pf;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.resize(500, 300);
+    owner.move(60, 50);
+    owner.show();
+    QCoreApplication::processEvents();
+    MessageBoxRequest r;
+    r.text = "お待たせ致しました。";
+    r.title = "ヌボラ 完成";
+    r.owner = &owner;
+    expectCentredOn(boxFrame(r), owner.frameGeometry(), "owner shown");
+
+    // Shown again elsewhere, the box asked for at once.
+    owner.hide();
+    owner.move(300, 200);
+    owner.show();
+    expectCentredOn(boxFrame(r), owner.frameGeometry(), "owner shown again");
+
+    owner.hide();
+    expectCentredOn(boxFrame(r), screen, "owner hidden");
+    owner.showMinimized();
+    QCoreApplication::processEvents();
+    expectCentredOn(boxFrame(r), screen, "owner minimised");
+    r.owner = nullptr;
+    expectCentredOn(boxFrame(r), screen, "no owner");
+}
+
+TEST(QtPlatform, MessageBoxIsWideEnoughForItsTitleAndAnEmptyTitleIsTheProgramsName) {
+    app();
+    QtPlatform pf;
+    for (const char* title : {"プリンタエラー", "ちょっと待ってね！", "ファイルの保存がされていません"}) {
+        int width = 0;
+        onBox([&](QMessageBox* box) { width = box->width(); });
+        messageBox("OK", title);
+        const QString t = QString::fromUtf8(title);
+        EXPECT_GE(width, titleBarWidth(t)) << title;
+        // The text and room for the title-bar buttons.
+        const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const int text = QFontMetrics(QApplication::font()).horizontalAdvance(t);
+        EXPECT_GE(titleBarWidth(t), text + 3 * caption) << title;
+    }
+    QString shown;
+    onBox([&](QMessageBox* box) { shown = box->windowTitle(); });
+    messageBox("OK", "");
+    EXPECT_EQ(shown, QStringLiteral("ヌボラ"));
+}
+
+TEST(QtPlatform, TitleBarHintsAskForTheButtonsOfTheFlagsAndNoOthers) {
+    constexpr std::uint32_t kMove = 1u << 2, kMinimise = 1u << 3, kMaximise = 1u << 4,
+                            kClose = 1u << 5;
+    constexpr std::uint32_t kTitle = 1u << 3, kMinimiseButton = 1u << 5, kMaximiseButton = 1u << 6;
+    const Qt::WindowFlags customised = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    struct Case {
+        Qt::WindowFlags flags;
+        std::uint32_t buttons;     // functions among minimise, maximise, close
+        std::uint32_t decorated;   // decorations among title, minimise, maximise
+    } cases[] = {
+        // The please-wait window: a title and no button at all.
+        {Qt::Dialog | customised, 0, kTitle},
+        {Qt::Dialog | customised | Qt::WindowCloseButtonHint, kClose, kTitle},
+        // The main window: minimise and close.
+        {Qt::Window | customised | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+             Qt::WindowCloseButtonHint,
+         kMinimise | kClose, kTitle | kMinimiseButton},
+        {Qt::Window | customised | Qt::WindowMaximizeButtonHint, kMaximise, kTitle | kMaximiseButton},
+    };
+    for (const Case& c : cases) {
+        const TitleBarHints h = titleBarHints(c.flags);
+        EXPECT_EQ(h.flags, 3u);  // functions and decorations given
+        EXPECT_TRUE(h.functions & kMove);
+        EXPECT_EQ(h.functions & (kMinimise | kMaximise | kClose | 1u), c.buttons) << c.flags;
+        EXPECT_EQ(h.decorations & (kTitle | kMinimiseButton | kMaximiseButton | 1u), c.decorated)
+            << c.flags;
+    }
 }
 
 TEST(QtPlatform, ClockRunsAndScreenIsKnown) {
