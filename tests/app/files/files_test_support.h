@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,15 @@ inline const FileMessage kInvalid{"不正なファイルです", "不正ファ�
                                   platform::Icon::Exclamation};
 inline const FileMessage kReadError{"エラーです", "", platform::Icon::None};
 
-inline void expectBox(testing::Scripted& s, const FileMessage& m) {
-    s.expectBox({m.text, m.title, m.icon, platform::Buttons::Ok, {}, platform::Answer::Ok, {}});
+// A mismatch is reported at the caller's line.
+inline void expectBox(testing::Scripted& s, const FileMessage& m,
+                      std::source_location where = std::source_location::current()) {
+    s.expectBox({.text = m.text,
+                 .title = m.title,
+                 .icon = m.icon,
+                 .buttons = platform::Buttons::Ok,
+                 .answer = platform::Answer::Ok,
+                 .where = where});
 }
 
 // A puzzle in the main window that a refused load must leave as it is.
@@ -36,11 +44,14 @@ inline Puzzle heldPuzzle() {
 // Loads `bytes` from a file through the main window's load, which must refuse it with
 // `message` and leave the held puzzle unchanged.
 inline void expectRefused(const std::string& bytes, const FileMessage& message,
-                          const std::string& name = "p.kvr") {
+                          const std::string& name = "p.kvr",
+                          std::source_location where = std::source_location::current()) {
+    const ::testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
+                                       "refused load");
     testing::TempDir dir;
     testing::writeBytes(dir.file(name), bytes);
     testing::Scripted s;
-    expectBox(s, message);
+    expectBox(s, message, where);
     Puzzle held = heldPuzzle();
     EXPECT_FALSE(loadPuzzleFile(dir.file(name), held));
     EXPECT_EQ(held, heldPuzzle());
