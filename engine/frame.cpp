@@ -106,6 +106,10 @@ void SetCHECHE(std::int16_t* yokoCheck, std::int16_t* tateCheck) {
     s.tateCheck = tateCheck;
 }
 
+void SetRegistrant(const void* owner) { state().registrant = owner; }
+
+const void* GetRegistrant() { return state().registrant; }
+
 void SetYousoPutValue(Surface* yokoYousoDC, Surface* tateYousoDC, std::int32_t tateYousoLeft) {
     EngineState& s = state();
     s.yokoYousoDC = yokoYousoDC;

@@ -33,6 +33,10 @@ KVOR_EXPORT void Set_YT_Pointer(std::int16_t* yokoYouso, std::int16_t* tateYouso
 KVOR_EXPORT void SetPointer(std::int32_t* quietFlag, std::int32_t* changedFlag,
                             std::int32_t* contradictionFlag, std::int32_t* crossFlag);
 KVOR_EXPORT void SetCHECHE(std::int16_t* yokoCheck, std::int16_t* tateCheck);
+// Names (an opaque tag) who made the registration now in force, or null for nobody; the
+// registration routines above leave it alone. Kept for engine::RegisteredBoard.
+KVOR_EXPORT void SetRegistrant(const void* owner);
+KVOR_EXPORT const void* GetRegistrant();
 KVOR_EXPORT void SetYousoPutValue(kvor::Surface* yokoYousoDC, kvor::Surface* tateYousoDC,
                                   std::int32_t tateYousoLeft);
 KVOR_EXPORT void Set_hDC(kvor::Surface* surface);

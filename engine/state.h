@@ -8,19 +8,13 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/board_types.h"
 #include "platform/raster/surface.h"
 #include "platform/services.h"
 
 namespace kvor::engine {
 
-using BlockState = std::int16_t;
-constexpr BlockState Undecided = 0;
-constexpr BlockState Black = -1;
-constexpr BlockState White = 1;
-
-constexpr int kMaxSlots = 30;  // clue slots per line the techniques can hold
-constexpr int kMaxLineCells = 180;   // longest line the line solver cache holds
-constexpr int kLineContents = 4;      // contents of a line the cache remembers
+constexpr int kLineContents = 4;  // contents of a line the cache remembers
 
 // Indexes of the four digit sheets, by tile size.
 enum SheetIndex { kSheet20 = 0, kSheet16 = 1, kSheet12 = 2, kSheet10 = 3, kSheetCount = 4 };
@@ -58,6 +52,10 @@ struct EngineState {
     std::int32_t* crossFlag = &spareFlags[3];
     std::int16_t* yokoCheck = nullptr;
     std::int16_t* tateCheck = nullptr;
+    // The owner of the last registration made through engine::RegisteredBoard (its tag);
+    // null when nothing is registered that way. A direct call of a registration routine
+    // leaves it, so an owner still named here takes its addresses back when it goes.
+    const void* registrant = nullptr;
     Surface* yokoYousoDC = nullptr;
     Surface* tateYousoDC = nullptr;
     std::int32_t tateYousoLeft = 0;
@@ -100,17 +98,17 @@ struct EngineState {
     };
     struct LineContents {  // looked at only when a line has changed
         std::array<std::uint64_t, kLineContents> lastUse{};  // 0: empty
-        std::array<std::array<BlockState, kMaxLineCells>, kLineContents> cells{};
+        std::array<std::array<BlockState, kMaxSide>, kLineContents> cells{};
     };
     std::uint64_t lineCacheGeneration = 1;
     std::uint64_t lineCacheSynced = 0;  // generation the shadow and the memos belong to
     std::uint64_t lineCacheClock = 0;
     bool lineCacheActive = false;  // commits mark their row and column dirty
     bool plainSolver = false;      // every technique examines every open line
-    // Rows, then columns from kMaxLineCells.
-    std::array<LineMemo, 2 * kMaxLineCells> lineMemos{};
-    std::array<LineContents, 2 * kMaxLineCells> lineContents{};
-    std::array<BlockState, kMaxLineCells * kMaxLineCells> lineCacheShadow{};
+    // Rows, then columns from kMaxSide.
+    std::array<LineMemo, 2 * kMaxSide> lineMemos{};
+    std::array<LineContents, 2 * kMaxSide> lineContents{};
+    std::array<BlockState, kMaxSide * kMaxSide> lineCacheShadow{};
 };
 
 EngineState& state();

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/state.h"
+#include "engine/board_types.h"
 
 namespace kvor::files {
 
-constexpr int kMaxSide = 180;              // cells a side of any puzzle the program takes
+constexpr int kMaxSide = engine::kMaxSide;    // cells a side of any puzzle the program takes
 constexpr int kMaxSlots = engine::kMaxSlots;  // clue slots per line the engine can hold
 
 inline const std::string kEmptyFameName = "未登録";

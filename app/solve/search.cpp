@@ -9,9 +9,6 @@ namespace kvor::solve {
 
 namespace {
 
-constexpr std::int16_t kBlack = -1;
-constexpr std::int16_t kWhite = 1;
-
 // One sweep: which lines in which order, and from which end a line's candidate is taken.
 struct Sweep {
     bool rows;       // rows, else columns
@@ -56,25 +53,16 @@ struct Flags {
 
 }  // namespace
 
-void SolveArrays::allocate(int w, int h) {
-    width = w;
-    height = h;
-    const std::size_t n = static_cast<std::size_t>(w) * h;
-    for (auto* v : {&blockGrid, &stokGrid, &hairiMark, &harmlessBlack}) v->assign(n, 0);
-    yokoDone.assign(h, 0);
-    yokoDoneSaved.assign(h, 0);
-    tateDone.assign(w, 0);
-    tateDoneSaved.assign(w, 0);
-    quietFlag = changedFlag = contradictionFlag = 0;
+void SolveArrays::reshape(const engine::BoardGeometry& g) {
+    engine::RegisteredBoard::reshape(g);
+    for (auto* v : {&hairiMark, &harmlessBlack}) v->assign(blockGrid.size(), 0);
+    yokoDoneSaved.assign(yokoDone.size(), 0);
+    tateDoneSaved.assign(tateDone.size(), 0);
 }
 
-bool SolveArrays::complete() const {
-    return std::all_of(yokoDone.begin(), yokoDone.end(), [](std::int16_t v) { return v != 0; }) &&
-           std::all_of(tateDone.begin(), tateDone.end(), [](std::int16_t v) { return v != 0; });
-}
-
-ContradictionSearch::ContradictionSearch(SolveArrays& arrays, SearchSettings settings)
-    : a_(arrays), settings_(std::move(settings)) {}
+ContradictionSearch::ContradictionSearch(SolveArrays& arrays, SearchCounters& counters,
+                                         SearchSettings settings)
+    : a_(arrays), c_(counters), settings_(std::move(settings)) {}
 
 bool ContradictionSearch::stopped() {
     if (!settings_.stopped || !settings_.stopped()) return false;
@@ -117,26 +105,26 @@ ContradictionSearch::Trial ContradictionSearch::propagate(int x, int y, std::int
 
 ContradictionSearch::Trial ContradictionSearch::trial(int x, int y, std::int16_t colour,
                                                       bool firstPhase) {
-    ++trials;
+    ++c_.trials;
     const Trial result = propagate(x, y, colour, firstPhase);
     MotoMoto(a_.harmlessBlack.data(), a_.yokoDone.data(), a_.yokoDoneSaved.data(),
              a_.tateDone.data(), a_.tateDoneSaved.data());
     if (settings_.onTrial) settings_.onTrial(x, y, colour, result == Trial::Contradiction);
     if (result == Trial::Contradiction) {
-        hairiGained = true;
-        if (settings_.countHairi) ++hairiCount;
+        c_.hairiGained = true;
+        if (settings_.countHairi) ++c_.hairiCount;
         a_.quietFlag = 0;
         a_.contradictionFlag = 0;
         PutBlock(x, y, static_cast<std::int16_t>(-colour));
         return result;
     }
     if (result == Trial::NoContradiction)
-        a_.hairiMark[x + y * a_.width] = colour == kBlack ? -1 : 1;
+        a_.hairiMark[x + y * a_.width()] = colour == engine::Black ? -1 : 1;
     return result;
 }
 
 SearchEnd ContradictionSearch::run() {
-    const int w = a_.width, h = a_.height;
+    const int w = a_.width(), h = a_.height();
     auto cellAt = [&](const Sweep& s, int line, int i) {
         return s.rows ? line * w + i : line + i * w;
     };
@@ -172,8 +160,8 @@ SearchEnd ContradictionSearch::run() {
         Flags flags;
         while (!flags.all()) {
             if (stopped()) return SearchEnd::Stopped;
-            blackScanOrder = blackScanOrder % 7 + 1;
-            const Sweep& s = kBlackOrders[blackScanOrder - 1];
+            c_.blackScanOrder = c_.blackScanOrder % 7 + 1;
+            const Sweep& s = kBlackOrders[c_.blackScanOrder - 1];
             if (flags.set[s.flag]) continue;
             bool tried = false;
             Trial outcome = Trial::NoContradiction;
@@ -182,7 +170,7 @@ SearchEnd ContradictionSearch::run() {
                 if (cell < 0 || a_.harmlessBlack[cell] != 0 || a_.hairiMark[cell] != 0)
                     return true;
                 tried = true;
-                outcome = trial(cell % w, cell / w, kBlack, true);
+                outcome = trial(cell % w, cell / w, engine::Black, true);
                 return false;
             });
             if (outcome != Trial::NoContradiction) return ended(outcome);
@@ -193,29 +181,29 @@ SearchEnd ContradictionSearch::run() {
         flags = Flags{};
         while (!flags.all()) {
             if (stopped()) return SearchEnd::Stopped;
-            const Sweep& s = kWhiteOrders[whiteScanOrder - 1];
-            const int next = whiteScanOrder % 4 + 1;
+            const Sweep& s = kWhiteOrders[c_.whiteScanOrder - 1];
+            const int next = c_.whiteScanOrder % 4 + 1;
             if (!flags.set[s.flag]) {
                 Trial outcome = Trial::NoContradiction;
                 forOpenLines(s, [&](int line) {
                     const int cell = candidate(s, line, undecided);
                     if (cell < 0 || a_.hairiMark[cell] == 1) return true;
-                    outcome = trial(cell % w, cell / w, kWhite, false);
+                    outcome = trial(cell % w, cell / w, engine::White, false);
                     return outcome == Trial::NoContradiction;
                 });
                 if (outcome != Trial::NoContradiction) {
-                    whiteScanOrder = next;
+                    c_.whiteScanOrder = next;
                     return ended(outcome);
                 }
                 flags.set[s.flag] = true;
             }
-            whiteScanOrder = next;
+            c_.whiteScanOrder = next;
         }
 
         // Phases 3 and 4: the remaining black hypotheses, then white counter-hypotheses
         // on the cells that survived a black one.
-        for (const std::int16_t colour : {kBlack, kWhite}) {
-            const std::int16_t wantedMark = colour == kBlack ? 0 : -1;
+        for (const std::int16_t colour : {engine::Black, engine::White}) {
+            const std::int16_t wantedMark = colour == engine::Black ? 0 : -1;
             auto take = [&](int cell) {
                 return a_.blockGrid[cell] == 0 && a_.hairiMark[cell] == wantedMark;
             };
@@ -239,10 +227,10 @@ SearchEnd ContradictionSearch::run() {
 
         // End of the phases: start once more with fresh marks if anything was proved
         // since they were last cleared, else there is nothing left to prove.
-        if (!hairiGained) return SearchEnd::Unsolvable;
+        if (!c_.hairiGained) return SearchEnd::Unsolvable;
         std::fill(a_.hairiMark.begin(), a_.hairiMark.end(), 0);
         std::fill(a_.harmlessBlack.begin(), a_.harmlessBlack.end(), 0);
-        hairiGained = false;
+        c_.hairiGained = false;
     }
 }
 

@@ -45,22 +45,21 @@ enum class RunEnd {
     Stopped,     // "新規解読(&N)" during the run: no message
 };
 
+// The board holds the run's arrays and takes them back from the engine when the run goes.
 class SolveRun {
 public:
     SolveRun(const ClueSet& clues, RunOptions options, RunHooks hooks);
-    // Takes this run's arrays back from the engine, which would otherwise keep their
-    // addresses after they are freed.
-    ~SolveRun();
     SolveRun(const SolveRun&) = delete;
     SolveRun& operator=(const SolveRun&) = delete;
 
-    // Steps through the whole run and returns how it ended; the grid and the counters
-    // stay for the report and the result display.
+    // Steps through the whole run, once, and returns how it ended; the grid and the
+    // counters stay for the report and the result display.
     RunEnd run();
 
     const SolveArrays& arrays() const { return a_; }
     SolveArrays& arrays() { return a_; }
-    const ContradictionSearch& search() const { return search_; }
+    // The search's counters: cells proved by contradiction and the scan orders.
+    const SearchCounters& search() const { return counters_; }
     long long blackTotal() const { return blackTotal_; }
     std::uint32_t solveStartTick() const { return solveStartTick_; }
     long long passes() const { return passes_; }
@@ -70,19 +69,13 @@ public:
     void registerWithEngine();
 
 private:
-    ClueSet clues_;
-    RunOptions options_;
     RunHooks hooks_;
     SolveArrays a_;
+    SearchCounters counters_;
     ContradictionSearch search_;
     long long blackTotal_ = 0;
     std::uint32_t solveStartTick_ = 0;
     long long passes_ = 0;
-    std::int32_t noCross_ = 0;
-    bool registered_ = false;
 };
-
-// The eight techniques once each, in pass order.
-void techniquePass();
 
 }  // namespace kvor::solve

@@ -327,7 +327,7 @@ void NormalReDraw() {
     plainRepaint(shownGrid(s), s.boardWidth, false);
 }
 
-void MouseReDraw() { plainRepaint(state().blockGrid, 104, true); }
+void MouseReDraw() { plainRepaint(state().blockGrid, kCanvasPitch, true); }
 
 void cHairi(std::int32_t x, std::int32_t y, std::int32_t withClueArea, std::int32_t on) {
     EngineState& s = state();

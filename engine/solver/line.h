@@ -170,7 +170,7 @@ inline void noteCommit(EngineState& s, int x, int y, BlockState v) {
     if (!s.lineCacheActive) return;
     s.lineCacheShadow[x + y * s.boardWidth] = v;
     markDirty(s.lineMemos[y]);
-    markDirty(s.lineMemos[kMaxLineCells + x]);
+    markDirty(s.lineMemos[kMaxSide + x]);
 }
 
 // The cache of an open line, or nullptr when the cache is not in use; `known` is then
@@ -179,7 +179,7 @@ inline EngineState::LineMemo* memoOf(EngineState& s, bool cached, const Line& li
                                      bool& known) {
     known = false;
     if (!cached) return nullptr;
-    EngineState::LineMemo& memo = s.lineMemos[line.isRow ? line.index : kMaxLineCells + line.index];
+    EngineState::LineMemo& memo = s.lineMemos[line.isRow ? line.index : kMaxSide + line.index];
     if (memo.dirty) resolveLine(memo, line);
     known = (memo.ready >> t) & 1u;
     return &memo;
@@ -208,8 +208,7 @@ void forEachOpenLine(Technique t, Rule&& rule) {
     for (int pass = 0; pass < 2; ++pass) {
         const int count = pass == 0 ? s.boardHeight : s.boardWidth;
         const std::int16_t* const done = pass == 0 ? s.yokoDone : s.tateDone;
-        const EngineState::LineMemo* const memos =
-            s.lineMemos.data() + (pass == 0 ? 0 : kMaxLineCells);
+        const EngineState::LineMemo* const memos = s.lineMemos.data() + (pass == 0 ? 0 : kMaxSide);
         for (int i = 0; i < count; ++i) {
             if (done[i] != 0) continue;
             // The common case first: a line left as it was, not changed since.

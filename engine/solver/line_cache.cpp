@@ -17,7 +17,7 @@ bool plainSolver() { return state().plainSolver; }
 bool syncLineCache() {
     EngineState& s = state();
     const int w = s.boardWidth, h = s.boardHeight;
-    s.lineCacheActive = !s.plainSolver && w <= kMaxLineCells && h <= kMaxLineCells;
+    s.lineCacheActive = !s.plainSolver && w <= kMaxSide && h <= kMaxSide;
     if (!s.lineCacheActive) return false;
     BlockState* shadow = s.lineCacheShadow.data();
     const BlockState* grid = s.blockGrid;
@@ -29,7 +29,7 @@ bool syncLineCache() {
             s.lineContents[slot].lastUse.fill(0);
         };
         for (int y = 0; y < h; ++y) forget(y);
-        for (int x = 0; x < w; ++x) forget(kMaxLineCells + x);
+        for (int x = 0; x < w; ++x) forget(kMaxSide + x);
         std::memcpy(shadow, grid, sizeof(BlockState) * w * h);
         return true;
     }
@@ -44,7 +44,7 @@ bool syncLineCache() {
         for (int x = 0; x < w; ++x) {
             if (sr[x] == gr[x]) continue;
             sr[x] = gr[x];
-            markDirty(s.lineMemos[kMaxLineCells + x]);
+            markDirty(s.lineMemos[kMaxSide + x]);
         }
     }
     return true;
@@ -53,7 +53,7 @@ bool syncLineCache() {
 void resolveLine(EngineState::LineMemo& memo, const Line& line) {
     EngineState& s = state();
     EngineState::LineContents& known = s.lineContents[&memo - s.lineMemos.data()];
-    BlockState cells[kMaxLineCells];
+    BlockState cells[kMaxSide];
     const int n = line.n;
     for (int p = 0; p < n; ++p) cells[p] = line.cells[p * line.stride];
     const std::size_t bytes = sizeof(BlockState) * n;

@@ -52,4 +52,9 @@ using PassRoutine = void (*)();
 inline constexpr PassRoutine kPassTechniques[] = {
     MoreHalf, cYousoSu, cHashiKara, cTwoYou, cMaxElement, cMinElement, cNoMid, cMoreMoreHalf};
 
+// The eight techniques once each, in pass order.
+inline void techniquePass() {
+    for (PassRoutine t : kPassTechniques) t();
+}
+
 }  // namespace kvor::engine

@@ -42,18 +42,25 @@ const char* toString(Answer answer) {
 }
 
 ScriptedPlatform::ScriptedPlatform(std::function<void(const std::string&)> onFailure)
-    : onFailure_(std::move(onFailure)) {
+    : ScriptedPlatform(onFailure ? FailureAt([f = std::move(onFailure)](
+                                                 const std::string& what,
+                                                 const std::source_location&) { f(what); })
+                                 : FailureAt()) {}
+
+ScriptedPlatform::ScriptedPlatform(FailureAt onFailure) : onFailure_(std::move(onFailure)) {
     previous_ = install(Services{this, this, this, this, this, this, this, this, this, this,
                                  this, this, this, &printer_, this});
 }
 
 ScriptedPlatform::~ScriptedPlatform() { install(previous_); }
 
-void ScriptedPlatform::fail(const std::string& what) {
+void ScriptedPlatform::fail(const std::string& what, const std::source_location& where) {
     if (onFailure_) {
-        onFailure_(what);
+        onFailure_(what, where);
         return;
     }
+    if (where.line() != 0)
+        std::fprintf(stderr, "%s:%u: ", where.file_name(), static_cast<unsigned>(where.line()));
     std::fprintf(stderr, "ScriptedPlatform: %s\n", what.c_str());
     std::abort();
 }
@@ -78,14 +85,15 @@ Answer ScriptedPlatform::show(const MessageBoxRequest& request) {
         diff += std::string(" buttons should be ") + toString(*want.buttons) + ";";
     if (want.defaultButton && *want.defaultButton != request.defaultButton)
         diff += " default should be " + std::to_string(*want.defaultButton) + ";";
-    if (!diff.empty()) fail(seen + ":" + diff);
+    if (!diff.empty()) fail(seen + ":" + diff, want.where);
     if (want.whileShown) want.whileShown();
     return want.answer;
 }
 
 void ScriptedPlatform::verifyAllShown() {
     for (const ExpectedBox& box : script_)
-        fail("expected box \"" + box.text + "\" titled \"" + box.title + "\" was not shown");
+        fail("expected box \"" + box.text + "\" titled \"" + box.title + "\" was not shown",
+             box.where);
     script_.clear();
     if (!fileAnswers_.empty())
         fail(std::to_string(fileAnswers_.size()) + " scripted file dialog answer(s) not used");

@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class ScriptedPlatform : public MessageBoxes, public Clock, public Screen, publi
 public:
     // Installs itself on construction, puts back the previous set on destruction.
     explicit ScriptedPlatform(std::function<void(const std::string&)> onFailure = {});
+    // A hook that is also told where the expectation that failed was written (line 0 when
+    // no expectation is to blame, as for a box nobody expected).
+    using FailureAt = std::function<void(const std::string&, const std::source_location&)>;
+    explicit ScriptedPlatform(FailureAt onFailure);
     ~ScriptedPlatform() override;
     ScriptedPlatform(const ScriptedPlatform&) = delete;
     ScriptedPlatform& operator=(const ScriptedPlatform&) = delete;
@@ -39,16 +44,22 @@ public:
     struct ExpectedBox {
         std::string text;
         std::string title;
-        std::optional<Icon> icon;        // unchecked when empty
-        std::optional<Buttons> buttons;  // unchecked when empty
-        std::optional<int> defaultButton;
+        std::optional<Icon> icon{};        // unchecked when empty
+        std::optional<Buttons> buttons{};  // unchecked when empty
+        std::optional<int> defaultButton{};
         Answer answer = Answer::Ok;
-        std::function<void()> whileShown;  // runs while the box is "open"
+        std::function<void()> whileShown{};  // runs while the box is "open"
+        // Where the box was expected: the line that wrote the braces, unless given.
+        std::source_location where = std::source_location::current();
     };
     void expectBox(ExpectedBox box) { script_.push_back(std::move(box)); }
     // Shorthand: expects text and title, answers `answer`.
-    void expectBox(std::string text, std::string title, Answer answer = Answer::Ok) {
-        expectBox(ExpectedBox{std::move(text), std::move(title), {}, {}, {}, answer, {}});
+    void expectBox(std::string text, std::string title, Answer answer = Answer::Ok,
+                   std::source_location where = std::source_location::current()) {
+        expectBox(ExpectedBox{.text = std::move(text),
+                              .title = std::move(title),
+                              .answer = answer,
+                              .where = where});
     }
     // Every box shown, in order.
     const std::vector<MessageBoxRequest>& shownBoxes() const { return shown_; }
@@ -165,9 +176,9 @@ public:
     }
 
 private:
-    void fail(const std::string& what);
+    void fail(const std::string& what, const std::source_location& where = {});
 
-    std::function<void(const std::string&)> onFailure_;
+    FailureAt onFailure_;
     Services previous_;
     std::deque<ExpectedBox> script_;
     std::vector<MessageBoxRequest> shown_;

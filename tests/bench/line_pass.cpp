@@ -18,11 +18,7 @@ using kvor::testing::Board;
 
 Board randomBoard(int side, double density, unsigned seed) {
     std::mt19937 rng(seed);
-    std::bernoulli_distribution black(density);
-    std::vector<std::vector<bool>> picture(side, std::vector<bool>(side));
-    for (auto& row : picture)
-        for (int c = 0; c < side; ++c) row[c] = black(rng);
-    return Board::fromPicture(picture);
+    return Board::fromPicture(kvor::testing::randomPicture(rng, side, side, density));
 }
 
 void FirstPass(benchmark::State& st) {
@@ -31,20 +27,20 @@ void FirstPass(benchmark::State& st) {
     Board b = randomBoard(static_cast<int>(st.range(0)), 0.7, 17);
     b.registerAll();
     ZeroInit();
-    const auto grid = b.grid;
+    const auto grid = b.blockGrid;
     const auto yokoDone = b.yokoDone;
     const auto tateDone = b.tateDone;
     long decided = 0;
     for (auto _ : st) {
-        std::copy(grid.begin(), grid.end(), b.grid.begin());
+        std::copy(grid.begin(), grid.end(), b.blockGrid.begin());
         std::copy(yokoDone.begin(), yokoDone.end(), b.yokoDone.begin());
         std::copy(tateDone.begin(), tateDone.end(), b.tateDone.begin());
-        b.changed = 0;
-        kvor::testing::techniquePass();
-        benchmark::DoNotOptimize(b.grid.data());
+        b.changedFlag = 0;
+        kvor::engine::techniquePass();
+        benchmark::DoNotOptimize(b.blockGrid.data());
     }
-    for (auto v : b.grid) decided += v != 0;
-    st.counters["decided%"] = 100.0 * decided / b.grid.size();
+    for (auto v : b.blockGrid) decided += v != 0;
+    st.counters["decided%"] = 100.0 * decided / b.blockGrid.size();
 }
 
 void StalledPass(benchmark::State& st) {
@@ -55,14 +51,14 @@ void StalledPass(benchmark::State& st) {
     ZeroInit();
     kvor::testing::solveByPasses(b);
     long decided = 0;
-    for (auto v : b.grid) decided += v != 0;
-    st.counters["decided%"] = 100.0 * decided / b.grid.size();
+    for (auto v : b.blockGrid) decided += v != 0;
+    st.counters["decided%"] = 100.0 * decided / b.blockGrid.size();
     for (auto _ : st) {
-        b.changed = 0;
-        kvor::testing::techniquePass();
-        benchmark::DoNotOptimize(b.grid.data());
+        b.changedFlag = 0;
+        kvor::engine::techniquePass();
+        benchmark::DoNotOptimize(b.blockGrid.data());
     }
-    if (b.changed || b.contradiction) st.SkipWithError("the stalled pass changed the grid");
+    if (b.changedFlag || b.contradictionFlag) st.SkipWithError("the stalled pass changed the grid");
 }
 
 }  // namespace

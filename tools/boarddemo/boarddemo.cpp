@@ -14,6 +14,7 @@
 
 #include "app/files/import.h"
 #include "engine/kvordll.h"
+#include "engine/registered_board.h"
 #include "platform/qt/qt_platform.h"
 
 namespace {
@@ -27,53 +28,41 @@ const char* const kPicture[] = {
 };
 constexpr int kW = 20, kH = 15;
 
-struct Puzzle {
-    int ys = 0, ts = 0;
-    std::vector<std::int16_t> grid, stok, yoko, tate, yokoDone, tateDone, yokoCheck, tateCheck;
-    std::int32_t quiet = 0, changed = 0, contradiction = 0, cross = -1;
-};
-
-Puzzle makePuzzle() {
+// The clues come from the picture as the loader derives them.
+kvor::files::Puzzle cluesOfPicture() {
     std::vector<std::uint8_t> black;
     for (const char* row : kPicture)
         for (int c = 0; c < kW; ++c) black.push_back(row[c] == '#');
-    // The clues come from the picture as the loader derives them.
-    const kvor::files::Puzzle clues = kvor::files::puzzleFromPicture(kW, kH, black).puzzle;
-    Puzzle p;
-    p.ys = clues.yokoSlots;
-    p.ts = clues.tateSlots;
-    p.yoko = clues.yokoYouso;
-    p.tate = clues.tateYouso;
-    p.grid.resize(kW * kH);
-    p.stok.resize(kW * kH);
-    p.yokoDone.resize(kH);
-    p.tateDone.resize(kW);
-    p.yokoCheck.resize(p.ys * kH);
-    p.tateCheck.resize(kW * p.ts);
-    for (int r = 0; r < kH; ++r)
-        for (int c = 0; c < kW; ++c) {
-            const bool undecided = r >= 1 && r <= 4 && c >= 12;  // the sun is still open
-            p.grid[c + r * kW] = undecided ? 0 : kPicture[r][c] == '#' ? -1 : 1;
-        }
-    // Ticks on the first clue of row 8 and the last of column 2 (display positions).
-    int row8 = 0;
-    while (row8 < p.ys && clues.rowClue(8, row8) != 0) ++row8;
-    p.yokoCheck[(p.ys - row8) + 8 * p.ys] = 1;
-    p.tateCheck[2 + (p.ts - 1) * kW] = 1;
-    return p;
+    return kvor::files::puzzleFromPicture(kW, kH, black).puzzle;
 }
 
-void draw(Puzzle& p, kvor::Surface& surface, int pitch) {
-    surface.resize((p.ys + kW) * pitch + 1, (p.ts + kH) * pitch + 1);
-    InitTable(kW, kH, p.ys, p.ts, pitch, p.grid.data(), 1, p.stok.data());
-    Set_YT_Pointer(p.yoko.data(), p.tate.data(), p.yokoDone.data(), p.tateDone.data());
-    SetPointer(&p.quiet, &p.changed, &p.contradiction, &p.cross);
-    SetCHECHE(p.yokoCheck.data(), p.tateCheck.data());
+// The board with the picture's clues, the sun still open and a few ticks.
+void fillBoard(kvor::engine::RegisteredBoard& b, const kvor::files::Puzzle& clues) {
+    b.setClues(clues.yokoYouso, clues.tateYouso);
+    for (int r = 0; r < kH; ++r)
+        for (int c = 0; c < kW; ++c) {
+            const bool undecided = r >= 1 && r <= 4 && c >= 12;
+            b.at(c, r) = undecided               ? kvor::engine::Undecided
+                         : kPicture[r][c] == '#' ? kvor::engine::Black
+                                                 : kvor::engine::White;
+        }
+    // Ticks on the first clue of row 8 and the last of column 2 (display positions).
+    const int ys = b.yokoSlots(), ts = b.tateSlots();
+    int row8 = 0;
+    while (row8 < ys && clues.rowClue(8, row8) != 0) ++row8;
+    b.yokoCheck[(ys - row8) + 8 * ys] = 1;
+    b.tateCheck[2 + (ts - 1) * kW] = 1;
+}
+
+void draw(kvor::engine::RegisteredBoard& b, kvor::Surface& surface, int pitch) {
+    surface.resize((b.yokoSlots() + kW) * pitch + 1, (b.tateSlots() + kH) * pitch + 1);
+    b.setCellPitch(pitch);
+    b.registerWithEngine();
     Set_hDC(&surface);
     SelObj(kvor::rgb(0, 0, 0), kvor::rgb(192, 192, 192), pitch);
     SetBitmap(pitch);
     surface.clear();
-    cPutNumber3(p.yokoCheck.data(), p.tateCheck.data());
+    cPutNumber3(b.yokoCheck.data(), b.tateCheck.data());
     mmGreen(6, 11);  // the clue lists of the cell under the pointer
     cHairi(15, 3, 1, -1);
 }
@@ -89,7 +78,16 @@ int main(int argc, char** argv) {
     kvor::platform::QtPlatform platform;
     DllInit();
     SetXorColor(kvor::rgb(0, 255, 0));
-    Puzzle puzzle = makePuzzle();
+    const kvor::files::Puzzle clues = cluesOfPicture();
+    std::int32_t cross = -1;  // the grid option on: dotted lines
+    kvor::engine::RegisteredBoard puzzle({.width = kW,
+                                          .height = kH,
+                                          .yokoSlots = clues.yokoSlots,
+                                          .tateSlots = clues.tateSlots,
+                                          .withClueArea = 1,
+                                          .checkTables = true});
+    puzzle.crossFlag = &cross;
+    fillBoard(puzzle, clues);
     const QStringList args = app.arguments().mid(1);
 
     if (!args.isEmpty() && args[0] == QLatin1String("--png")) {
@@ -122,7 +120,8 @@ int main(int argc, char** argv) {
     auto* board = new kvor::platform::SurfaceWidget;
     layout->addWidget(board);
     layout->addWidget(new QLabel(QStringLiteral("盤面の描画 (セル %1 ピクセル)").arg(pitch)));
-    board->setSurfaceSize((puzzle.ys + kW) * pitch + 1, (puzzle.ts + kH) * pitch + 1);
+    board->setSurfaceSize((puzzle.yokoSlots() + kW) * pitch + 1,
+                          (puzzle.tateSlots() + kH) * pitch + 1);
     cMainLoad(&board->surface());
     draw(puzzle, board->surface(), pitch);
     window.show();

@@ -76,7 +76,9 @@ void solve(const std::string& path, const kvor::files::Puzzle& p, const Options&
         return;
     }
 
-    kvor::solve::SolveRun run(clues, kvor::solve::RunOptions{opt.strict, 1, 20, nullptr}, {});
+    kvor::solve::SolveRun run(
+        clues, {.strict = opt.strict, .withClueArea = 1, .cellPitch = 20, .crossFlag = nullptr},
+        {});
     const RunEnd end = run.run();
     const std::uint32_t ms =
         opt.fixedMs ? opt.ms : kvor::platform::tickMs() - run.solveStartTick();

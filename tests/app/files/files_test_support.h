@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,15 @@ inline void PrintTo(const FileMessage& m, std::ostream* o) {
        << ", details \"" << m.details << "\"}";
 }
 
-inline void expectBox(testing::Scripted& s, const FileMessage& m) {
-    s.expectBox({m.text, m.title, m.icon, platform::Buttons::Ok, {}, platform::Answer::Ok, {}});
+// A mismatch is reported at the caller's line.
+inline void expectBox(testing::Scripted& s, const FileMessage& m,
+                      std::source_location where = std::source_location::current()) {
+    s.expectBox({.text = m.text,
+                 .title = m.title,
+                 .icon = m.icon,
+                 .buttons = platform::Buttons::Ok,
+                 .answer = platform::Answer::Ok,
+                 .where = where});
 }
 
 // The details a refused load's box carries: the file, then the reason.
@@ -48,11 +56,14 @@ inline Puzzle heldPuzzle() {
 // folder (for a group, perhaps its member) and a reason; when `reason` is given, the file
 // and exactly that reason.
 inline void expectRefused(const std::string& bytes, const FileMessage& message,
-                          const std::string& name = "p.kvr", const std::string& reason = {}) {
+                          const std::string& name = "p.kvr", const std::string& reason = {},
+                          std::source_location where = std::source_location::current()) {
+    const ::testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
+                                       "refused load");
     testing::TempDir dir;
     testing::writeBytes(dir.file(name), bytes);
     testing::Scripted s;
-    expectBox(s, message);
+    expectBox(s, message, where);
     Puzzle held = heldPuzzle();
     EXPECT_FALSE(loadPuzzleFile(dir.file(name), held));
     EXPECT_EQ(held, heldPuzzle());

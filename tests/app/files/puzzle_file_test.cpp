@@ -450,11 +450,16 @@ TEST(PuzzleFiles, FailedSaveKeepsTheOldFileAndTheHallOfFame) {
     p.solvedBefore = true;
     const Puzzle before = p;
     testing::Scripted s;
-    s.expectBox({"書き込みできません", "File Error", Icon::Exclamation, platform::Buttons::Ok,
-                 {}, platform::Answer::Ok, {}});
-    s.expectBox({"書き込み可能ドライブであるか、共有違反などないか確かめて下さい",
-                 "保存されていません", Icon::Information, platform::Buttons::Ok, {},
-                 platform::Answer::Ok, {}});
+    s.expectBox({.text = "書き込みできません",
+                 .title = "File Error",
+                 .icon = Icon::Exclamation,
+                 .buttons = platform::Buttons::Ok,
+                 .answer = platform::Answer::Ok});
+    s.expectBox({.text = "書き込み可能ドライブであるか、共有違反などないか確かめて下さい",
+                 .title = "保存されていません",
+                 .icon = Icon::Information,
+                 .buttons = platform::Buttons::Ok,
+                 .answer = platform::Answer::Ok});
     SaveError e;
     {
         testing::AsUnprivileged user;

@@ -67,8 +67,12 @@ TEST(ClueListing, NoPrinterOrAFailedDocumentIsAPrinterError) {
     for (bool available : {false, true}) {
         pf.printer().setAvailable(available);
         pf.printer().setEndFails(true);
-        pf.expectBox({"プリンタのエラーです", "プリンタエラー", Icon::Exclamation, Buttons::Ok, 0,
-                      Answer::Ok, {}});
+        pf.expectBox({.text = "プリンタのエラーです",
+                      .title = "プリンタエラー",
+                      .icon = Icon::Exclamation,
+                      .buttons = Buttons::Ok,
+                      .defaultButton = 0,
+                      .answer = Answer::Ok});
         printClueListing(twoByThree(), nullptr);
         pf.verifyAllShown();
     }

@@ -65,8 +65,12 @@ TEST(Fitting, WithCluesCellSizeFromStoredAndShrunk) {
         FitInput in = input(c.w, c.h, c.slots, c.cell, true, c.screen);
         in.optimize = c.optimize;
         if (c.expected < 10)
-            pf.expectBox({"要素の表示が難しい状態です。\r強制描画します。", "見にくいよ！",
-                          Icon::Exclamation, Buttons::Ok, 0, Answer::Ok, {}});
+            pf.expectBox({.text = "要素の表示が難しい状態です。\r強制描画します。",
+                          .title = "見にくいよ！",
+                          .icon = Icon::Exclamation,
+                          .buttons = Buttons::Ok,
+                          .defaultButton = 0,
+                          .answer = Answer::Ok});
         const FitResult r = fitWindow(in, nullptr);
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.cell, c.expected) << c.w << "x" << c.h << " from " << c.cell;
@@ -78,7 +82,12 @@ TEST(Fitting, WithCluesCellSizeFromStoredAndShrunk) {
 TEST(Fitting, WithCluesNothingFitsOnEitherScreen) {
     kvor::testing::Scripted pf;
     for (platform::Size screen : {platform::Size{640, 480}, platform::Size{1024, 768}}) {
-        pf.expectBox({kSorry4, "ごめんね！", Icon::Exclamation, Buttons::Ok, 0, Answer::Ok, {}});
+        pf.expectBox({.text = kSorry4,
+                      .title = "ごめんね！",
+                      .icon = Icon::Exclamation,
+                      .buttons = Buttons::Ok,
+                      .defaultButton = 0,
+                      .answer = Answer::Ok});
         EXPECT_FALSE(fitWindow(input(100, 100, 30, 20, true, screen), nullptr).ok);
         pf.verifyAllShown();
     }
@@ -87,8 +96,12 @@ TEST(Fitting, WithCluesNothingFitsOnEitherScreen) {
 TEST(Fitting, WithCluesSmallCellWarnsBeforeItIsUsed) {
     kvor::testing::Scripted pf;
     // 50 rows in 480: 8 is the largest that fits.
-    pf.expectBox({"要素の表示が難しい状態です。\r強制描画します。", "見にくいよ！",
-                  Icon::Exclamation, Buttons::Ok, 0, Answer::Ok, {}});
+    pf.expectBox({.text = "要素の表示が難しい状態です。\r強制描画します。",
+                  .title = "見にくいよ！",
+                  .icon = Icon::Exclamation,
+                  .buttons = Buttons::Ok,
+                  .defaultButton = 0,
+                  .answer = Answer::Ok});
     const FitResult r = fitWindow(input(40, 40, 10, 20, true, {640, 480}), nullptr);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.cell, 8);
@@ -100,20 +113,39 @@ TEST(Fitting, WithoutCluesAsksAndShrinksOnYes) {
     // 100 rows: 4 fits in 480, 7 in 768.
     for (auto [screen, expected] : {std::pair{platform::Size{640, 480}, 4},
                                     std::pair{platform::Size{1024, 768}, 7}}) {
-        pf.expectBox({question, "警 告", Icon::Information, Buttons::YesNo, 0, Answer::Yes, {}});
+        pf.expectBox({.text = question,
+                      .title = "警 告",
+                      .icon = Icon::Information,
+                      .buttons = Buttons::YesNo,
+                      .defaultButton = 0,
+                      .answer = Answer::Yes});
         const FitResult r = fitWindow(input(100, 100, 30, 20, false, screen), nullptr);
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.cell, expected);
         pf.verifyAllShown();
     }
     // No keeps the size, larger than the screen.
-    pf.expectBox({question, "警 告", Icon::Information, Buttons::YesNo, 0, Answer::No, {}});
+    pf.expectBox({.text = question,
+                  .title = "警 告",
+                  .icon = Icon::Information,
+                  .buttons = Buttons::YesNo,
+                  .defaultButton = 0,
+                  .answer = Answer::No});
     EXPECT_EQ(fitWindow(input(100, 100, 30, 20, false, {640, 480}), nullptr).cell, 20);
     pf.verifyAllShown();
     // Even 3 is too large: drawn at 3 all the same.
-    pf.expectBox({question, "警 告", Icon::Information, Buttons::YesNo, 0, Answer::Yes, {}});
-    pf.expectBox({"画面内に収まりません。\r強制に描画します。", "ごめんね！", Icon::None,
-                  Buttons::Ok, 0, Answer::Ok, {}});
+    pf.expectBox({.text = question,
+                  .title = "警 告",
+                  .icon = Icon::Information,
+                  .buttons = Buttons::YesNo,
+                  .defaultButton = 0,
+                  .answer = Answer::Yes});
+    pf.expectBox({.text = "画面内に収まりません。\r強制に描画します。",
+                  .title = "ごめんね！",
+                  .icon = Icon::None,
+                  .buttons = Buttons::Ok,
+                  .defaultButton = 0,
+                  .answer = Answer::Ok});
     const FitResult r = fitWindow(input(180, 180, 1, 20, false, {640, 480}), nullptr);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.cell, 3);

@@ -76,8 +76,15 @@ protected:
     }
     QString caption() { return w().windowTitle(); }
 
-    void expectReport(const std::string& text, const std::string& title) {
-        pf_.expectBox({text, title, Icon::Information, Buttons::Ok, 0, Answer::Ok, {}});
+    void expectReport(const std::string& text, const std::string& title,
+                      std::source_location where = std::source_location::current()) {
+        pf_.expectBox({.text = text,
+                       .title = title,
+                       .icon = Icon::Information,
+                       .buttons = Buttons::Ok,
+                       .defaultButton = 0,
+                       .answer = Answer::Ok,
+                       .where = where});
     }
 
     kvor::testing::Scripted pf_;
@@ -176,8 +183,12 @@ TEST_F(MainWindowTest, ASecondCopyBeepsSaysSoAndEnds) {
     EXPECT_EQ(pf_.beeps(), 0);
 
     pf_.setInstanceHeld(true);
-    pf_.expectBox({"ヌボラは、すでに起動されています。", "複数起動", Icon::Stop, Buttons::Ok, 0,
-                   Answer::Ok, {}});
+    pf_.expectBox({.text = "ヌボラは、すでに起動されています。",
+                   .title = "複数起動",
+                   .icon = Icon::Stop,
+                   .buttons = Buttons::Ok,
+                   .defaultButton = 0,
+                   .answer = Answer::Ok});
     EXPECT_FALSE(claimSingleInstance());
     EXPECT_EQ(pf_.beeps(), 1);
 }
@@ -203,8 +214,13 @@ TEST_F(MainWindowTest, OpensAndSolvesAPuzzleWithTheReport) {
     // What the run shows by the time the report is up.
     bool boardUp = false;
     std::string timeText;
-    pf_.expectBox({kFrameReport, "ヌボラ 完成", Icon::Information, Buttons::Ok, 0, Answer::Ok,
-                   [&] {
+    pf_.expectBox({.text = kFrameReport,
+                   .title = "ヌボラ 完成",
+                   .icon = Icon::Information,
+                   .buttons = Buttons::Ok,
+                   .defaultButton = 0,
+                   .answer = Answer::Ok,
+                   .whileShown = [&] {
                        boardUp = w().board()->isVisible() && !child<QWidget>("editor")->isVisible() &&
                                  child<QWidget>("Picture1")->isVisible();
                        timeText = child<QLabel>("lblTime")->text().toStdString();
@@ -276,8 +292,12 @@ TEST_F(MainWindowTest, WithoutCluesTheBoardIsDrawnAlone) {
 TEST_F(MainWindowTest, UnsolvablePuzzleShowsTheMessageAndKeepsTheBoard) {
     start();
     open(save("Two.kvr", puzzleOf(kTwoWays)));
-    pf_.expectBox({"残念ながら、この問題は不成立です。", "Oh, My God!!", Icon::Exclamation,
-                   Buttons::Ok, 0, Answer::Ok, {}});
+    pf_.expectBox({.text = "残念ながら、この問題は不成立です。",
+                   .title = "Oh, My God!!",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::Ok,
+                   .defaultButton = 0,
+                   .answer = Answer::Ok});
     w().startCommand();
     EXPECT_EQ(w().runState(), RunState::Finished);
     EXPECT_TRUE(w().board()->isVisible());
@@ -294,17 +314,24 @@ TEST_F(MainWindowTest, AcceptedTrialGivesTheSecondReportOnTheRedrawnBoard) {
     open(save("Two.kvr", puzzleOf(kTwoWays)));
     std::string timeText;
     bool allPainted = false;
-    pf_.expectBox({"お待たせ致しました。\rとりあえず完成です。\r重解が気になる方はオプション設定し、\r"
-                   "もう一度解かせてください。\r所要時間は [ 0分 0秒 000 ] です。\r"
-                   "背理法による決定数: 0\r黒マス率 50.00 %\r.00 ms/個\rLevel 1.3",
-                   "ヌボラ 完成", Icon::Information, Buttons::Ok, 0, Answer::Ok, [&] {
-                       timeText = child<QLabel>("lblTime")->text().toStdString();
-                       const Surface& s = w().board()->surface();
-                       allPainted = true;
-                       for (int c = 0; c < 2; ++c)
-                           for (int r = 0; r < 2; ++r)
-                               allPainted &= s.pixel((1 + c) * 20 + 5, (1 + r) * 20 + 5) != kWhite;
-                   }});
+    pf_.expectBox(
+        {.text =
+             "お待たせ致しました。\rとりあえず完成です。\r重解が気になる方はオプション設定し、\r"
+             "もう一度解かせてください。\r所要時間は [ 0分 0秒 000 ] です。\r"
+             "背理法による決定数: 0\r黒マス率 50.00 %\r.00 ms/個\rLevel 1.3",
+         .title = "ヌボラ 完成",
+         .icon = Icon::Information,
+         .buttons = Buttons::Ok,
+         .defaultButton = 0,
+         .answer = Answer::Ok,
+         .whileShown = [&] {
+             timeText = child<QLabel>("lblTime")->text().toStdString();
+             const Surface& s = w().board()->surface();
+             allPainted = true;
+             for (int c = 0; c < 2; ++c)
+                 for (int r = 0; r < 2; ++r)
+                     allPainted &= s.pixel((1 + c) * 20 + 5, (1 + r) * 20 + 5) != kWhite;
+         }});
     w().startCommand();
     EXPECT_EQ(timeText, " 0分 0");
     EXPECT_TRUE(allPainted);
@@ -409,8 +436,12 @@ TEST_F(MainWindowTest, ADropOnTheIdleWindowSolvesAtOnce) {
 TEST_F(MainWindowTest, ADropOnTheMinimisedWindowIsRefused) {
     start();
     w().showMinimized();
-    pf_.expectBox({"アイコン化の時はＤ＆Ｄを受け付けません", "元のサイズに戻してね",
-                   Icon::Exclamation, Buttons::Ok, 0, Answer::Ok, {}});
+    pf_.expectBox({.text = "アイコン化の時はＤ＆Ｄを受け付けません",
+                   .title = "元のサイズに戻してね",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::Ok,
+                   .defaultButton = 0,
+                   .answer = Answer::Ok});
     w().dropFile(save("Frame.kvr", puzzleOf(kFrame)));
     EXPECT_FALSE(w().hasPuzzle());
     QCoreApplication::processEvents();
@@ -423,13 +454,23 @@ TEST_F(MainWindowTest, DifferentSumsAskToPrintTheClueListing) {
     start();
     open(save("Odd.kvr", p));
     const std::string q = "問題に矛盾があります。\r印刷して確認しますか？";
-    pf_.expectBox({q, "問題矛盾です", Icon::Question, Buttons::YesNo, 1, Answer::No, {}});
+    pf_.expectBox({.text = q,
+                   .title = "問題矛盾です",
+                   .icon = Icon::Question,
+                   .buttons = Buttons::YesNo,
+                   .defaultButton = 1,
+                   .answer = Answer::No});
     w().startCommand();
     EXPECT_TRUE(pf_.printer().calls().empty());
     EXPECT_EQ(w().runState(), RunState::Idle);
     EXPECT_TRUE(w().hasPuzzle());  // kept for correction
 
-    pf_.expectBox({q, "問題矛盾です", Icon::Question, Buttons::YesNo, 1, Answer::Yes, {}});
+    pf_.expectBox({.text = q,
+                   .title = "問題矛盾です",
+                   .icon = Icon::Question,
+                   .buttons = Buttons::YesNo,
+                   .defaultButton = 1,
+                   .answer = Answer::Yes});
     w().startCommand();
     const std::vector<std::string> texts = pf_.printer().texts();
     ASSERT_EQ(texts.size(), 13u);
@@ -454,7 +495,12 @@ TEST_F(MainWindowTest, WindowFittingOnSmallScreens) {
         pf_.setScreenSize(screen);
         start();
         open(big);
-        pf_.expectBox({sorry, "ごめんね！", Icon::Exclamation, Buttons::Ok, 0, Answer::Ok, {}});
+        pf_.expectBox({.text = sorry,
+                       .title = "ごめんね！",
+                       .icon = Icon::Exclamation,
+                       .buttons = Buttons::Ok,
+                       .defaultButton = 0,
+                       .answer = Answer::Ok});
         w().startCommand();
         // The clue set is discarded and the editor is back.
         EXPECT_FALSE(w().hasPuzzle());
@@ -485,8 +531,12 @@ TEST_F(MainWindowTest, WindowFittingOnSmallScreens) {
             surfaceWidth = w().board()->surface().width();
             w().newSolve();
         });
-        pf_.expectBox({"サイズが大き過ぎます。\rサイズ変更しますか？", "警 告", Icon::Information,
-                       Buttons::YesNo, 0, Answer::Yes, {}});
+        pf_.expectBox({.text = "サイズが大き過ぎます。\rサイズ変更しますか？",
+                       .title = "警 告",
+                       .icon = Icon::Information,
+                       .buttons = Buttons::YesNo,
+                       .defaultButton = 0,
+                       .answer = Answer::Yes});
         w().startCommand();
         pf_.onPump({});
         EXPECT_EQ(cellInRun, cell) << screen.width;
@@ -512,8 +562,12 @@ TEST_F(MainWindowTest, StoredCellSizeIsSnappedForTheRunAndGivenBack) {
 TEST_F(MainWindowTest, ExitAsksFirstThenReleasesAndRemembersTheFolder) {
     start();
     QSignalSpy ended(&w(), &MainWindow::programEnded);
-    pf_.expectBox({"ヌボラを終了します。", "終了確認", Icon::Information, Buttons::OkCancel, 1,
-                   Answer::Cancel, {}});
+    pf_.expectBox({.text = "ヌボラを終了します。",
+                   .title = "終了確認",
+                   .icon = Icon::Information,
+                   .buttons = Buttons::OkCancel,
+                   .defaultButton = 1,
+                   .answer = Answer::Cancel});
     child<QAction>("mnuEnd")->trigger();
     EXPECT_FALSE(w().ended());
     EXPECT_EQ(ended.count(), 0);
@@ -521,8 +575,12 @@ TEST_F(MainWindowTest, ExitAsksFirstThenReleasesAndRemembersTheFolder) {
 
     // Closing the window asks the same.
     fs::current_path(files_.path());
-    pf_.expectBox({"ヌボラを終了します。", "終了確認", Icon::Information, Buttons::OkCancel, 1,
-                   Answer::Ok, {}});
+    pf_.expectBox({.text = "ヌボラを終了します。",
+                   .title = "終了確認",
+                   .icon = Icon::Information,
+                   .buttons = Buttons::OkCancel,
+                   .defaultButton = 1,
+                   .answer = Answer::Ok});
     w().close();
     EXPECT_TRUE(w().ended());
     EXPECT_EQ(ended.count(), 1);
@@ -549,16 +607,34 @@ TEST_F(MainWindowTest, ExitDuringARunEndsWhenTheRunHasStopped) {
 TEST_F(MainWindowTest, ShutdownCancelledIsStillRefused) {
     start();
     const std::string refused = "Windowsの終了を拒否されました。";
-    pf_.expectBox({"Windowsを終了します。", "Windowsの終了", Icon::Information, Buttons::OkCancel,
-                   1, Answer::Cancel, {}});
-    pf_.expectBox({refused, "Windows 続行", Icon::Exclamation, Buttons::Ok, 0, Answer::Ok, {}});
+    pf_.expectBox({.text = "Windowsを終了します。",
+                   .title = "Windowsの終了",
+                   .icon = Icon::Information,
+                   .buttons = Buttons::OkCancel,
+                   .defaultButton = 1,
+                   .answer = Answer::Cancel});
+    pf_.expectBox({.text = refused,
+                   .title = "Windows 続行",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::Ok,
+                   .defaultButton = 0,
+                   .answer = Answer::Ok});
     child<QAction>("mnuWinEnd")->trigger();
     EXPECT_EQ(pf_.powerOffRequests(), 0);
     EXPECT_EQ(pf_.beeps(), 1);  // the "警告" scene
 
-    pf_.expectBox({"Windowsを終了します。", "Windowsの終了", Icon::Information, Buttons::OkCancel,
-                   1, Answer::Ok, {}});
-    pf_.expectBox({refused, "Windows 続行", Icon::Exclamation, Buttons::Ok, 0, Answer::Ok, {}});
+    pf_.expectBox({.text = "Windowsを終了します。",
+                   .title = "Windowsの終了",
+                   .icon = Icon::Information,
+                   .buttons = Buttons::OkCancel,
+                   .defaultButton = 1,
+                   .answer = Answer::Ok});
+    pf_.expectBox({.text = refused,
+                   .title = "Windows 続行",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::Ok,
+                   .defaultButton = 0,
+                   .answer = Answer::Ok});
     w().shutdownCommand();
     EXPECT_EQ(pf_.powerOffRequests(), 1);
     EXPECT_FALSE(w().ended());
@@ -579,7 +655,12 @@ TEST_F(MainWindowTest, HelpAndAbout) {
     child<QAction>("mnuSearch")->trigger();
     const std::string file = program_.file("kvor.html");
     EXPECT_EQ(pf_.helpRequests(), (std::vector<std::string>{"contents " + file, "index " + file + " "}));
-    pf_.expectBox({aboutText(), "バージョン情報", Icon::Information, Buttons::Ok, 0, Answer::Ok, {}});
+    pf_.expectBox({.text = aboutText(),
+                   .title = "バージョン情報",
+                   .icon = Icon::Information,
+                   .buttons = Buttons::Ok,
+                   .defaultButton = 0,
+                   .answer = Answer::Ok});
     child<QPushButton>("cmdHelp")->click();
 }
 
@@ -649,8 +730,12 @@ TEST_F(MainWindowTest, SaveWritesTheClueSetAndChecksTheName) {
 
     // Another extension is refused and nothing is written.
     pf_.answerFileDialog(platform::FileChoice{files_.file("Copy.txt"), 1});
-    pf_.expectBox({"不正なファイルです", "不正ファイル", Icon::Exclamation, Buttons::Ok, 0,
-                   Answer::Ok, {}});
+    pf_.expectBox({.text = "不正なファイルです",
+                   .title = "不正ファイル",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::Ok,
+                   .defaultButton = 0,
+                   .answer = Answer::Ok});
     w().saveCommand();
     EXPECT_FALSE(fs::exists(files_.file("Copy.txt")));
 
@@ -658,8 +743,12 @@ TEST_F(MainWindowTest, SaveWritesTheClueSetAndChecksTheName) {
     files::Puzzle odd = p;
     odd.rowClue(0, 0) = 4;
     open(save("Odd.kvr", odd));
-    pf_.expectBox({"問題に矛盾がありますが書き込みを行います", "確認", Icon::Exclamation,
-                   Buttons::OkCancel, 0, Answer::Cancel, {}});
+    pf_.expectBox({.text = "問題に矛盾がありますが書き込みを行います",
+                   .title = "確認",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::OkCancel,
+                   .defaultButton = 0,
+                   .answer = Answer::Cancel});
     w().saveCommand();
     EXPECT_EQ(pf_.fileDialogs().size(), 4u);
 }

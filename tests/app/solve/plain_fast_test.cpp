@@ -40,7 +40,7 @@ Outcome solveWith(bool plain, const ClueSet& clues, bool strict) {
     };
     // Long searches are cut short, at the same point in both forms if they agree.
     hooks.stopRequested = [&] { return o.trials.size() >= kTrialLimit; };
-    SolveRun run(clues, RunOptions{strict, 1, 20, nullptr}, hooks);
+    SolveRun run(clues, RunOptions{.strict = strict, .withClueArea = 1, .cellPitch = 20}, hooks);
     o.end = run.run();
     o.grid = gridOf(run.arrays());
     o.hairi = run.search().hairiCount;

@@ -29,7 +29,8 @@ protected:
         hooks.onTrial = [this](int x, int y, std::int16_t c, bool k) {
             trials.push_back({x, y, c, k});
         };
-        run = std::make_unique<SolveRun>(clues, RunOptions{strict, 1, 20, nullptr}, hooks);
+        run = std::make_unique<SolveRun>(
+            clues, RunOptions{.strict = strict, .withClueArea = 1, .cellPitch = 20}, hooks);
         return run->run();
     }
 
@@ -163,7 +164,8 @@ TEST_F(Run, SeededCellOnlyForTheKnownPuzzleAndOnlyWhereTheBoardHasIt) {
     const ClueSet known = make(25, 20, 21);
     ASSERT_EQ(known.rowSum(), 783);
     ASSERT_EQ(known.tateYouso[1], 9);
-    run = std::make_unique<SolveRun>(known, RunOptions{true, 1, 20, nullptr}, hooks);
+    run = std::make_unique<SolveRun>(
+        known, RunOptions{.strict = true, .withClueArea = 1, .cellPitch = 20}, hooks);
     run->run();
     ASSERT_FALSE(atFirstPass.empty());
     EXPECT_EQ(atFirstPass[38 + 20 * 45], 1) << "row 20 and column 38 have clues";
@@ -174,7 +176,8 @@ TEST_F(Run, SeededCellOnlyForTheKnownPuzzleAndOnlyWhereTheBoardHasIt) {
     atFirstPass.clear();
     const ClueSet shortBoard = make(20, 16, 17);
     ASSERT_EQ(shortBoard.rowSum(), 783);
-    run = std::make_unique<SolveRun>(shortBoard, RunOptions{true, 1, 20, nullptr}, hooks);
+    run = std::make_unique<SolveRun>(
+        shortBoard, RunOptions{.strict = true, .withClueArea = 1, .cellPitch = 20}, hooks);
     run->run();
     ASSERT_FALSE(atFirstPass.empty());
     for (int x = 0; x < 45; ++x) EXPECT_EQ(atFirstPass[x + 19 * 45], 1) << x;

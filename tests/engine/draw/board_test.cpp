@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/kvordll.h"
+#include "engine/registered_board.h"
 #include "engine/state.h"
 
 namespace kvor::engine {
@@ -13,35 +14,38 @@ constexpr Rgb kCellBlack = rgb(10, 20, 30);
 constexpr Rgb kCellWhite = rgb(200, 210, 220);
 
 // A registered board of w x h cells with `ys` row-clue and `ts` column-clue positions,
-// drawn on a surface of its own.
-struct Board {
-    int w, h, ys, ts, P;
-    std::vector<std::int16_t> grid, stok, yoko, tate, yokoDone, tateDone, yokoCheck, tateCheck;
-    std::int32_t quiet = 0, changed = 0, contradiction = 0, cross = 0;
+// drawn with its clue areas and tick tables on a surface of its own.
+struct Board : RegisteredBoard {
+    int P;
+    std::int32_t cross = 0;
     Surface dc;
 
-    Board(int w_, int h_, int ys_, int ts_, int pitch)
-        : w(w_), h(h_), ys(ys_), ts(ts_), P(pitch), grid(w * h), stok(w * h), yoko(h * ys),
-          tate(w * ts), yokoDone(h), tateDone(w), yokoCheck(ys * h), tateCheck(w * ts),
+    Board(int w, int h, int ys, int ts, int pitch)
+        : RegisteredBoard({.width = w,
+                           .height = h,
+                           .yokoSlots = ys,
+                           .tateSlots = ts,
+                           .cellPitch = pitch,
+                           .withClueArea = 1,
+                           .checkTables = true}),
+          P(pitch),
           dc((ys + w) * pitch + 1, (ts + h) * pitch + 1) {
-        InitTable(w, h, ys, ts, P, grid.data(), 1, stok.data());
-        Set_YT_Pointer(yoko.data(), tate.data(), yokoDone.data(), tateDone.data());
-        SetPointer(&quiet, &changed, &contradiction, &cross);
-        SetCHECHE(yokoCheck.data(), tateCheck.data());
+        crossFlag = &cross;
+        registerWithEngine();
         Set_hDC(&dc);
         SelObj(kCellBlack, kCellWhite, P);
         SetBitmap(P);
     }
     void rowClues(int r, std::initializer_list<int> clues) {
         int s = 0;
-        for (int v : clues) yoko[r + s++ * h] = static_cast<std::int16_t>(v);
+        for (int v : clues) yokoYouso[r + s++ * height()] = static_cast<std::int16_t>(v);
     }
     void columnClues(int c, std::initializer_list<int> clues) {
         int s = 0;
-        for (int v : clues) tate[c + s++ * w] = static_cast<std::int16_t>(v);
+        for (int v : clues) tateYouso[c + s++ * width()] = static_cast<std::int16_t>(v);
     }
     // Display positions of a row's ticks: row r, position p.
-    std::int16_t& rowTick(int r, int p) { return yokoCheck[p + r * ys]; }
+    std::int16_t& rowTick(int r, int p) { return yokoCheck[p + r * yokoSlots()]; }
 };
 
 class Drawing : public ::testing::Test {
@@ -84,7 +88,7 @@ protected:
 TEST_F(Drawing, CellsAreFilledWithTheirBrushAndUndecidedCellsAreLeftAlone) {
     Board b(3, 2, 1, 1, 8);
     b.dc.clear(rgb(1, 2, 3));  // not cleared to white: undecided cells keep this
-    b.grid = {Black, White, Undecided, Undecided, Black, White};
+    b.blockGrid = {Black, White, Undecided, Undecided, Black, White};
     cPutNumber2();
     EXPECT_TRUE(interiorIs(b, 1, 1, kCellBlack));
     EXPECT_TRUE(interiorIs(b, 2, 1, kCellWhite));
@@ -96,13 +100,13 @@ TEST_F(Drawing, CellsAreFilledWithTheirBrushAndUndecidedCellsAreLeftAlone) {
 
 TEST_F(Drawing, WhileQuietIsMinusOneTheSnapshotIsShown) {
     Board b(2, 1, 1, 1, 6);
-    b.grid = {Black, Black};
-    b.stok = {White, Undecided};
-    b.quiet = -1;
+    b.blockGrid = {Black, Black};
+    b.stokGrid = {White, Undecided};
+    b.quietFlag = -1;
     cPutNumber2();
     EXPECT_TRUE(interiorIs(b, 1, 1, kCellWhite));
     EXPECT_TRUE(interiorIs(b, 2, 1, kWhite));
-    b.quiet = 1;  // only exactly -1 switches grids
+    b.quietFlag = 1;  // only exactly -1 switches grids
     NormalReDraw();
     EXPECT_TRUE(interiorIs(b, 0, 0, kCellBlack));
 }

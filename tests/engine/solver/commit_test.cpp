@@ -25,51 +25,54 @@ protected:
 TEST_F(Commit, DecidesAnUndecidedCell) {
     PutBlock(2, 3, Black);
     EXPECT_EQ(b.at(2, 3), Black);
-    EXPECT_EQ(b.changed, -1);
-    EXPECT_EQ(b.contradiction, 0);
+    EXPECT_EQ(b.changedFlag, -1);
+    EXPECT_EQ(b.contradictionFlag, 0);
 }
 
 TEST_F(Commit, SameValueChangesNothing) {
     b.at(1, 1) = White;
     PutBlock(1, 1, White);
-    EXPECT_EQ(b.changed, 0);
-    EXPECT_EQ(b.contradiction, 0);
+    EXPECT_EQ(b.changedFlag, 0);
+    EXPECT_EQ(b.contradictionFlag, 0);
 }
 
 TEST_F(Commit, OtherValueIsAContradictionAndKeepsTheCell) {
     b.at(1, 1) = White;
     PutBlock(1, 1, Black);
     EXPECT_EQ(b.at(1, 1), White);
-    EXPECT_EQ(b.contradiction, -1);
-    EXPECT_EQ(b.changed, 0);
+    EXPECT_EQ(b.contradictionFlag, -1);
+    EXPECT_EQ(b.changedFlag, 0);
 }
 
 TEST_F(Commit, OutsideTheBoardIsAContradictionAndWritesNothing) {
-    const auto before = b.grid;
+    const auto before = b.blockGrid;
     for (auto [x, y] : {std::pair{5, 0}, {-1, 0}, {0, 4}, {0, -1}}) {
-        b.contradiction = 0;
+        b.contradictionFlag = 0;
         PutBlock(x, y, Black);
-        EXPECT_EQ(b.contradiction, -1) << x << "," << y;
+        EXPECT_EQ(b.contradictionFlag, -1) << x << "," << y;
     }
-    EXPECT_EQ(b.grid, before);
-    EXPECT_EQ(b.changed, 0);
+    EXPECT_EQ(b.blockGrid, before);
+    EXPECT_EQ(b.changedFlag, 0);
 }
 
 TEST_F(Commit, QuietCommitsStillWriteAfterAContradiction) {
-    b.contradiction = -1;
+    b.contradictionFlag = -1;
     PutBlock(0, 0, Black);
     EXPECT_EQ(b.at(0, 0), Black);
 }
 
 TEST_F(Commit, DrawingCommitAfterAContradictionShowsTheBoxAndWritesNothing) {
     Scripted platform;
-    platform.expectBox({"矛盾", "ERROR", platform::Icon::None, platform::Buttons::Ok, {},
-                        platform::Answer::Ok, {}});
-    b.quiet = 0;
-    b.contradiction = -1;
+    platform.expectBox({.text = "矛盾",
+                        .title = "ERROR",
+                        .icon = platform::Icon::None,
+                        .buttons = platform::Buttons::Ok,
+                        .answer = platform::Answer::Ok});
+    b.quietFlag = 0;
+    b.contradictionFlag = -1;
     PutBlock(0, 0, Black);
     EXPECT_EQ(b.at(0, 0), Undecided);
-    EXPECT_EQ(b.changed, -1);
+    EXPECT_EQ(b.changedFlag, -1);
 }
 
 TEST_F(Commit, DrawsTheCellInteriorWithTheClueAreaOffset) {
@@ -78,8 +81,8 @@ TEST_F(Commit, DrawsTheCellInteriorWithTheClueAreaOffset) {
     dc.selectPen(dotted);
     SelObj(rgb(10, 20, 30), rgb(200, 210, 220), 10);
     Set_hDC(&dc);
-    InitTable(5, 4, 2, 1, 10, b.grid.data(), 1, b.stok.data());
-    b.quiet = 0;
+    InitTable(5, 4, 2, 1, 10, b.blockGrid.data(), 1, b.stokGrid.data());
+    b.quietFlag = 0;
 
     PutBlock(1, 0, Black);  // surface cell (3, 1): interior 31..39 x 11..19
     EXPECT_EQ(b.at(1, 0), Black);
@@ -95,7 +98,7 @@ TEST_F(Commit, DrawsTheCellInteriorWithTheClueAreaOffset) {
 }
 
 TEST_F(Commit, DrawingWithoutASurfaceStillWrites) {
-    b.quiet = 0;
+    b.quietFlag = 0;
     PutBlock(4, 3, White);
     EXPECT_EQ(b.at(4, 3), White);
 }
@@ -113,8 +116,8 @@ TEST(ZeroInit, WhitesAndSettlesLinesWithoutClues) {
     EXPECT_EQ(lineText(b.column(4)), "W W W W W");
     EXPECT_EQ(b.yokoDone, (std::vector<std::int16_t>{0, 0, -1, 0, 0}));
     EXPECT_EQ(b.tateDone, (std::vector<std::int16_t>{0, 0, 0, 0, -1}));
-    EXPECT_EQ(b.changed, -1);
-    EXPECT_EQ(b.contradiction, 0);
+    EXPECT_EQ(b.changedFlag, -1);
+    EXPECT_EQ(b.contradictionFlag, 0);
     EXPECT_EQ(b.at(1, 1), Undecided);
 }
 
@@ -122,29 +125,29 @@ TEST(GridCopies, StokCheAndCheMotoCopyTheWholeGrid) {
     engine::resetState();
     Board b(3, 2, 1, 1);
     b.registerAll();
-    b.grid = {-1, 1, 0, 0, 1, -1};
+    b.blockGrid = {-1, 1, 0, 0, 1, -1};
     std::vector<std::int16_t> buffer(6, 7);
     StokChe(buffer.data());
-    EXPECT_EQ(buffer, b.grid);
-    const auto saved = b.grid;
-    b.grid.assign(6, 0);
+    EXPECT_EQ(buffer, b.blockGrid);
+    const auto saved = b.blockGrid;
+    b.blockGrid.assign(6, 0);
     b.registerAll();
     CheMoto(buffer.data());
-    EXPECT_EQ(b.grid, saved);
-    EXPECT_EQ(b.changed, 0);
+    EXPECT_EQ(b.blockGrid, saved);
+    EXPECT_EQ(b.changedFlag, 0);
 }
 
 class Hypothesis : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::resetState();
-        b.grid = {-1, 0, 1, 0, 0, 0};
+        b.blockGrid = {-1, 0, 1, 0, 0, 0};
         b.yokoDone = {-1, 0};
         b.tateDone = {0, -1, 0};
         b.registerAll();
         StokStok(b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
         // The trial decides cells and settles lines.
-        b.grid = {-1, -1, 1, 1, -1, 0};
+        b.blockGrid = {-1, -1, 1, 1, -1, 0};
         b.yokoDone = {-1, -1};
         b.tateDone = {-1, -1, -1};
     }
@@ -160,22 +163,22 @@ protected:
 
 TEST_F(Hypothesis, TrialWithoutContradictionMarksItsBlackCells) {
     restore();
-    EXPECT_EQ(b.grid, (std::vector<std::int16_t>{-1, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(b.blockGrid, (std::vector<std::int16_t>{-1, 0, 1, 0, 0, 0}));
     EXPECT_EQ(b.yokoDone, (std::vector<std::int16_t>{-1, 0}));
     EXPECT_EQ(b.tateDone, (std::vector<std::int16_t>{0, -1, 0}));
     EXPECT_EQ(harmless, (std::vector<std::int16_t>{1, 1, 0, 0, 1, 1}));
-    EXPECT_EQ(b.contradiction, 0);
-    EXPECT_EQ(b.changed, 0);
+    EXPECT_EQ(b.contradictionFlag, 0);
+    EXPECT_EQ(b.changedFlag, 0);
 }
 
 TEST_F(Hypothesis, ContradictedTrialLeavesTheMarks) {
-    b.contradiction = -1;
+    b.contradictionFlag = -1;
     restore();
-    EXPECT_EQ(b.grid, (std::vector<std::int16_t>{-1, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(b.blockGrid, (std::vector<std::int16_t>{-1, 0, 1, 0, 0, 0}));
     EXPECT_EQ(b.yokoDone, (std::vector<std::int16_t>{-1, 0}));
     EXPECT_EQ(b.tateDone, (std::vector<std::int16_t>{0, -1, 0}));
     EXPECT_EQ(harmless, (std::vector<std::int16_t>{0, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(b.contradiction, -1);
+    EXPECT_EQ(b.contradictionFlag, -1);
 }
 
 }  // namespace

@@ -8,26 +8,15 @@
 namespace kvor::testing {
 namespace {
 
-std::vector<std::vector<bool>> pictureOf(const std::vector<std::string>& rows) {
-    std::vector<std::vector<bool>> p;
-    for (const auto& r : rows) {
-        std::vector<bool> line;
-        for (char ch : r) line.push_back(ch == '#');
-        p.push_back(line);
-    }
-    return p;
-}
-
 void expectSolvedAs(const std::vector<std::string>& rows) {
     engine::resetState();
-    const auto picture = pictureOf(rows);
-    Board b = Board::fromPicture(picture);
+    Board b = Board::fromPicture(rows);
     b.registerAll();
     ZeroInit();
     solveByPasses(b);
-    EXPECT_EQ(b.contradiction, 0);
+    EXPECT_EQ(b.contradictionFlag, 0);
     EXPECT_TRUE(b.solved());
-    for (int r = 0; r < b.height; ++r) {
+    for (int r = 0; r < b.height(); ++r) {
         std::string got;
         for (BlockState v : b.row(r)) got += v == engine::Black ? '#' : v == engine::White ? '.' : '?';
         EXPECT_EQ(got, rows[r]) << "row " << r;
@@ -61,14 +50,14 @@ TEST(WholeGrid, TenByTenWithAnEmptyRow) {
 
 TEST(WholeGrid, SecondPassIsNeededAndFindsNothingWrong) {
     engine::resetState();
-    Board b = Board::fromPicture(pictureOf({"#.#.#", ".###.", "##.##", ".###.", "#.#.#"}));
+    Board b = Board::fromPicture({"#.#.#", ".###.", "##.##", ".###.", "#.#.#"});
     b.registerAll();
     ZeroInit();
     EXPECT_GT(solveByPasses(b), 1);
-    EXPECT_EQ(b.contradiction, 0);
-    b.contradiction = 0;
+    EXPECT_EQ(b.contradictionFlag, 0);
+    b.contradictionFlag = 0;
     cShoukyoCheckReturn();
-    EXPECT_EQ(b.contradiction, 0);
+    EXPECT_EQ(b.contradictionFlag, 0);
 }
 
 }  // namespace

@@ -15,28 +15,22 @@
 namespace kvor::testing {
 namespace {
 
-using Picture = std::vector<std::vector<bool>>;
-
-Picture randomPicture(unsigned seed, int side) {
+Picture seededPicture(unsigned seed, int side) {
     std::mt19937 rng(seed);
-    std::bernoulli_distribution black(0.35);
-    Picture p(side, std::vector<bool>(side));
-    for (auto& row : p)
-        for (int c = 0; c < side; ++c) row[c] = black(rng);
-    return p;
+    return testing::randomPicture(rng, side, side, 0.35);
 }
 
 // Writes the clues of `p` into the board's tables in place (the slot counts stay).
 void setClues(Board& b, const Picture& p) {
-    for (int r = 0; r < b.height; ++r) b.setRowClues(r, runsOf(Board::lineOf(p, r, true)));
-    for (int c = 0; c < b.width; ++c) b.setColumnClues(c, runsOf(Board::lineOf(p, c, false)));
+    for (int r = 0; r < b.height(); ++r) b.setRowClues(r, rowRuns(p, r));
+    for (int c = 0; c < b.width(); ++c) b.setColumnClues(c, columnRuns(p, c));
 }
 
 void clearGrid(Board& b) {
-    std::fill(b.grid.begin(), b.grid.end(), 0);
+    std::fill(b.blockGrid.begin(), b.blockGrid.end(), 0);
     std::fill(b.yokoDone.begin(), b.yokoDone.end(), 0);
     std::fill(b.tateDone.begin(), b.tateDone.end(), 0);
-    b.contradiction = 0;
+    b.contradictionFlag = 0;
 }
 
 // The whole visible state after each step of a script of passes and outside changes.
@@ -44,7 +38,7 @@ std::vector<std::string> script(bool plain) {
     engine::resetState();
     engine::setPlainSolver(plain);
     const int side = 20;
-    const Picture first = randomPicture(11, side), second = randomPicture(12, side);
+    const Picture first = seededPicture(11, side), second = seededPicture(12, side);
     Board b(side, side, 10, 10);
     setClues(b, first);
     b.registerAll();
@@ -52,27 +46,27 @@ std::vector<std::string> script(bool plain) {
     auto passes = [&] {
         solveByPasses(b);
         std::string s;
-        for (BlockState v : b.grid) s += cellChar(v);
+        for (BlockState v : b.blockGrid) s += cellChar(v);
         for (auto d : b.yokoDone) s += d ? '1' : '0';
         for (auto d : b.tateDone) s += d ? '1' : '0';
-        s += b.contradiction ? " contradiction" : "";
+        s += b.contradictionFlag ? " contradiction" : "";
         trace.push_back(s);
     };
     ZeroInit();
     passes();
 
     // A guess written straight into the grid, then the grid put back (as a hint does).
-    std::vector<std::int16_t> saved(b.grid.size());
+    std::vector<std::int16_t> saved(b.blockGrid.size());
     StokChe(saved.data());
     const auto yokoDone = b.yokoDone, tateDone = b.tateDone;
     int open = 0;
-    for (auto& v : b.grid)
+    for (auto& v : b.blockGrid)
         if (v == 0 && open++ % 3 == 0) v = engine::Black;
     passes();
     CheMoto(saved.data());
     b.yokoDone = yokoDone;
     b.tateDone = tateDone;
-    b.contradiction = 0;
+    b.contradictionFlag = 0;
     passes();
 
     // Other clues in the same tables, seen by a new solve only.

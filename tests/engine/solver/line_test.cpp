@@ -1,6 +1,7 @@
 // Line examples on a one-row board and, transposed, on a one-column board: each case runs
 // one routine and checks the cells and flags it leaves.
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,9 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
+// Each case runs by its name, as <group>/LineCases.AsRow/<name> (or AsColumn).
+std::string caseName(const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; }
+
 class LineCases : public ::testing::TestWithParam<LineCase> {
 protected:
     void SetUp() override { engine::resetState(); }
@@ -47,7 +51,7 @@ protected:
         const auto cells = parseCells(c.before);
         const int n = static_cast<int>(cells.size());
         const int slots = std::max<int>(1, static_cast<int>(c.clues.size()));
-        Board b = asRow ? Board(n, 1, slots, 1) : Board(1, n, 1, slots);
+        Board b(asRow ? n : 1, asRow ? 1 : n, asRow ? slots : 1, asRow ? 1 : slots);
         if (asRow) {
             b.setRowClues(0, c.clues);
             for (auto& d : b.tateDone) d = -1;
@@ -55,13 +59,13 @@ protected:
             b.setColumnClues(0, c.clues);
             for (auto& d : b.yokoDone) d = -1;
         }
-        b.grid.assign(cells.begin(), cells.end());
+        b.blockGrid.assign(cells.begin(), cells.end());
         b.registerAll();
 
         c.run(asRow);
 
         EXPECT_EQ(lineText(asRow ? b.row(0) : b.column(0)), lineText(parseCells(c.after)));
-        EXPECT_EQ(b.contradiction, c.contradiction ? -1 : 0);
+        EXPECT_EQ(b.contradictionFlag, c.contradiction ? -1 : 0);
         const std::int16_t done = asRow ? b.yokoDone[0] : b.tateDone[0];
         if (c.settled == Settled::Yes) {
             EXPECT_EQ(done, -1);
@@ -88,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TooManyBlacks", settle(), {1}, "BUB", "BUB", true, kNo},
         LineCase{"TooManyWhites", settle(), {2}, "WUW", "WUW", true, kNo},
         LineCase{"RunAtTheEnd", settle(), {1, 2}, "BWUB", "BWBB", false, kYes},
-        LineCase{"MoreRunsThanSlots", settle(), {2}, "BWBUU", "BWBWW", true, kNo}));
+        LineCase{"MoreRunsThanSlots", settle(), {2}, "BWBUU", "BWBWW", true, kNo}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     MoreHalf, LineCases,
@@ -101,14 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"RunFromTheRightEdge", tech(MoreHalf), {1, 3}, "UUUUUUB", "UUUWBBB"},
         LineCase{"SingleUndecidedSettles", tech(MoreHalf), {2, 1}, "BBWUW", "BBWBW", false,
                  kYes},
-        LineCase{"ClueDoesNotFit", tech(MoreHalf), {4}, "UUWUU", "UUWUU", true}));
+        LineCase{"ClueDoesNotFit", tech(MoreHalf), {4}, "UUWUU", "UUWUU", true}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     YousoSu, LineCases,
     ::testing::Values(
         LineCase{"OneGroupOneClue", tech(cYousoSu), {4}, "UUUBUUUUUU", "UUUBUUUWWW"},
         LineCase{"TwoGroupsTwoClues", tech(cYousoSu), {1, 1}, "UUBUUUUBUU", "WWBWWWWBWW"},
-        LineCase{"MoreClueThanGroups", tech(cYousoSu), {1, 1}, "UUBUUUUUUU", "UUBUUUUUUU"}));
+        LineCase{"MoreClueThanGroups", tech(cYousoSu), {1, 1}, "UUBUUUUUUU", "UUBUUUUUUU"}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     HashiKara, LineCases,
@@ -118,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BlockBelongsToFirstClue", tech(cHashiKara), {3, 2}, "UUBBUUUUUU",
                  "WUBBUUUUUU"},
         LineCase{"WhiteFirstSkipsTheLine", tech(cHashiKara), {2, 2}, "UWBUUUUU",
-                 "UWBUUUUU"}));
+                 "UWBUUUUU"}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     TwoYou, LineCases,
@@ -126,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"SingleFirstClueGap", tech(cTwoYou), {1, 3}, "UUBUUUUUUU", "UWBUUUUUUU"},
         LineCase{"SecondClueExtent", tech(cTwoYou), {2, 3}, "UBUUBUUUUUUU",
                  "UBUUBBUUUUUU"},
-        LineCase{"OneOpenClueLeftAlone", tech(cTwoYou), {3}, "UUBUU", "UUBUU"}));
+        LineCase{"OneOpenClueLeftAlone", tech(cTwoYou), {3}, "UUBUU", "UUBUU"}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     MaxElement, LineCases,
@@ -134,20 +143,23 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CompleteBlockBounded", tech(cMaxElement), {3, 1}, "UBBBUUUUUU",
                  "WBBBWUUUUU"},
         LineCase{"GapWouldJoinTooLong", tech(cMaxElement), {2, 2}, "UBUBUUUUUU",
-                 "UBWBUUUUUU"}));
+                 "UBWBUUUUUU"}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     MinElement, LineCases,
     ::testing::Values(
         LineCase{"ReachFromTheWhite", tech(cMinElement), {4, 1}, "WUBUUUUUUU", "WUBBBUUUUU"},
         LineCase{"DecidedEndRestartsTheLine", tech(cMinElement), {6}, "UUBUUU", "BBBBBB",
-                 false, kYes}));
+                 false, kYes}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     NoMid, LineCases,
     ::testing::Values(
         LineCase{"ShortStretchWhite", tech(cNoMid), {3, 3}, "UUWUUUWUUU", "WWWUUUWUUU"},
-        LineCase{"StretchWithBlackKept", tech(cNoMid), {2, 2}, "UBWUWUUUUU", "UBWWWUUUUU"}));
+        LineCase{"StretchWithBlackKept", tech(cNoMid), {2, 2}, "UBWUWUUUUU", "UBWWWUUUUU"}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     MoreMoreHalf, LineCases,
@@ -155,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"OwnedBlockSplitsTheWindow", tech(cMoreMoreHalf), {2, 3, 2}, "UUUWBBBWUUUU",
                  "UBUWBBBWUUUU"},
         LineCase{"PartDownToOneCellBesideAnOpenRun", tech(cMoreMoreHalf), {1, 1, 2, 5},
-                 "UUWBWBBWWBBBBBU", "UUWBWBBWWBBBBBW"}));
+                 "UUWBWBBWWBBBBBU", "UUWBWBBWWBBBBBW"}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCheck, LineCases,
@@ -171,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"MoreRunsThanClues", tech(cShoukyoCheckReturn), {1}, "BWBWUUUU",
                  "BWBWUUUU", true},
         LineCase{"OnlyMiddleDecided", tech(cShoukyoCheckReturn), {1, 1}, "UUWBBWUUUU",
-                 "UUWBBWUUUU"}));
+                 "UUWBBWUUUU"}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Hashi, LineCases,
@@ -182,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"RunReachingTheEdge", hashi(1), {3}, "BBUUUU", "BBBWUU", false, kNo},
         LineCase{"RunDoesNotFit", hashi(3), {2, 3}, "BBWBU", "BBWBU", false, kNo},
         LineCase{"MoreRunsThanClues", hashi(3), {2}, "BBWBUU", "BBWBUU", false, kNo},
-        LineCase{"MoreRunsThanCluesOnTheRight", hashi(1), {1}, "UBWB", "UBWB", false, kNo}));
+        LineCase{"MoreRunsThanCluesOnTheRight", hashi(1), {1}, "UBWB", "UBWB", false, kNo}),
+    caseName);
 
 // clueRange on a window given by hand (the line window steps would first complete a run
 // that touches an end).
@@ -191,28 +206,29 @@ protected:
     void SetUp() override { engine::resetState(); }
     engine::Line row(const std::vector<int>& clues, const char* cells) {
         const auto parsed = parseCells(cells);
-        b = Board(static_cast<int>(parsed.size()), 1, static_cast<int>(clues.size()), 1);
+        Board& b = board.emplace(static_cast<int>(parsed.size()), 1,
+                                 static_cast<int>(clues.size()), 1);
         b.setRowClues(0, clues);
-        b.grid.assign(parsed.begin(), parsed.end());
+        b.blockGrid.assign(parsed.begin(), parsed.end());
         b.registerAll();
         return engine::rowLine(0);
     }
-    Board b{1, 1, 1, 1};
+    std::optional<Board> board;
 };
 
 TEST_F(ClueRange, UnreachableUndecidedCellBecomesWhite) {
     const engine::Line line = row({2}, "UBUUUU");
     engine::Range r;
     EXPECT_TRUE(engine::clueRange(line, engine::Window{0, 5, 0, 0, 0}, 5, r));
-    EXPECT_EQ(lineText(b.row(0)), "U B U U U W");
-    EXPECT_EQ(b.contradiction, 0);
+    EXPECT_EQ(lineText(board->row(0)), "U B U U U W");
+    EXPECT_EQ(board->contradictionFlag, 0);
 }
 
 TEST_F(ClueRange, BlockTouchingAnEndIsAContradiction) {
     const engine::Line line = row({3}, "BBUUU");
     engine::Range r;
     EXPECT_FALSE(engine::clueRange(line, engine::Window{2, 4, 0, 0, 0}, 0, r));
-    EXPECT_EQ(b.contradiction, -1);
+    EXPECT_EQ(board->contradictionFlag, -1);
 }
 
 TEST_F(ClueRange, NamesTheOnlyOwner) {
@@ -227,7 +243,7 @@ TEST_F(ClueRange, WhiteCellHasNoRange) {
     const engine::Line line = row({1}, "UWU");
     engine::Range r;
     EXPECT_FALSE(engine::clueRange(line, engine::Window{0, 2, 0, 0, 0}, 1, r));
-    EXPECT_EQ(b.contradiction, 0);
+    EXPECT_EQ(board->contradictionFlag, 0);
 }
 
 }  // namespace

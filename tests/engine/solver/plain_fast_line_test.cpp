@@ -39,14 +39,15 @@ std::string afterCalls(void (*technique)(), const std::vector<int>& clues,
     Board b(n, 1, static_cast<int>(clues.size()), 1);
     b.setRowClues(0, clues);
     std::fill(b.tateDone.begin(), b.tateDone.end(), -1);  // only the row is open
-    b.grid = cells;
+    b.blockGrid = cells;
     b.registerAll();
     std::string trace;
     for (int k = 0; k < calls; ++k) {
-        b.changed = 0;
+        b.changedFlag = 0;
         technique();
         trace += lineText(b.row(0)) + (b.yokoDone[0] ? " settled" : "") +
-                 (b.changed ? " changed" : "") + (b.contradiction ? " contradiction" : "") + ";";
+                 (b.changedFlag ? " changed" : "") + (b.contradictionFlag ? " contradiction" : "") +
+                 ";";
     }
     return trace;
 }

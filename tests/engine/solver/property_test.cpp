@@ -9,36 +9,24 @@
 #include "engine/kvordll.h"
 #include "engine/state.h"
 #include "tests/engine/solver/board.h"
+#include "tests/support/pictures.h"
 
 namespace kvor::testing {
 namespace {
 
-using Picture = std::vector<std::vector<bool>>;
-
-Picture randomPicture(std::mt19937& rng, int w, int h, double density) {
-    std::bernoulli_distribution black(density);
-    Picture p(h, std::vector<bool>(w));
-    for (auto& row : p)
-        for (int c = 0; c < w; ++c) row[c] = black(rng);
-    return p;
-}
-
 std::string describe(const Picture& p) {
     std::ostringstream os;
-    for (auto& row : p) {
-        for (bool b : row) os << (b ? '#' : '.');
-        os << '\n';
-    }
+    for (const std::string& row : p) os << row << '\n';
     return os.str();
 }
 
 // Every decided cell agrees with the picture.
 bool agrees(const Board& b, const Picture& p, std::string& where) {
-    for (int r = 0; r < b.height; ++r) {
-        for (int c = 0; c < b.width; ++c) {
-            const BlockState v = b.grid[c + r * b.width];
+    for (int r = 0; r < b.height(); ++r) {
+        for (int c = 0; c < b.width(); ++c) {
+            const BlockState v = b.blockGrid[c + r * b.width()];
             if (v == engine::Undecided) continue;
-            if ((v == engine::Black) != p[r][c]) {
+            if ((v == engine::Black) != (p[r][c] == '#')) {
                 where = "cell " + std::to_string(c) + "," + std::to_string(r);
                 return false;
             }
@@ -54,13 +42,13 @@ bool settledLinesHold(const Board& b, std::string& where) {
             if (v != engine::Black && v != engine::White) return false;
         return runsOf(cells) == clues;
     };
-    for (int r = 0; r < b.height; ++r) {
+    for (int r = 0; r < b.height(); ++r) {
         if (b.yokoDone[r] && !holds(b.row(r), b.rowClues(r))) {
             where = "row " + std::to_string(r) + ": " + lineText(b.row(r));
             return false;
         }
     }
-    for (int c = 0; c < b.width; ++c) {
+    for (int c = 0; c < b.width(); ++c) {
         if (b.tateDone[c] && !holds(b.column(c), b.columnClues(c))) {
             where = "column " + std::to_string(c) + ": " + lineText(b.column(c));
             return false;
@@ -93,16 +81,17 @@ TEST_F(RandomPictures, PassesNeverContradictAPicture) {
                 ZeroInit();
                 std::string where;
                 for (int pass = 0; pass < 500; ++pass) {
-                    b.changed = 0;
-                    techniquePass();
-                    ASSERT_EQ(b.contradiction, 0) << "pass " << pass << "\n" << describe(picture);
+                    b.changedFlag = 0;
+                    engine::techniquePass();
+                    ASSERT_EQ(b.contradictionFlag, 0)
+                        << "pass " << pass << "\n" << describe(picture);
                     ASSERT_TRUE(agrees(b, picture, where))
                         << where << " after pass " << pass << "\n" << describe(picture);
                     ASSERT_TRUE(settledLinesHold(b, where)) << where << "\n" << describe(picture);
-                    if (!b.changed) break;
+                    if (!b.changedFlag) break;
                 }
                 cShoukyoCheckReturn();
-                ASSERT_EQ(b.contradiction, 0) << describe(picture);
+                ASSERT_EQ(b.contradictionFlag, 0) << describe(picture);
             }
         }
     }
@@ -118,19 +107,19 @@ TEST_F(RandomPictures, SettledLinesHoldWithWrongCellsPlanted) {
                 Board b = Board::fromPicture(picture);
                 b.registerAll();
                 ZeroInit();
-                for (int r = 0; r < b.height; ++r) {
-                    for (int c = 0; c < b.width; ++c) {
+                for (int r = 0; r < b.height(); ++r) {
+                    for (int c = 0; c < b.width(); ++c) {
                         if (b.at(c, r) != engine::Undecided || !reveal(rng)) continue;
-                        const bool black = picture[r][c] != flip(rng);
+                        const bool black = (picture[r][c] == '#') != flip(rng);
                         b.at(c, r) = black ? engine::Black : engine::White;
                     }
                 }
                 std::string where;
                 for (int pass = 0; pass < 500; ++pass) {
-                    b.changed = 0;
-                    techniquePass();
+                    b.changedFlag = 0;
+                    engine::techniquePass();
                     ASSERT_TRUE(settledLinesHold(b, where)) << where << "\n" << describe(picture);
-                    if (!b.changed) break;
+                    if (!b.changedFlag) break;
                 }
             }
         }

@@ -1,9 +1,12 @@
 #include "platform/testing/scripted_platform.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "tests/support/scripted.h"
 
 namespace kvor::platform {
 namespace {
@@ -21,8 +24,12 @@ TEST(ScriptedPlatform, AnswersFromTheScriptAndRecordsExactTexts) {
     std::vector<std::string> failures;
     {
         ScriptedPlatform pf([&](const std::string& f) { failures.push_back(f); });
-        pf.expectBox({"ヌボラを終了します。", "終了", Icon::Question, Buttons::OkCancel, 0,
-                      Answer::Cancel, {}});
+        pf.expectBox({.text = "ヌボラを終了します。",
+                      .title = "終了",
+                      .icon = Icon::Question,
+                      .buttons = Buttons::OkCancel,
+                      .defaultButton = 0,
+                      .answer = Answer::Cancel});
         pf.expectBox("矛盾", "ERROR");
         EXPECT_EQ(messageBox("ヌボラを終了します。", "終了", Icon::Question, Buttons::OkCancel),
                   Answer::Cancel);
@@ -38,7 +45,12 @@ TEST(ScriptedPlatform, ReportsDifferencesUnexpectedAndMissingBoxes) {
     std::vector<std::string> failures;
     {
         ScriptedPlatform pf([&](const std::string& f) { failures.push_back(f); });
-        pf.expectBox({"一行目\r二行目", "題", Icon::Stop, Buttons::Ok, 0, Answer::Ok, {}});
+        pf.expectBox({.text = "一行目\r二行目",
+                      .title = "題",
+                      .icon = Icon::Stop,
+                      .buttons = Buttons::Ok,
+                      .defaultButton = 0,
+                      .answer = Answer::Ok});
         pf.expectBox("never", "shown");
         messageBox("一行目\r二行目", "題", Icon::Exclamation);
         pf.verifyAllShown();
@@ -48,6 +60,40 @@ TEST(ScriptedPlatform, ReportsDifferencesUnexpectedAndMissingBoxes) {
     EXPECT_NE(failures[0].find("icon should be stop"), std::string::npos) << failures[0];
     EXPECT_NE(failures[1].find("\"never\""), std::string::npos) << failures[1];
     EXPECT_NE(failures[2].find("unexpected box \"extra\""), std::string::npos) << failures[2];
+}
+
+TEST(ScriptedPlatform, NamesTheLineThatExpectedAWrongOrMissingBox) {
+    std::vector<unsigned> lines;
+    unsigned wrongLine = 0, missingLine = 0;
+    {
+        ScriptedPlatform pf(
+            ScriptedPlatform::FailureAt([&](const std::string&, const std::source_location& where) {
+                lines.push_back(where.line());
+            }));
+        wrongLine = __LINE__ + 1;
+        pf.expectBox({.text = "a", .title = "b", .icon = Icon::Stop});
+        missingLine = __LINE__ + 1;
+        pf.expectBox("never", "shown");
+        messageBox("a", "b");
+        pf.verifyAllShown();
+        messageBox("extra", "box");  // nobody's line
+    }
+    EXPECT_EQ(lines, (std::vector<unsigned>{wrongLine, missingLine, 0}));
+}
+
+TEST(ScriptedForGoogleTest, ReportsAMissingBoxAtTheLineThatExpectedIt) {
+    ::testing::TestPartResultArray results;
+    int line = 0;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        kvor::testing::Scripted s;
+        line = __LINE__ + 1;
+        s.expectBox("never", "shown");
+    }
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results.GetTestPartResult(0).line_number(), line);
+    EXPECT_STREQ(results.GetTestPartResult(0).file_name(), __FILE__);
 }
 
 TEST(ScriptedPlatform, FakeClockPumpsAndBusyPointer) {
