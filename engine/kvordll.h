@@ -18,62 +18,97 @@
 extern "C" {
 
 // --- frame ---
+// Creates the drawing objects (dotted pen, digit sheets, highlight tile) and empties the
+// dialogs' remembered names.
 KVOR_EXPORT void DllInit();
+// Deletes what DllInit and SelObj created.
 KVOR_EXPORT void DllRelease();
+// Answers its argument: the program's check that the library is there.
 KVOR_EXPORT std::int32_t TestDll(std::int32_t value);
+// Answers 352, the library's version check.
 KVOR_EXPORT std::int32_t Test2Dll();
 
 // --- registration ---
+// Registers the board's sizes, pitch, grid, clue-area flag and saved (stok) grid.
 KVOR_EXPORT void InitTable(std::int32_t width, std::int32_t height, std::int32_t yokoSlots,
                            std::int32_t tateSlots, std::int32_t cellPitch,
                            std::int16_t* blockGrid, std::int32_t withClueArea,
                            std::int16_t* stokGrid);
+// Registers the clue tables (youso) and settled flags of rows (yoko) and columns (tate).
 KVOR_EXPORT void Set_YT_Pointer(std::int16_t* yokoYouso, std::int16_t* tateYouso,
                                 std::int16_t* yokoDone, std::int16_t* tateDone);
+// Registers the four flags the engine writes -1 into.
 KVOR_EXPORT void SetPointer(std::int32_t* quietFlag, std::int32_t* changedFlag,
                             std::int32_t* contradictionFlag, std::int32_t* crossFlag);
+// Registers the tick tables of the rows' and columns' clue numbers.
 KVOR_EXPORT void SetCHECHE(std::int16_t* yokoCheck, std::int16_t* tateCheck);
 // Names (an opaque tag) who made the registration now in force, or null for nobody; the
 // registration routines above leave it alone. Kept for engine::RegisteredBoard.
 KVOR_EXPORT void SetRegistrant(const void* owner);
 KVOR_EXPORT const void* GetRegistrant();
+// Registers the enlarged clue windows' surfaces and the left edge of the column one.
 KVOR_EXPORT void SetYousoPutValue(kvor::Surface* yokoYousoDC, kvor::Surface* tateYousoDC,
                                   std::int32_t tateYousoLeft);
+// The surface all board drawing goes to.
 KVOR_EXPORT void Set_hDC(kvor::Surface* surface);
+// New brushes for black and white cells; sets the pitch.
 KVOR_EXPORT void SelObj(kvor::Rgb black, kvor::Rgb white, std::int32_t cellPitch);
+// Selects the digit sheet that suits the pitch; sets the pitch.
 KVOR_EXPORT void SetBitmap(std::int32_t cellPitch);
 
 // --- window surfaces ---
+// Remembers the main window's surface and gives it the black brush.
 KVOR_EXPORT void cMainLoad(kvor::Surface* surface);
+// Gives the main window's surface the black brush again.
 KVOR_EXPORT void cMainBrushInit();
+// Gives the main window's surface back the brush it had before cMainLoad.
 KVOR_EXPORT void cUnloadMain();
+// The same as cMainLoad for the hand window.
 KVOR_EXPORT void cHandLoad(kvor::Surface* surface);
+// Gives the hand window's surface back its brush.
 KVOR_EXPORT void cUnloadHand();
+// The same two for the creation canvas (Mouse).
 KVOR_EXPORT void cMouseLoad(kvor::Surface* surface);
 KVOR_EXPORT void cUnloadMouse();
 
 // --- highlight colour ---
+// Paints the highlight tile (the XOR cell) in a colour.
 KVOR_EXPORT void SetXorColor(kvor::Rgb colour);
+// The highlight tile's colour.
 KVOR_EXPORT kvor::Rgb GetXorColor();
 
 // --- cell markers ---
+// Marks (on) or clears a cell proved by contradiction (hairi) with the highlight tile.
 KVOR_EXPORT void cHairi(std::int32_t x, std::int32_t y, std::int32_t withClueArea,
                         std::int32_t on);
+// Inverts the interior of surface cell (x, y): the search's trial cell.
 KVOR_EXPORT void PutCheck(std::int32_t x, std::int32_t y);
 
 // --- board and clue drawing ---
+// Draws the whole board: grid lines, clue numbers, cells.
 KVOR_EXPORT void cPutNumber2();
+// The same, with the clue numbers ticked as the given tick tables say.
 KVOR_EXPORT void cPutNumber3(std::int16_t* yokoCheck, std::int16_t* tateCheck);
+// Paints one surface cell's interior as a cell value.
 KVOR_EXPORT void PutBlock2(std::int32_t cx, std::int32_t cy, std::int32_t value);
+// Redraws the clue numbers of a column and a row without the pointer highlight (mm*).
 KVOR_EXPORT void mmPut(std::int32_t column, std::int32_t row);
+// Tints the clue cells of a column and a row: the pointer highlight.
 KVOR_EXPORT void mmGreen(std::int32_t column, std::int32_t row);
+// Tints the clue cells of one row (isRow) or one column.
 KVOR_EXPORT void mmGreenOneSide(std::int32_t index, std::int32_t isRow);
+// Tints one clue cell.
 KVOR_EXPORT void mmGreenOne(std::int32_t cx, std::int32_t cy);
+// Draws one clue number in a clue cell, ticked or not.
 KVOR_EXPORT void mmPutOne(std::int32_t cx, std::int32_t cy, std::int32_t number,
                           std::int32_t ticked);
+// Draws one clue number in a clue cell, unticked.
 KVOR_EXPORT void cLoadBitmap(std::int32_t cx, std::int32_t cy, std::int32_t number);
+// Draws a column's and a row's clues into the enlarged clue windows.
 KVOR_EXPORT void YousoPutPut(std::int32_t column, std::int32_t row);
+// Repaints every cell of the board from the grid.
 KVOR_EXPORT void NormalReDraw();
+// Repaints the creation canvas from its grid (fixed row pitch).
 KVOR_EXPORT void MouseReDraw();
 
 // --- standard dialogs ---
@@ -88,6 +123,7 @@ KVOR_EXPORT void MouseReDraw();
 // by the dialog itself; a PATH_MAX buffer takes every path.
 KVOR_EXPORT std::int32_t cFOpen(void* owner, char* buffer, std::int32_t bufferSize,
                                 std::int32_t mode);
+// The save dialog for puzzle or creation files.
 KVOR_EXPORT std::int32_t cFSave(void* owner, char* buffer, std::int32_t bufferSize,
                                 std::int32_t mode);
 // 1 with the chosen colour written back, 0 when cancelled (colour unchanged).

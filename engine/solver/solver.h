@@ -18,13 +18,21 @@ KVOR_EXPORT void StokChe(std::int16_t* buffer);
 KVOR_EXPORT void CheMoto(std::int16_t* buffer);
 
 // --- the eight techniques of a pass, in pass order ---
+// Overlap: the cells a clue covers both placed leftmost and rightmost are black.
 KVOR_EXPORT void MoreHalf();
+// Clue count (youso su): as many black groups as open clues, matched one by one.
 KVOR_EXPORT void cYousoSu();
+// Edge block (hashi kara): the first black block from an end belongs to the first clue.
 KVOR_EXPORT void cHashiKara();
+// Two clues (two you): the first two open clues at each end of the line.
 KVOR_EXPORT void cTwoYou();
+// Longest clue: a block as long as the longest clue that can own it is closed.
 KVOR_EXPORT void cMaxElement();
+// Shortest clue: a block against a wall grows to the shortest clue that can own it.
 KVOR_EXPORT void cMinElement();
+// Short gap (no mid): a gap shorter than every clue that could go there is white.
 KVOR_EXPORT void cNoMid();
+// Owned block: a lone block's one owner splits the line into two windows.
 KVOR_EXPORT void cMoreMoreHalf();
 
 // Raises contradictionFlag when a closed run near a line's end differs from its clue.
