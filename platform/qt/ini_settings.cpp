@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/file_io.h"
+
 namespace kvor::platform {
 
 namespace ini {
@@ -247,22 +249,23 @@ QString because(const QString& what, const QString& system) {
 // The whole file; empty text when it does not exist; nothing (and why in `problem`) when it
 // exists but cannot be read or is too large to be ours.
 std::optional<std::string> readWhole(const QString& path, QString* problem = nullptr) {
-    QFile file(path);
-    if (!file.exists()) return std::string();
+    if (!QFileInfo::exists(path)) return std::string();
     const auto refused = [problem](const QString& why) -> std::optional<std::string> {
         if (problem) *problem = why;
         return std::nullopt;
     };
-    const QString tooLarge = QStringLiteral("%1 バイトを超えるため、読み書きしません")
-                                 .arg(IniSettings::kMaxFileBytes);
-    if (!file.open(QIODevice::ReadOnly))
-        return refused(because(QStringLiteral("読み込めません"), file.errorString()));
-    if (file.size() > IniSettings::kMaxFileBytes) return refused(tooLarge);
-    const QByteArray bytes = file.read(IniSettings::kMaxFileBytes + 1);
-    if (bytes.size() > IniSettings::kMaxFileBytes) return refused(tooLarge);
-    if (file.error() != QFileDevice::NoError)
-        return refused(because(QStringLiteral("読み込めません"), file.errorString()));
-    return bytes.toStdString();
+    // Through the reader that takes only regular files, so a FIFO in the settings' place
+    // cannot hold up the start.
+    std::string bytes;
+    const text::FileResult r = text::readFile(QFile::encodeName(path).toStdString(), bytes,
+                                              static_cast<std::size_t>(IniSettings::kMaxFileBytes));
+    if (r.error == EFBIG)
+        return refused(QStringLiteral("%1 バイトを超えるため、読み書きしません")
+                           .arg(IniSettings::kMaxFileBytes));
+    if (!r.ok)
+        return refused(because(QStringLiteral("読み込めません"),
+                               QString::fromLocal8Bit(std::strerror(r.error))));
+    return bytes;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "tests/support/fifo.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -132,6 +133,14 @@ TEST_F(IniStore, WhatItCannotReadOrNameIsNeverWritten) {
     QDir().mkpath(path);  // a folder where the file should be
     EXPECT_FALSE(store.write("Kvor", "Menu", "Path", "/x"));
     QDir().rmdir(path);
+    {
+        // A FIFO in the file's place is refused at once instead of holding up the start.
+        testing::Fifo fifo(path.toStdString());
+        EXPECT_EQ(store.read("Kvor", "Menu", "Path", "?"), "?");
+        EXPECT_FALSE(store.write("Kvor", "Menu", "Path", "/x"));
+        EXPECT_FALSE(fifo.opened());
+    }
+    QFile::remove(path);
     for (const auto& [section, key] : {std::pair<std::string, std::string>{"Me]nu", "Path"},
                                        {"Menu", "Pa=th"},
                                        {"Menu", " Path"},
