@@ -2,9 +2,9 @@
 // routine reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -32,10 +32,15 @@ TEST(HelpDocument, ListsExactlyTheFileTypesTheProgramOpens) {
     const std::string files = section(helpDocument(), "files");
     ASSERT_FALSE(files.empty());
     std::set<std::string> listed;
-    const std::regex bold("<b>([A-Z0-9]{3})</b>");
-    for (auto it = std::sregex_iterator(files.begin(), files.end(), bold);
-         it != std::sregex_iterator(); ++it)
-        listed.insert((*it)[1]);
+    // Every three-character bold word of capitals and digits.
+    for (std::size_t at = files.find("<b>"); at != std::string::npos;
+         at = files.find("<b>", at + 1)) {
+        const std::string word = files.substr(at + 3, 7);
+        if (word.size() == 7 && word.compare(3, 4, "</b>") == 0 &&
+            std::all_of(word.begin(), word.begin() + 3,
+                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
+            listed.insert(word.substr(0, 3));
+    }
 
     // Every extension of the open dialogs and a few others; the routine answers Invalid,
     // without a wallpaper, for one it does not read.
