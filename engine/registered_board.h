@@ -12,18 +12,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/board_geometry.h"
 #include "engine/board_types.h"
 #include "engine/kvordll.h"
 
 namespace kvor::engine {
-
-struct BoardGeometry {
-    int width = 0, height = 0;
-    int yokoSlots = 1, tateSlots = 1;  // clue slots per row, per column
-    int cellPitch = 20;                // pixels per cell, one grid line included
-    int withClueArea = 0;              // nonzero: the board is drawn beside its clue areas
-    bool checkTables = false;          // the board keeps tick marks for its clues
-};
 
 class RegisteredBoard {
 public:

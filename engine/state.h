@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/board_geometry.h"
 #include "engine/board_types.h"
 #include "platform/raster/surface.h"
 #include "platform/services.h"
@@ -120,6 +121,17 @@ void resetState();
 inline void invalidateLineCache(EngineState& s) {
     ++s.lineCacheGeneration;
     s.lineCacheActive = false;
+}
+
+// The registered geometry, clue areas placed or not as the caller draws: the clue drawing
+// always places them, the cell commit as registered, the grid-only repaints never.
+inline BoardGeometry boardGeometry(const EngineState& s, bool clueArea) {
+    return {.width = s.boardWidth,
+            .height = s.boardHeight,
+            .yokoSlots = s.yokoSlots,
+            .tateSlots = s.tateSlots,
+            .cellPitch = s.cellPitch,
+            .withClueArea = clueArea ? 1 : 0};
 }
 
 // Cell (x, y) of the registered grid; no bounds check.

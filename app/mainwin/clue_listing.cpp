@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/board_geometry.h"
+
 namespace kvor::mainwin {
 
 std::string clueLine(const std::int16_t* clues, int slots, int stride) {
@@ -11,7 +13,8 @@ std::string clueLine(const std::int16_t* clues, int slots, int stride) {
             last = s;
             break;
         }
-    std::string line(static_cast<std::size_t>(slots - last - 1) * 3, ' ');
+    const int blanks = engine::clueDisplayPosition(slots, last, 0);  // positions before slot 0
+    std::string line(static_cast<std::size_t>(blanks) * 3, ' ');
     for (int s = 0; s <= last; ++s) {
         const int v = clues[s * stride];
         if (v == 0 && s != 0) continue;

@@ -6,35 +6,12 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 
-platform::Size windowSize(const FitInput& in, int cell) {
-    const platform::FrameMetrics& m = in.metrics;
-    const int columns = in.boardWidth + (in.withClues ? in.yokoSlots : 0);
-    const int rows = in.boardHeight + (in.withClues ? in.tateSlots : 0);
-    return {columns * cell + 2 * m.dialogFrameWidth + 1,
-            rows * cell + m.captionHeight + m.menuHeight + 2 * m.dialogFrameHeight + 1 +
-                in.statusBarHeight};
-}
-
-int snapCell(int cell) {
-    if (cell >= 17 && cell <= 19) return 16;
-    if (cell >= 13 && cell <= 15) return 12;
-    if (cell == 11) return 10;
-    return cell;
-}
-
 namespace {
 
-bool fits(const FitInput& in, int cell) {
-    const platform::Size s = windowSize(in, cell);
-    return s.width <= in.screen.width && s.height <= in.screen.height;
-}
-
-// The largest cell size from `from` down to `to` at which the window fits; 0 if none.
-int largestFitting(const FitInput& in, int from, int to) {
-    for (int c = from; c >= to; --c)
-        if (fits(in, c)) return c;
-    return 0;
-}
+using render::FitInput;
+using render::fits;
+using render::largestFitting;
+using render::windowSize;
 
 FitResult withClues(const FitInput& in, platform::WindowHandle owner) {
     int cell = in.cell;
@@ -49,7 +26,7 @@ FitResult withClues(const FitInput& in, platform::WindowHandle owner) {
             return {};
         }
     }
-    if (in.optimize) cell = snapCell(cell);
+    if (in.optimize) cell = render::snapCell(cell);
     if (cell < 10)
         platform::messageBox("要素の表示が難しい状態です。\r強制描画します。", "見にくいよ！",
                              Icon::Exclamation, Buttons::Ok, 0, owner);
@@ -73,7 +50,7 @@ FitResult withoutClues(const FitInput& in, platform::WindowHandle owner) {
 
 }  // namespace
 
-FitResult fitWindow(const FitInput& in, platform::WindowHandle owner) {
+FitResult fitWindow(const render::FitInput& in, platform::WindowHandle owner) {
     return in.withClues ? withClues(in, owner) : withoutClues(in, owner);
 }
 

@@ -27,8 +27,8 @@
 
 #include "app/mainwin/clue_listing.h"
 #include "app/mainwin/fitting.h"
-#include "app/mainwin/scene_sound.h"
 #include "app/solve/report.h"
+#include "app/sound/scene_sound.h"
 #include "engine/kvordll.h"
 
 namespace kvor::mainwin {
@@ -490,7 +490,7 @@ void MainWindow::computerRun() {
     }
 
     withClues_ = settings_.number;
-    FitInput in;
+    render::FitInput in;
     in.boardWidth = p.boardWidth;
     in.boardHeight = p.boardHeight;
     in.yokoSlots = p.yokoSlots;
@@ -519,9 +519,8 @@ void MainWindow::computerRun() {
     SelObj(settings_.colours[settings::kBlackPart].rgb(),
            settings_.colours[settings::kWhitePart].rgb(), cellPitch_);
 
-    const int columns = p.boardWidth + (withClues_ ? p.yokoSlots : 0);
-    const int rows = p.boardHeight + (withClues_ ? p.tateSlots : 0);
-    showBoardLayout(columns * cellPitch_ + 1, rows * cellPitch_ + 1);
+    const engine::SurfaceSize surface = render::boardGeometry(in, cellPitch_).surfaceSize();
+    showBoardLayout(surface.width, surface.height);
     centre();
     setCaption(files::windowCaption(p.titleComment, currentPath_));
     show();
@@ -731,7 +730,7 @@ void MainWindow::finishExit() {
 
 void MainWindow::shutdownCommand() {
     if (ended_) return;
-    playScene(settings_.sounds, 8);
+    sound::playScene(settings_.sounds, 8);
     if (platform::messageBox("Windowsを終了します。", "Windowsの終了", Icon::Information,
                              Buttons::OkCancel, 1, nullptr) == Answer::Ok)
         platform::services().shutdown->requestPowerOff();

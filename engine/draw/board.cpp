@@ -1,7 +1,7 @@
 // Board and clue drawing: full repaints, clue highlights, single cells and digit tiles.
 //
 // Everything is drawn straight onto the registered surface with fills and tile copies, and
-// touches only cell interiors: pixel column cx*P and row cy*P of a cell belong to the grid.
+// touches only cell interiors: the board geometry places every cell and its grid lines.
 #include <algorithm>
 
 #include "engine/kvordll.h"
@@ -20,26 +20,22 @@ constexpr std::uint16_t kSmallFigures[10] = {
     0b111'101'111'001'111,
 };
 
-struct Geometry {
-    int P;
-    int ys, ts, bw, bh;
-};
-
-Geometry geometry(const EngineState& s) {
-    return {s.cellPitch, s.yokoSlots, s.tateSlots, s.boardWidth, s.boardHeight};
+// The interior of surface cell c; it depends on the pitch alone.
+CellInterior interiorOf(const EngineState& s, CellPos c) {
+    return boardGeometry(s, false).interior(c);
 }
 
-void fillInterior(Surface& dc, int P, int cx, int cy) {
-    dc.rectangle(cx * P + 1, cy * P + 1, (cx + 1) * P + 1, (cy + 1) * P + 1);
+// With the null pen a rectangle leaves out its right and bottom pixel.
+void fillInterior(Surface& dc, const CellInterior& r) {
+    dc.rectangle(r.x, r.y, r.x + r.side + 1, r.y + r.side + 1);
 }
 
-void blankCell(Surface& dc, int P, int cx, int cy) {
-    dc.blt(cx * P + 1, cy * P + 1, P - 1, P - 1, nullptr, 0, 0, Rop::Whiteness);
+void blankCell(Surface& dc, const CellInterior& r) {
+    dc.blt(r.x, r.y, r.side, r.side, nullptr, 0, 0, Rop::Whiteness);
 }
 
-void tintCell(EngineState& s, Surface& dc, int cx, int cy) {
-    const int P = s.cellPitch;
-    dc.blt(cx * P + 1, cy * P + 1, P - 1, P - 1, &s.xorBitmap, 0, 0, Rop::SrcAnd);
+void tintCell(EngineState& s, Surface& dc, const CellInterior& r) {
+    dc.blt(r.x, r.y, r.side, r.side, &s.xorBitmap, 0, 0, Rop::SrcAnd);
 }
 
 void drawLargeNumber(Surface& dc, int x0, int y0, int side, int n, bool inverted) {
@@ -76,50 +72,65 @@ void copyNumber(Surface& dc, int x, int y, int side, const Surface& sheet, int p
            inverted ? Rop::NotSrcCopy : Rop::SrcCopy);
 }
 
-// Draws number n into surface cell (cx, cy) from the selected sheet: a square of
+// Draws number n into surface cell c from the selected sheet: a square of
 // min(tile, P) - 1 pixels from the tile's top-left corner; the rest of the interior is left
 // as it was.
-void drawNumber(EngineState& s, Surface& dc, int cx, int cy, int n, bool inverted) {
+void drawNumber(EngineState& s, Surface& dc, CellPos c, int n, bool inverted) {
     const int P = s.cellPitch;
     const int tile = s.digitTileSize;
     const int side = std::min(tile, P) - 1;
     if (side <= 0 || !s.digitDC) return;
-    copyNumber(dc, cx * P + 1, cy * P + 1, side, *s.digitDC, tile - 1, n, inverted);
+    const CellInterior r = interiorOf(s, c);
+    copyNumber(dc, r.x, r.y, side, *s.digitDC, tile - 1, n, inverted);
 }
 
 namespace {
 
 // One row's or column's clue list and where its display positions lie on the surface.
-// Position p (0 .. slots-1, the last next to the board) is surface cell
-// (cx0 + dx*p, cy0 + dy*p); its tick is check[p * checkStride].
+// Position p (0 .. slots-1, the last next to the board) is surface cell cell(p); its tick
+// is check[p * checkStride].
 struct ClueLine {
     const std::int16_t* clue = nullptr;
     int clueStride = 0;
     int slots = 0;
     const std::int16_t* check = nullptr;
     int checkStride = 0;
-    int cx0 = 0, cy0 = 0, dx = 0, dy = 0;
+    BoardGeometry g;
+    bool isRow = true;
+    int index = 0;
 
     int value(int slot) const { return clue[slot * clueStride]; }
     bool tick(int p) const { return check && check[p * checkStride] != 0; }
-    int cx(int p) const { return cx0 + dx * p; }
-    int cy(int p) const { return cy0 + dy * p; }
+    CellPos cell(int p) const {
+        return isRow ? g.rowClueCell(index, p) : g.columnClueCell(index, p);
+    }
 };
 
 ClueLine rowLine(const EngineState& s, int r, const std::int16_t* yokoCheck) {
-    return {s.yokoYouso + r, s.boardHeight, s.yokoSlots,
-            yokoCheck ? yokoCheck + r * s.yokoSlots : nullptr, 1, 0, s.tateSlots + r, 1, 0};
+    return {.clue = s.yokoYouso + r,
+            .clueStride = s.boardHeight,
+            .slots = s.yokoSlots,
+            .check = yokoCheck ? yokoCheck + r * s.yokoSlots : nullptr,
+            .checkStride = 1,
+            .g = boardGeometry(s, true),
+            .isRow = true,
+            .index = r};
 }
 
 ClueLine columnLine(const EngineState& s, int c, const std::int16_t* tateCheck) {
-    return {s.tateYouso + c, s.boardWidth, s.tateSlots, tateCheck ? tateCheck + c : nullptr,
-            s.boardWidth, s.yokoSlots + c, 0, 0, 1};
+    return {.clue = s.tateYouso + c,
+            .clueStride = s.boardWidth,
+            .slots = s.tateSlots,
+            .check = tateCheck ? tateCheck + c : nullptr,
+            .checkStride = s.boardWidth,
+            .g = boardGeometry(s, true),
+            .isRow = false,
+            .index = c};
 }
 
 // A clue list as the full repaint draws it: the list ends next to the board, the
 // positions before it are blanked; a line without clues shows "0".
 void repaintClues(EngineState& s, Surface& dc, const ClueLine& l, bool withTicks) {
-    const int P = s.cellPitch;
     int last = -1;
     for (int slot = l.slots - 1; slot >= 0; --slot)
         if (l.value(slot) != 0) {
@@ -128,19 +139,19 @@ void repaintClues(EngineState& s, Surface& dc, const ClueLine& l, bool withTicks
         }
     if (last < 0) {
         if (withTicks)
-            for (int p = 0; p <= l.slots - 2; ++p) blankCell(dc, P, l.cx(p), l.cy(p));
+            for (int p = 0; p <= l.slots - 2; ++p) blankCell(dc, interiorOf(s, l.cell(p)));
         const int p = l.slots - 1;
-        drawNumber(s, dc, l.cx(p), l.cy(p), 0, withTicks && l.tick(p));
+        drawNumber(s, dc, l.cell(p), 0, withTicks && l.tick(p));
         return;
     }
     for (int slot = 0; slot < l.slots; ++slot) {
         const int v = l.value(slot);
         if (v != 0) {
-            const int p = l.slots - last + slot - 1;
-            drawNumber(s, dc, l.cx(p), l.cy(p), v, withTicks && l.tick(p));
+            const int p = clueDisplayPosition(l.slots, last, slot);
+            drawNumber(s, dc, l.cell(p), v, withTicks && l.tick(p));
         } else {
             const int p = l.slots - slot - 1;
-            blankCell(dc, P, l.cx(p), l.cy(p));
+            blankCell(dc, interiorOf(s, l.cell(p)));
         }
     }
 }
@@ -151,33 +162,40 @@ void redrawClues(EngineState& s, Surface& dc, const ClueLine& l) {
     for (int slot = l.slots - 1; slot >= 0; --slot) {
         const int v = l.value(slot);
         if (v == 0) continue;
-        drawNumber(s, dc, l.cx(pos), l.cy(pos), v, l.tick(pos));
+        drawNumber(s, dc, l.cell(pos), v, l.tick(pos));
         --pos;
     }
     if (pos == l.slots - 1) {
-        drawNumber(s, dc, l.cx(pos), l.cy(pos), 0, l.tick(pos));
+        drawNumber(s, dc, l.cell(pos), 0, l.tick(pos));
         --pos;
     }
-    for (; pos >= 0; --pos) blankCell(dc, s.cellPitch, l.cx(pos), l.cy(pos));
+    for (; pos >= 0; --pos) blankCell(dc, interiorOf(s, l.cell(pos)));
 }
 
 // Fills the cells of a grid in two passes (each brush selected once). `rowPitch` is the
-// grid's row stride; `offsetX`/`offsetY` place board cell (0, 0) on the surface.
-void fillCells(EngineState& s, Surface& dc, const BlockState* grid, int rowPitch, int offsetX,
-               int offsetY, bool othersWhite) {
+// grid's row stride; `g` places the board on the surface.
+void fillCells(EngineState& s, Surface& dc, const BlockState* grid, int rowPitch,
+               const BoardGeometry& g, bool othersWhite) {
     if (!grid) return;
-    const int P = s.cellPitch;
     dc.selectBrush(s.blackBrush);
-    for (int r = 0; r < s.boardHeight; ++r)
-        for (int c = 0; c < s.boardWidth; ++c)
-            if (grid[c + r * rowPitch] == Black) fillInterior(dc, P, offsetX + c, offsetY + r);
+    for (int r = 0; r < g.height; ++r)
+        for (int c = 0; c < g.width; ++c)
+            if (grid[c + r * rowPitch] == Black) fillInterior(dc, g.interior(g.surfaceCell(c, r)));
     dc.selectBrush(s.whiteBrush);
-    for (int r = 0; r < s.boardHeight; ++r)
-        for (int c = 0; c < s.boardWidth; ++c) {
+    for (int r = 0; r < g.height; ++r)
+        for (int c = 0; c < g.width; ++c) {
             const BlockState v = grid[c + r * rowPitch];
             if (othersWhite ? v != Black : v == White)
-                fillInterior(dc, P, offsetX + c, offsetY + r);
+                fillInterior(dc, g.interior(g.surfaceCell(c, r)));
         }
+}
+
+// Every fifth grid line of the board with the pen selected now, across the whole surface.
+void drawFifthLines(Surface& dc, const BoardGeometry& g) {
+    const int right = g.surfaceColumns() * g.cellPitch;
+    const int bottom = g.surfaceRows() * g.cellPitch;
+    for (int y : g.fifthLinesY()) dc.line(0, y, right, y);
+    for (int x : g.fifthLinesX()) dc.line(x, 0, x, bottom + 1);
 }
 
 const BlockState* shownGrid(const EngineState& s) {
@@ -188,32 +206,33 @@ void fullRepaint(const std::int16_t* yokoCheck, const std::int16_t* tateCheck, b
     EngineState& s = state();
     if (!s.boardDC) return;
     Surface& dc = *s.boardDC;
-    const Geometry g = geometry(s);
+    const BoardGeometry g = boardGeometry(s, true);
     const Pen oldPen = dc.selectPen(stock::kNullPen);
 
-    fillCells(s, dc, shownGrid(s), g.bw, g.ys, g.ts, false);
+    fillCells(s, dc, shownGrid(s), g.width, g, false);
     if (s.yokoYouso)
-        for (int r = 0; r < g.bh; ++r) repaintClues(s, dc, rowLine(s, r, yokoCheck), withTicks);
+        for (int r = 0; r < g.height; ++r) repaintClues(s, dc, rowLine(s, r, yokoCheck), withTicks);
     if (s.tateYouso)
-        for (int c = 0; c < g.bw; ++c)
+        for (int c = 0; c < g.width; ++c)
             repaintClues(s, dc, columnLine(s, c, tateCheck), withTicks);
 
-    const int right = (g.ys + g.bw) * g.P;
-    const int bottom = (g.ts + g.bh) * g.P;
     if (*s.crossFlag != 0) {
+        // Every grid line, dotted, except through the corner above the row clues.
+        const int P = g.cellPitch;
+        const int right = g.surfaceColumns() * P;
+        const int bottom = g.surfaceRows() * P;
         dc.selectPen(s.dotPen);
-        for (int i = 0; i <= g.ts + g.bh; ++i)
-            dc.line(i < g.ts ? g.ys * g.P : 0, i * g.P, right, i * g.P);
-        for (int i = 0; i <= g.ys + g.bw; ++i) {
-            if (i < g.ys)
-                dc.line(i * g.P, g.ts * g.P, i * g.P, bottom);
+        for (int i = 0; i <= g.surfaceRows(); ++i)
+            dc.line(i < g.clueRows() ? g.clueColumns() * P : 0, i * P, right, i * P);
+        for (int i = 0; i <= g.surfaceColumns(); ++i) {
+            if (i < g.clueColumns())
+                dc.line(i * P, g.clueRows() * P, i * P, bottom);
             else
-                dc.line(i * g.P, 0, i * g.P, bottom + 1);
+                dc.line(i * P, 0, i * P, bottom + 1);
         }
     }
     dc.selectPen(stock::kBlackPen);
-    for (int y = g.ts * g.P; y <= bottom; y += 5 * g.P) dc.line(0, y, right, y);
-    for (int x = g.ys * g.P; x <= right; x += 5 * g.P) dc.line(x, 0, x, bottom + 1);
+    drawFifthLines(dc, g);
     dc.selectPen(oldPen);
 }
 
@@ -222,12 +241,11 @@ void plainRepaint(const BlockState* grid, int rowPitch, bool othersWhite) {
     EngineState& s = state();
     if (!s.boardDC) return;
     Surface& dc = *s.boardDC;
-    const int P = s.cellPitch;
+    const BoardGeometry g = boardGeometry(s, false);
     const Pen oldPen = dc.selectPen(stock::kNullPen);
-    fillCells(s, dc, grid, rowPitch, 0, 0, othersWhite);
+    fillCells(s, dc, grid, rowPitch, g, othersWhite);
     dc.selectPen(s.dotPen);
-    for (int y = 0; y <= P * s.boardHeight; y += 5 * P) dc.line(0, y, P * s.boardWidth, y);
-    for (int x = 0; x <= P * s.boardWidth; x += 5 * P) dc.line(x, 0, x, P * s.boardHeight + 1);
+    drawFifthLines(dc, g);
     dc.selectPen(oldPen);
 }
 
@@ -252,7 +270,7 @@ void PutBlock2(std::int32_t cx, std::int32_t cy, std::int32_t value) {
     Surface& dc = *s.boardDC;
     dc.selectBrush(value == Black ? s.blackBrush : s.whiteBrush);
     const Pen oldPen = dc.selectPen(stock::kNullPen);
-    fillInterior(dc, s.cellPitch, cx, cy);
+    fillInterior(dc, interiorOf(s, {cx, cy}));
     dc.selectPen(oldPen);
 }
 
@@ -268,10 +286,13 @@ void mmPut(std::int32_t column, std::int32_t row) {
 void mmGreenOneSide(std::int32_t index, std::int32_t isRow) {
     EngineState& s = state();
     if (!s.boardDC) return;
+    const BoardGeometry g = boardGeometry(s, true);
     if (isRow != 0) {
-        for (int p = 0; p < s.yokoSlots; ++p) tintCell(s, *s.boardDC, p, s.tateSlots + index);
+        for (int p = 0; p < g.yokoSlots; ++p)
+            tintCell(s, *s.boardDC, g.interior(g.rowClueCell(index, p)));
     } else {
-        for (int p = 0; p < s.tateSlots; ++p) tintCell(s, *s.boardDC, s.yokoSlots + index, p);
+        for (int p = 0; p < g.tateSlots; ++p)
+            tintCell(s, *s.boardDC, g.interior(g.columnClueCell(index, p)));
     }
 }
 
@@ -282,12 +303,12 @@ void mmGreen(std::int32_t column, std::int32_t row) {
 
 void mmGreenOne(std::int32_t cx, std::int32_t cy) {
     EngineState& s = state();
-    if (s.boardDC) tintCell(s, *s.boardDC, cx, cy);
+    if (s.boardDC) tintCell(s, *s.boardDC, interiorOf(s, {cx, cy}));
 }
 
 void mmPutOne(std::int32_t cx, std::int32_t cy, std::int32_t number, std::int32_t ticked) {
     EngineState& s = state();
-    if (s.boardDC) drawNumber(s, *s.boardDC, cx, cy, number, ticked != 0);
+    if (s.boardDC) drawNumber(s, *s.boardDC, {cx, cy}, number, ticked != 0);
 }
 
 void cLoadBitmap(std::int32_t cx, std::int32_t cy, std::int32_t number) {
@@ -308,10 +329,10 @@ void YousoPutPut(std::int32_t column, std::int32_t row) {
                 last = slot;
                 break;
             }
-        const int first = l.slots - last - 1;
+        const int first = clueDisplayPosition(l.slots, last, 0);
         for (int p = 0; p < first; ++p) dc.fill(x0 + dx * p, dy * p, kTile, kTile, kWhite);
         for (int slot = 0; slot <= last; ++slot) {
-            const int p = first + slot;
+            const int p = clueDisplayPosition(l.slots, last, slot);
             copyNumber(dc, x0 + dx * p, dy * p, kTile, sheet, kTile, l.value(slot), l.tick(p));
         }
     };
@@ -332,20 +353,19 @@ void MouseReDraw() { plainRepaint(state().blockGrid, kCanvasPitch, true); }
 void cHairi(std::int32_t x, std::int32_t y, std::int32_t withClueArea, std::int32_t on) {
     EngineState& s = state();
     if (!s.boardDC) return;
-    const int P = s.cellPitch;
-    const int px = P * (x + s.yokoSlots * withClueArea) + 1;
-    const int py = P * (y + s.tateSlots * withClueArea) + 1;
+    const BoardGeometry g = boardGeometry(s, withClueArea != 0);
+    const CellInterior r = g.interior(g.surfaceCell(x, y));
     if (on != 0)
-        s.boardDC->blt(px, py, P - 1, P - 1, &s.xorBitmap, 0, 0, Rop::SrcInvert);
+        s.boardDC->blt(r.x, r.y, r.side, r.side, &s.xorBitmap, 0, 0, Rop::SrcInvert);
     else
-        s.boardDC->blt(px, py, P - 1, P - 1, nullptr, 0, 0, Rop::Whiteness);
+        blankCell(*s.boardDC, r);
 }
 
 void PutCheck(std::int32_t x, std::int32_t y) {
     EngineState& s = state();
     if (!s.boardDC) return;
-    const int P = s.cellPitch;
-    s.boardDC->blt(P * x + 1, P * y + 1, P - 1, P - 1, nullptr, 0, 0, Rop::DstInvert);
+    const CellInterior r = interiorOf(s, {x, y});
+    s.boardDC->blt(r.x, r.y, r.side, r.side, nullptr, 0, 0, Rop::DstInvert);
 }
 
 }  // extern "C"

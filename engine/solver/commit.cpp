@@ -125,20 +125,11 @@ void settleTate(int c) {
 
 namespace {
 
-void drawCell(EngineState& s, int x, int y, BlockState v) {
-    Surface* dc = s.boardDC;
-    if (!dc) return;
-    dc->selectBrush(v == Black ? s.blackBrush : s.whiteBrush);
-    int cx = x, cy = y;
-    if (s.withClueArea) {
-        cx += s.yokoSlots;
-        cy += s.tateSlots;
-    }
-    const int pitch = s.cellPitch;
-    // The cell's interior only: the grid lines around it stay as they are.
-    const Pen previous = dc->selectPen(stock::kNullPen);
-    dc->rectangle(pitch * cx + 1, pitch * cy + 1, pitch * (cx + 1) + 1, pitch * (cy + 1) + 1);
-    dc->selectPen(previous);
+// The cell's interior only, as the board drawing paints a single cell: the grid lines
+// around it stay as they are.
+void drawCell(const EngineState& s, int x, int y, BlockState v) {
+    const CellPos c = boardGeometry(s, s.withClueArea != 0).surfaceCell(x, y);
+    PutBlock2(c.x, c.y, v);
 }
 
 }  // namespace

@@ -55,8 +55,9 @@ void fillBoard(kvor::engine::RegisteredBoard& b, const kvor::files::Puzzle& clue
 }
 
 void draw(kvor::engine::RegisteredBoard& b, kvor::Surface& surface, int pitch) {
-    surface.resize((b.yokoSlots() + kW) * pitch + 1, (b.tateSlots() + kH) * pitch + 1);
     b.setCellPitch(pitch);
+    const kvor::engine::SurfaceSize size = b.geometry().surfaceSize();
+    surface.resize(size.width, size.height);
     b.registerWithEngine();
     Set_hDC(&surface);
     SelObj(kvor::rgb(0, 0, 0), kvor::rgb(192, 192, 192), pitch);
@@ -120,8 +121,9 @@ int main(int argc, char** argv) {
     auto* board = new kvor::platform::SurfaceWidget;
     layout->addWidget(board);
     layout->addWidget(new QLabel(QStringLiteral("盤面の描画 (セル %1 ピクセル)").arg(pitch)));
-    board->setSurfaceSize((puzzle.yokoSlots() + kW) * pitch + 1,
-                          (puzzle.tateSlots() + kH) * pitch + 1);
+    kvor::engine::BoardGeometry shown = puzzle.geometry();
+    shown.cellPitch = pitch;
+    board->setSurfaceSize(shown.surfaceSize().width, shown.surfaceSize().height);
     cMainLoad(&board->surface());
     draw(puzzle, board->surface(), pitch);
     window.show();

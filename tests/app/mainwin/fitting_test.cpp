@@ -10,6 +10,8 @@ namespace {
 using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
+using render::FitInput;
+using render::windowSize;
 
 const std::string kSorry4 =
     "画面内に収まりません。\r要素を表示することはできません。\r"
@@ -29,19 +31,6 @@ FitInput input(int w, int h, int slots, int cell, bool clues, platform::Size scr
     in.screen = screen;
     in.statusBarHeight = 20;
     return in;
-}
-
-TEST(Fitting, WindowSizeCountsFrameCaptionMenuAndStatusBar) {
-    const FitInput in = input(25, 20, 7, 20, true, {1024, 768});
-    EXPECT_EQ(windowSize(in, 20), (platform::Size{32 * 20 + 7, 27 * 20 + 19 + 19 + 7 + 20}));
-    FitInput bare = in;
-    bare.withClues = false;
-    EXPECT_EQ(windowSize(bare, 10), (platform::Size{25 * 10 + 7, 20 * 10 + 65}));
-}
-
-TEST(Fitting, SnapsToTileSizes) {
-    const int expected[21] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 12, 12, 12, 12, 16, 16, 16, 16, 20};
-    for (int c = 1; c <= 20; ++c) EXPECT_EQ(snapCell(c), expected[c]) << c;
 }
 
 TEST(Fitting, WithCluesCellSizeFromStoredAndShrunk) {

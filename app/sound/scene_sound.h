@@ -8,8 +8,8 @@
 
 #include "app/settings/settings.h"
 
-namespace kvor::mainwin {
+namespace kvor::sound {
 
 void playScene(const std::array<std::string, settings::kSceneCount>& sounds, int scene);
 
-}  // namespace kvor::mainwin
+}  // namespace kvor::sound

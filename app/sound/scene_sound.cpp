@@ -1,6 +1,8 @@
 #include "scene_sound.h"
 
-namespace kvor::mainwin {
+#include "platform/services.h"
+
+namespace kvor::sound {
 
 void playScene(const std::array<std::string, settings::kSceneCount>& sounds, int scene) {
     if (scene < 0 || scene >= settings::kSceneCount) return;
@@ -8,4 +10,4 @@ void playScene(const std::array<std::string, settings::kSceneCount>& sounds, int
         platform::services().sound->beep();
 }
 
-}  // namespace kvor::mainwin
+}  // namespace kvor::sound

@@ -1,0 +1,46 @@
+#include "fitting.h"
+
+namespace kvor::render {
+
+engine::BoardGeometry boardGeometry(const FitInput& in, int cell) {
+    return {.width = in.boardWidth,
+            .height = in.boardHeight,
+            .yokoSlots = in.yokoSlots,
+            .tateSlots = in.tateSlots,
+            .cellPitch = cell,
+            .withClueArea = in.withClues ? 1 : 0};
+}
+
+platform::Size windowSize(const FitInput& in, int cell) {
+    const platform::FrameMetrics& m = in.metrics;
+    const engine::SurfaceSize board = boardGeometry(in, cell).surfaceSize();
+    return {board.width + 2 * m.dialogFrameWidth, board.height + m.captionHeight + m.menuHeight +
+                                                      2 * m.dialogFrameHeight + in.statusBarHeight};
+}
+
+bool fits(const FitInput& in, int cell) {
+    const platform::Size s = windowSize(in, cell);
+    return s.width <= in.screen.width && s.height <= in.screen.height;
+}
+
+int largestFitting(const FitInput& in, int from, int to) {
+    for (int c = from; c >= to; --c)
+        if (fits(in, c)) return c;
+    return 0;
+}
+
+int snapCell(int cell) {
+    if (cell >= 17 && cell <= 19) return 16;
+    if (cell >= 13 && cell <= 15) return 12;
+    if (cell == 11) return 10;
+    return cell;
+}
+
+int snapCellUp(int cell) {
+    if (cell >= 17 && cell <= 19) return 20;
+    if (cell >= 13 && cell <= 15) return 16;
+    if (cell == 11) return 12;
+    return cell;
+}
+
+}  // namespace kvor::render
