@@ -92,7 +92,8 @@ bool readDragShowsContents(const std::string& desktop, const std::string& config
 bool QtWindowManager::showsContentsWhileDragging() {
     const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string home = config && *config ? config : (QDir::homePath() + "/.config").toStdString();
+    const std::string home =
+        config && *config ? config : (QDir::homePath() + "/.config").toStdString();
     return readDragShowsContents(desktop ? desktop : "", home);
 }
 
@@ -118,7 +119,8 @@ void QtWindowManager::setTopMost(WindowHandle handle, bool topMost) {
     if (window->isVisible() && window->windowHandle()) {
         // setWindowFlag would hide the window and show it again; its native window takes
         // the hint as it is.
-        window->overrideWindowFlags(window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, topMost));
+        window->overrideWindowFlags(
+            window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, topMost));
         window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, topMost);
     } else {
         window->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);

@@ -122,7 +122,8 @@ void ScriptedPlatform::advance(std::uint32_t ms) {
     for (;;) {
         auto next = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it)
-            if (it->second.due <= end && (next == timers_.end() || it->second.due < next->second.due))
+            if (it->second.due <= end &&
+                (next == timers_.end() || it->second.due < next->second.due))
                 next = it;
         if (next == timers_.end()) break;
         now_ += static_cast<std::uint32_t>(next->second.due - timeline_);

@@ -151,7 +151,9 @@ public:
 
     // Input boxes: the next answer (empty: the user cancels). A box without a scripted
     // answer fails and is cancelled.
-    void answerInputBox(std::optional<std::string> text) { inputAnswers_.push_back(std::move(text)); }
+    void answerInputBox(std::optional<std::string> text) {
+        inputAnswers_.push_back(std::move(text));
+    }
     const std::vector<InputRequest>& inputBoxes() const { return inputRequests_; }
 
     // The clipboard's picture; a null surface for none.

@@ -57,7 +57,8 @@ TEST(QtPictureLoader, RefusesWhatIsNoPictureOrTooLargeBeforeReadingPixels) {
                           Case{"wide.bmp", PictureProblem::TooLarge, 0},
                           Case{"huge.bmp", PictureProblem::TooLarge, 0}}) {
         SCOPED_TRACE(c.name);
-        const PictureResult r = QtPictureLoader().load(c.name.empty() ? dir.path() : dir.file(c.name));
+        const std::string path = c.name.empty() ? dir.path() : dir.file(c.name);
+        const PictureResult r = QtPictureLoader().load(path);
         EXPECT_EQ(r.problem, c.problem);
         EXPECT_EQ(r.error, c.error);
         EXPECT_TRUE(r.picture.isNull());
