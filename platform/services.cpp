@@ -91,7 +91,39 @@ private:
     PrinterFont font_;
 };
 
-Services& headless() {
+// Timers need an event loop to run them; without one none ever runs.
+class NoTimers final : public Timers {
+public:
+    TimerId startRepeating(std::uint32_t, std::function<void()>) override { return ++last_; }
+    TimerId startSingleShot(std::uint32_t, std::function<void()>) override { return ++last_; }
+    void stopTimer(TimerId) override {}
+
+private:
+    TimerId last_ = 0;
+};
+
+class NoDesktop final : public WavePlayer, public InputBox, public Clipboard,
+                        public PictureLoader, public WindowManager {
+public:
+    void play(const std::string&) override {}
+    void stopPlaying() override {}
+    std::optional<std::string> ask(const InputRequest&) override { return {}; }
+    bool hasPicture() override { return false; }
+    Surface picture() override { return {}; }
+    PictureResult load(const std::string&) override {
+        return {{}, PictureProblem::NotAPicture, 0};
+    }
+    void setFlashed(WindowHandle, bool) override {}
+    void setTopMost(WindowHandle, bool) override {}
+    bool showsContentsWhileDragging() override { return dragContents_; }
+    void setShowsContentsWhileDragging(bool show) override { dragContents_ = show; }
+
+private:
+    bool dragContents_ = true;
+};
+
+// The one place that says what stands in for each service nobody installed.
+const Services& headless() {
     static HeadlessMessages messages;
     static SteadyClock clock;
     static FixedScreen screen;
@@ -101,9 +133,12 @@ Services& headless() {
     static NoDialogs dialogs;
     static Silent silent;
     static NoPrinter printer;
-    static Services set{&messages, &clock,   &screen,  &pointer, &pump,   &settings,
-                        &dialogs,  &dialogs, &dialogs, &silent,  &silent, &silent,
-                        &silent,   &printer, &silent};
+    static NoTimers timers;
+    static NoDesktop desktop;
+    static const Services set =
+        combined({servicesOf(messages), servicesOf(clock), servicesOf(screen), servicesOf(pointer),
+                  servicesOf(pump), servicesOf(settings), servicesOf(dialogs), servicesOf(silent),
+                  servicesOf(printer), servicesOf(timers), servicesOf(desktop)});
     return set;
 }
 
@@ -134,27 +169,21 @@ bool MemorySettings::deleteApplication(const std::string& application) {
     return tree_.erase(application) > 0;
 }
 
+Services combined(std::initializer_list<Services> sets) {
+    Services out;
+    for (const Services& set : sets) {
+#define KVOR_SERVICE_FILL(Interface, member) \
+    if (!out.member) out.member = set.member;
+        KVOR_PLATFORM_SERVICES(KVOR_SERVICE_FILL)
+#undef KVOR_SERVICE_FILL
+    }
+    return out;
+}
+
 Services install(const Services& services) {
     Services old = current();
-    const Services& fallback = headless();
-    Services next = services;
     // A partial set keeps the headless pieces for what it leaves out.
-    if (!next.messages) next.messages = fallback.messages;
-    if (!next.clock) next.clock = fallback.clock;
-    if (!next.screen) next.screen = fallback.screen;
-    if (!next.pointer) next.pointer = fallback.pointer;
-    if (!next.pump) next.pump = fallback.pump;
-    if (!next.settings) next.settings = fallback.settings;
-    if (!next.files) next.files = fallback.files;
-    if (!next.colours) next.colours = fallback.colours;
-    if (!next.fonts) next.fonts = fallback.fonts;
-    if (!next.sound) next.sound = fallback.sound;
-    if (!next.shutdown) next.shutdown = fallback.shutdown;
-    if (!next.instance) next.instance = fallback.instance;
-    if (!next.help) next.help = fallback.help;
-    if (!next.printer) next.printer = fallback.printer;
-    if (!next.wallpaper) next.wallpaper = fallback.wallpaper;
-    current() = next;
+    current() = combined({services, headless()});
     return old;
 }
 
@@ -172,5 +201,23 @@ std::uint32_t tickMs() { return current().clock->tickMs(); }
 void pumpEvents() { current().pump->pumpPending(); }
 
 bool setWallpaper(const std::string& path) { return current().wallpaper->setWallpaper(path); }
+
+void playWave(const std::string& path) { current().waves->play(path); }
+
+std::optional<std::string> inputBox(const InputRequest& request) {
+    return current().input->ask(request);
+}
+
+void RepeatingTimer::start(std::uint32_t intervalMs, std::function<void()> tick) {
+    stop();
+    timers_ = current().timers;
+    id_ = timers_->startRepeating(intervalMs, std::move(tick));
+}
+
+void RepeatingTimer::stop() {
+    if (id_ == 0) return;
+    timers_->stopTimer(id_);
+    id_ = 0;
+}
 
 }  // namespace kvor::platform

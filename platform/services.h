@@ -10,9 +10,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/raster/surface.h"
@@ -339,24 +342,163 @@ public:
     virtual bool setWallpaper(const std::string& path) = 0;
 };
 
+// Timers on the UI thread, run by the event loop: repeating ones until stopped, single shots
+// once. A timer is never run from inside the call that starts it.
+using TimerId = std::uint64_t;  // never 0
+
+class Timers {
+public:
+    virtual ~Timers() = default;
+    // Runs `tick` every `intervalMs` milliseconds until stopped.
+    virtual TimerId startRepeating(std::uint32_t intervalMs, std::function<void()> tick) = 0;
+    // Runs `action` once, `delayMs` milliseconds from now, unless stopped before.
+    virtual TimerId startSingleShot(std::uint32_t delayMs, std::function<void()> action) = 0;
+    // Stops the timer; an id that is unknown, finished or 0 is ignored. A timer may stop
+    // itself or another from inside its own run.
+    virtual void stopTimer(TimerId id) = 0;
+};
+
+// A repeating timer that stops when it goes.
+class RepeatingTimer {
+public:
+    RepeatingTimer() = default;
+    ~RepeatingTimer() { stop(); }
+    RepeatingTimer(const RepeatingTimer&) = delete;
+    RepeatingTimer& operator=(const RepeatingTimer&) = delete;
+    // Starts it anew (stopping the run before) through the timers installed now, which are
+    // the ones that stop it.
+    void start(std::uint32_t intervalMs, std::function<void()> tick);
+    void stop();
+    bool running() const { return id_ != 0; }
+
+private:
+    Timers* timers_ = nullptr;
+    TimerId id_ = 0;
+};
+
+// Wave files played in the background.
+class WavePlayer {
+public:
+    virtual ~WavePlayer() = default;
+    // Starts playing the file and returns at once; ends what was playing. A file that
+    // cannot be played (missing, no wave, no audio device) plays nothing, and no default
+    // sound stands in for it.
+    virtual void play(const std::string& path) = 0;
+    // Ends what is playing, if anything.
+    virtual void stopPlaying() = 0;
+};
+
+struct InputRequest {
+    std::string prompt{};  // lines joined by "\r"
+    std::string title{};
+    std::string defaultText{};
+    WindowHandle owner = nullptr;
+    friend bool operator==(const InputRequest&, const InputRequest&) = default;
+};
+
+class InputBox {
+public:
+    virtual ~InputBox() = default;
+    // Asks for one line of text; empty when cancelled.
+    virtual std::optional<std::string> ask(const InputRequest& request) = 0;
+};
+
+// The system clipboard's picture.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual bool hasPicture() = 0;
+    // The picture on the clipboard; a null surface when there is none or it is too large.
+    virtual Surface picture() = 0;
+};
+
+enum class PictureProblem {
+    None,
+    Unreadable,   // the file could not be read (a folder, FIFO, missing, too long): `error`
+    NotAPicture,  // no format the loader reads, or a damaged one
+    TooLarge,     // the picture is wider, higher or larger than a surface may be
+};
+
+struct PictureResult {
+    Surface picture;  // null unless problem is None
+    PictureProblem problem = PictureProblem::None;
+    int error = 0;  // errno value for Unreadable
+};
+
+// The largest picture loaded: each side, and all pixels together.
+inline constexpr int kMaxPictureSide = 0x7FFF;
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{8192} * 8192;
+
+class PictureLoader {
+public:
+    virtual ~PictureLoader() = default;
+    // Reads the picture file: a bitmap (plain or run-length encoded, whatever its name's
+    // extension) or another format the desktop reads. Its size is checked from its header
+    // before its pixels are decoded.
+    virtual PictureResult load(const std::string& path) = 0;
+};
+
+// What the program asks of the window manager about its windows.
+class WindowManager {
+public:
+    virtual ~WindowManager() = default;
+    // Shows the window's title bar drawing attention, or normal again.
+    virtual void setFlashed(WindowHandle window, bool flashed) = 0;
+    // Keeps the window above all others, or lets it go back among them.
+    virtual void setTopMost(WindowHandle window, bool topMost) = 0;
+    // Whether the desktop shows a window's contents while it is dragged, not only an
+    // outline.
+    virtual bool showsContentsWhileDragging() = 0;
+    // Asks for contents (or outlines) while dragging; the desktop may keep its own setting,
+    // which the next read then tells.
+    virtual void setShowsContentsWhileDragging(bool show) = 0;
+};
+
+// Every service: its interface and its member in Services. Adding a service takes its
+// interface, a line here, its headless form (services.cpp), its Qt form and its double's.
+#define KVOR_PLATFORM_SERVICES(X) \
+    X(MessageBoxes, messages)     \
+    X(Clock, clock)               \
+    X(Screen, screen)             \
+    X(Pointer, pointer)           \
+    X(EventPump, pump)            \
+    X(SettingsStore, settings)    \
+    X(FileDialogs, files)         \
+    X(ColourDialog, colours)      \
+    X(FontDialog, fonts)          \
+    X(Sound, sound)               \
+    X(Shutdown, shutdown)         \
+    X(InstanceLock, instance)     \
+    X(Help, help)                 \
+    X(Printer, printer)           \
+    X(Wallpaper, wallpaper)       \
+    X(Timers, timers)             \
+    X(WavePlayer, waves)          \
+    X(InputBox, input)            \
+    X(Clipboard, clipboard)       \
+    X(PictureLoader, pictures)    \
+    X(WindowManager, windows)
+
 // The installed set. Every member is non-null once a set is installed.
 struct Services {
-    MessageBoxes* messages = nullptr;
-    Clock* clock = nullptr;
-    Screen* screen = nullptr;
-    Pointer* pointer = nullptr;
-    EventPump* pump = nullptr;
-    SettingsStore* settings = nullptr;
-    FileDialogs* files = nullptr;
-    ColourDialog* colours = nullptr;
-    FontDialog* fonts = nullptr;
-    Sound* sound = nullptr;
-    Shutdown* shutdown = nullptr;
-    InstanceLock* instance = nullptr;
-    Help* help = nullptr;
-    Printer* printer = nullptr;
-    Wallpaper* wallpaper = nullptr;
+#define KVOR_SERVICE_MEMBER(Interface, member) Interface* member = nullptr;
+    KVOR_PLATFORM_SERVICES(KVOR_SERVICE_MEMBER)
+#undef KVOR_SERVICE_MEMBER
 };
+
+// A set with every member `object` implements pointing at it; the others null.
+template <class T>
+Services servicesOf(T& object) {
+    Services set;
+#define KVOR_SERVICE_OF(Interface, member) \
+    if constexpr (std::is_base_of_v<Interface, T>) set.member = &object;
+    KVOR_PLATFORM_SERVICES(KVOR_SERVICE_OF)
+#undef KVOR_SERVICE_OF
+    return set;
+}
+
+// Each member from the first set that has it.
+Services combined(std::initializer_list<Services> sets);
 
 // Installs a set of services for the whole process and returns the previous one.
 Services install(const Services& services);
@@ -364,7 +506,9 @@ Services install(const Services& services);
 // default button, the clock runs on the system's monotonic clock, a 1024 x 768 screen, the
 // settings live in memory, every dialog is cancelled, no beep is heard, no shutdown and no
 // printer are there, every instance lock is granted, help shows nothing, the wallpaper is
-// refused).
+// refused, timers never run, no wave is heard, the input box is cancelled, the clipboard is
+// empty, every picture is refused, and windows are neither flashed nor raised, with their
+// contents shown while dragging).
 const Services& services();
 
 // Shorthands over the installed set.
@@ -375,6 +519,8 @@ Answer messageBox(const MessageBoxRequest& request);
 std::uint32_t tickMs();
 void pumpEvents();
 bool setWallpaper(const std::string& path);
+void playWave(const std::string& path);
+std::optional<std::string> inputBox(const InputRequest& request);
 
 // Keeps the busy pointer up for its lifetime.
 class BusyPointer {

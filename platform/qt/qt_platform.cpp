@@ -239,9 +239,12 @@ void PlacedMessageBox::resizeEvent(QResizeEvent* event) {
 
 QtPlatform::QtPlatform() {
     epoch_ = QDateTime::currentMSecsSinceEpoch();
-    previous_ = install(Services{this, this, this, this, this, &settings_, &dialogs_, &dialogs_,
-                                 &dialogs_, &sound_, &shutdown_, &instance_, &help_, &printer_,
-                                 &wallpaper_});
+    previous_ = install(combined({servicesOf(*this), servicesOf(settings_), servicesOf(dialogs_),
+                                  servicesOf(sound_), servicesOf(shutdown_), servicesOf(instance_),
+                                  servicesOf(help_), servicesOf(printer_), servicesOf(wallpaper_),
+                                  servicesOf(timers_), servicesOf(waves_), servicesOf(input_),
+                                  servicesOf(clipboard_), servicesOf(pictures_),
+                                  servicesOf(windows_)}));
 }
 
 QtPlatform::~QtPlatform() { install(previous_); }

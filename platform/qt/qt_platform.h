@@ -13,6 +13,11 @@
 #include "platform/qt/ini_settings.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_input_box.h"
+#include "platform/qt/qt_pictures.h"
+#include "platform/qt/qt_timers.h"
+#include "platform/qt/qt_wave.h"
+#include "platform/qt/qt_window_manager.h"
 #include "platform/qt/x11_wallpaper.h"
 #include "platform/raster/surface.h"
 #include "platform/services.h"
@@ -53,6 +58,12 @@ private:
     QtHelp help_;
     QtPrinter printer_;
     X11Wallpaper wallpaper_;
+    QtTimers timers_;
+    QtWavePlayer waves_;
+    QtInputBox input_;
+    QtClipboard clipboard_;
+    QtPictureLoader pictures_;
+    QtWindowManager windows_;
     Services previous_;
     qint64 epoch_ = 0;
     std::optional<QMargins> frameSeen_;  // the window manager's frame around our windows

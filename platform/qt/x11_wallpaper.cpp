@@ -2,22 +2,17 @@
 
 #include <xcb/xcb.h>
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QtEndian>
 #include <cstdlib>
 #include <vector>
 
-#include "platform/text/file_io.h"
+#include "platform/qt/qt_pictures.h"
 
 namespace kvor::platform {
 
 namespace {
-
-// The largest file read: 8192 x 8192 pixels at 32 bits, with headers and a palette.
-constexpr std::size_t kMaxFileBytes = (256u << 20) + 4096;
 
 // The screen the program's display names (":0.1" is screen 1).
 xcb_screen_t* defaultScreen(xcb_connection_t* c) {
@@ -61,24 +56,8 @@ bool succeeded(xcb_connection_t* c, xcb_void_cookie_t cookie) {
 }  // namespace
 
 QImage readWallpaperPicture(const std::string& path) {
-    // Read here, not by Qt from the path, so that a FIFO or device is refused without
-    // waiting on it.
-    std::string bytes;
-    if (!text::readFile(path, bytes, kMaxFileBytes).ok) return {};
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
     // Run-length encoded files are bitmaps too; the name's extension does not say so.
-    QImageReader reader(&buffer, "bmp");
-    // The header's size is checked before any pixel is decoded. A top-down bitmap declares
-    // its height negative.
-    const QSize declared = reader.size();
-    const qint64 width = declared.width(), height = std::abs(qint64{declared.height()});
-    if (width < 1 || width > 0x7FFF || height < 1 || height > 0x7FFF) return {};
-    reader.setAllocationLimit(256);  // megabytes: 8192 x 8192 at 32 bits
-    QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
-    if (image.isNull() || image.width() > 0x7FFF || image.height() > 0x7FFF) return {};
-    return image;
+    return readPicture(path, "bmp");
 }
 
 bool X11Wallpaper::setWallpaper(const std::string& path) {

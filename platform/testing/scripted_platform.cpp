@@ -1,5 +1,6 @@
 #include "scripted_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,8 +49,9 @@ ScriptedPlatform::ScriptedPlatform(std::function<void(const std::string&)> onFai
                                  : FailureAt()) {}
 
 ScriptedPlatform::ScriptedPlatform(FailureAt onFailure) : onFailure_(std::move(onFailure)) {
-    previous_ = install(Services{this, this, this, this, this, this, this, this, this, this,
-                                 this, this, this, &printer_, this});
+    Services set = servicesOf(*this);
+    set.printer = &printer_;
+    previous_ = install(set);
 }
 
 ScriptedPlatform::~ScriptedPlatform() { install(previous_); }
@@ -101,15 +103,71 @@ void ScriptedPlatform::verifyAllShown() {
         fail(std::to_string(colourAnswers_.size()) + " scripted colour dialog answer(s) not used");
     if (!fontAnswers_.empty())
         fail(std::to_string(fontAnswers_.size()) + " scripted font dialog answer(s) not used");
+    if (!inputAnswers_.empty())
+        fail(std::to_string(inputAnswers_.size()) + " scripted input box answer(s) not used");
     fileAnswers_.clear();
     colourAnswers_.clear();
     fontAnswers_.clear();
+    inputAnswers_.clear();
 }
 
 std::uint32_t ScriptedPlatform::tickMs() {
     const std::uint32_t t = now_;
     now_ += step_;
     return t;
+}
+
+void ScriptedPlatform::advance(std::uint32_t ms) {
+    const std::uint64_t end = timeline_ + ms;
+    for (;;) {
+        auto next = timers_.end();
+        for (auto it = timers_.begin(); it != timers_.end(); ++it)
+            if (it->second.due <= end &&
+                (next == timers_.end() || it->second.due < next->second.due))
+                next = it;
+        if (next == timers_.end()) break;
+        now_ += static_cast<std::uint32_t>(next->second.due - timeline_);
+        timeline_ = next->second.due;
+        // The timer may stop itself or start others while it runs: run a copy.
+        std::function<void()> run = next->second.run;
+        if (next->second.interval == 0)
+            timers_.erase(next);
+        else
+            next->second.due += next->second.interval;
+        run();
+    }
+    now_ += static_cast<std::uint32_t>(end - timeline_);
+    timeline_ = end;
+}
+
+TimerId ScriptedPlatform::startRepeating(std::uint32_t intervalMs, std::function<void()> tick) {
+    // A zero interval would run without end within one advance.
+    const std::uint32_t interval = std::max<std::uint32_t>(intervalMs, 1);
+    timers_[++lastTimer_] = {timeline_ + interval, interval, std::move(tick)};
+    return lastTimer_;
+}
+
+TimerId ScriptedPlatform::startSingleShot(std::uint32_t delayMs, std::function<void()> action) {
+    timers_[++lastTimer_] = {timeline_ + delayMs, 0, std::move(action)};
+    return lastTimer_;
+}
+
+std::optional<std::string> ScriptedPlatform::ask(const InputRequest& request) {
+    inputRequests_.push_back(request);
+    if (inputAnswers_.empty()) {
+        fail("unexpected input box \"" + request.prompt + "\" titled \"" + request.title + "\"");
+        return {};
+    }
+    std::optional<std::string> answer = std::move(inputAnswers_.front());
+    inputAnswers_.pop_front();
+    return answer;
+}
+
+PictureResult ScriptedPlatform::load(const std::string& path) {
+    pictureLoads_.push_back(path);
+    const auto it = pictureFiles_.find(path);
+    if (it == pictureFiles_.end()) return {{}, PictureProblem::NotAPicture, 0};
+    return it->second;
 }
 
 void ScriptedPlatform::setBusy(bool busy) {

@@ -11,10 +11,16 @@
 // recorded as it was made; a dialog without a scripted answer fails and is cancelled.
 // Beeps, shutdown, help and wallpaper requests are counted or recorded; the printer records
 // what it prints; the instance lock is free unless a test says another copy holds it.
+//
+// Timers run on the fake clock: advance() moves it and runs the timers that fall due on the
+// way, in the order of their times. Waves played and stopped, flashes and top-most changes
+// are recorded; input boxes are answered from a queue like the dialogs; the clipboard's
+// picture, the pictures of files and the desktop's dragging setting are what the test sets.
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -29,7 +35,8 @@ class ScriptedPlatform : public MessageBoxes, public Clock, public Screen, publi
                          public EventPump, public SettingsStore, public FileDialogs,
                          public ColourDialog, public FontDialog, public Sound,
                          public Shutdown, public InstanceLock, public Help,
-                         public Wallpaper {
+                         public Wallpaper, public Timers, public WavePlayer, public InputBox,
+                         public Clipboard, public PictureLoader, public WindowManager {
 public:
     // Installs itself on construction, puts back the previous set on destruction.
     explicit ScriptedPlatform(std::function<void(const std::string&)> onFailure = {});
@@ -68,10 +75,12 @@ public:
     // Reports (through the failure hook) every expected box that was never shown.
     void verifyAllShown();
 
-    // Fake clock.
+    // Fake clock. Only advance() runs timers; each runs with the clock at its due time.
     void setTime(std::uint32_t ms) { now_ = ms; }
-    void advance(std::uint32_t ms) { now_ += ms; }
+    void advance(std::uint32_t ms);
     void setStepPerRead(std::uint32_t ms) { step_ = ms; }
+    // Timers started and not yet stopped or run out.
+    std::size_t activeTimers() const { return timers_.size(); }
 
     void setScreenSize(Size s) { screen_ = s; }
     void setMetrics(FrameMetrics m) { metrics_ = m; }
@@ -137,6 +146,40 @@ public:
     const std::vector<std::string>& wallpaperRequests() const { return wallpaperRequests_; }
     void setWallpaperAccepted(bool accepted) { wallpaperAccepted_ = accepted; }
 
+    // Waves: "play <path>" and "stop", in order.
+    const std::vector<std::string>& waveRequests() const { return waveRequests_; }
+
+    // Input boxes: the next answer (empty: the user cancels). A box without a scripted
+    // answer fails and is cancelled.
+    void answerInputBox(std::optional<std::string> text) {
+        inputAnswers_.push_back(std::move(text));
+    }
+    const std::vector<InputRequest>& inputBoxes() const { return inputRequests_; }
+
+    // The clipboard's picture; a null surface for none.
+    void setClipboardPicture(Surface picture) { clipboard_ = std::move(picture); }
+
+    // What loading `path` gives; any other path is no picture. Every load is recorded.
+    void setPicture(const std::string& path, PictureResult result) {
+        pictureFiles_[path] = std::move(result);
+    }
+    const std::vector<std::string>& pictureLoads() const { return pictureLoads_; }
+
+    // Window manager: every flash and top-most change, in order.
+    struct WindowRequest {
+        enum Kind { Flash, TopMost } kind;
+        WindowHandle window;
+        bool on;
+        friend bool operator==(const WindowRequest&, const WindowRequest&) = default;
+    };
+    const std::vector<WindowRequest>& windowRequests() const { return windowRequests_; }
+    // The desktop's dragging setting; `fixed` keeps it whatever the program asks.
+    void setDragContents(bool shows, bool fixed = false) {
+        dragContents_ = shows;
+        dragFixed_ = fixed;
+    }
+    const std::vector<bool>& dragContentsWrites() const { return dragWrites_; }
+
     // MessageBoxes
     Answer show(const MessageBoxRequest& request) override;
     // Clock
@@ -173,6 +216,33 @@ public:
     bool setWallpaper(const std::string& path) override {
         wallpaperRequests_.push_back(path);
         return wallpaperAccepted_;
+    }
+
+    // Timers
+    TimerId startRepeating(std::uint32_t intervalMs, std::function<void()> tick) override;
+    TimerId startSingleShot(std::uint32_t delayMs, std::function<void()> action) override;
+    void stopTimer(TimerId id) override { timers_.erase(id); }
+    // WavePlayer
+    void play(const std::string& path) override { waveRequests_.push_back("play " + path); }
+    void stopPlaying() override { waveRequests_.push_back("stop"); }
+    // InputBox
+    std::optional<std::string> ask(const InputRequest& request) override;
+    // Clipboard
+    bool hasPicture() override { return !clipboard_.isNull(); }
+    Surface picture() override { return clipboard_; }
+    // PictureLoader
+    PictureResult load(const std::string& path) override;
+    // WindowManager
+    void setFlashed(WindowHandle window, bool flashed) override {
+        windowRequests_.push_back({WindowRequest::Flash, window, flashed});
+    }
+    void setTopMost(WindowHandle window, bool topMost) override {
+        windowRequests_.push_back({WindowRequest::TopMost, window, topMost});
+    }
+    bool showsContentsWhileDragging() override { return dragContents_; }
+    void setShowsContentsWhileDragging(bool show) override {
+        dragWrites_.push_back(show);
+        if (!dragFixed_) dragContents_ = show;
     }
 
 private:
@@ -215,6 +285,24 @@ private:
     RecordingPrinter printer_;
     std::vector<std::string> wallpaperRequests_;
     bool wallpaperAccepted_ = true;
+    struct FakeTimer {
+        std::uint64_t due = 0;       // on the timeline advance() moves
+        std::uint32_t interval = 0;  // 0 for a single shot
+        std::function<void()> run;
+    };
+    std::map<TimerId, FakeTimer> timers_;  // ids rise with the start, so ties run in that order
+    TimerId lastTimer_ = 0;
+    std::uint64_t timeline_ = 0;
+    std::vector<std::string> waveRequests_;
+    std::deque<std::optional<std::string>> inputAnswers_;
+    std::vector<InputRequest> inputRequests_;
+    Surface clipboard_;
+    std::map<std::string, PictureResult> pictureFiles_;
+    std::vector<std::string> pictureLoads_;
+    std::vector<WindowRequest> windowRequests_;
+    bool dragContents_ = true;
+    bool dragFixed_ = false;
+    std::vector<bool> dragWrites_;
 };
 
 const char* toString(Icon icon);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/qt/qt_platform.h"
+#include "tests/support/bitmap_file.h"
 #include "tests/support/fifo.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
@@ -18,39 +19,10 @@
 namespace kvor::platform {
 namespace {
 
-void le(std::string& s, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-// A bitmap file: file header, information header, `palette` colours, `data`.
-std::string bitmap(int width, int height, int bits, int compression, const std::string& palette,
-                   const std::string& data) {
-    std::string s = "BM";
-    const auto offset = static_cast<std::uint32_t>(14 + 40 + palette.size());
-    le(s, offset + static_cast<std::uint32_t>(data.size()), 4);
-    le(s, 0, 4);
-    le(s, offset, 4);
-    for (std::uint32_t v : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)})
-        le(s, v, 4);
-    le(s, 1, 2);
-    le(s, static_cast<std::uint32_t>(bits), 2);
-    for (std::uint32_t v : {static_cast<std::uint32_t>(compression),
-                            static_cast<std::uint32_t>(data.size()), 2835u, 2835u,
-                            static_cast<std::uint32_t>(palette.size() / 4), 0u})
-        le(s, v, 4);
-    return s + palette + data;
-}
-
-// 2 x 2, 24 bits, rows bottom-up and padded to 4 bytes: bottom red green, top blue white.
-// A colour 0xRRGGBB is stored as its bytes from the lowest: blue, green, red.
-std::string plainBitmap() {
-    std::string rows;
-    for (std::uint32_t rgb : {0xFF0000u, 0x00FF00u}) le(rows, rgb, 3);
-    rows += std::string(2, '\0');
-    for (std::uint32_t rgb : {0x0000FFu, 0xFFFFFFu}) le(rows, rgb, 3);
-    rows += std::string(2, '\0');
-    return bitmap(2, 2, 24, 0, {}, rows);
-}
+using testing::bitmap;
+using testing::le;
+using testing::plainBitmap;
+using testing::runLengthBitmap;
 
 // The same picture stored top-down, as a negative height says: top row first.
 std::string topDownBitmap() {
@@ -60,14 +32,6 @@ std::string topDownBitmap() {
     for (std::uint32_t rgb : {0xFF0000u, 0x00FF00u}) le(rows, rgb, 3);
     rows += std::string(2, '\0');
     return bitmap(2, -2, 24, 0, {}, rows);
-}
-
-// 4 x 1, 8 bits run-length encoded: two of colour 0 (0x123456), two of colour 1 (0xABCDEF).
-std::string runLengthBitmap() {
-    std::string palette;
-    le(palette, 0x123456, 4);
-    le(palette, 0xABCDEF, 4);
-    return bitmap(4, 1, 8, 1, palette, std::string("\x02\x00\x02\x01\x00\x00\x00\x01", 8));
 }
 
 TEST(X11Wallpaper, RefusedWithoutAnX11Display) {

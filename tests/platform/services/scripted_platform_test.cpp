@@ -130,5 +130,112 @@ TEST(ScriptedPlatform, PutsThePreviousServicesBack) {
     EXPECT_EQ(services().messages, before);
 }
 
+TEST(HeadlessServices, StandInForEveryServiceASetLeavesOut) {
+    ScriptedPlatform pf;  // the previous set comes back at the end
+    install(Services{});
+    const Services& set = services();
+#define KVOR_EXPECT_SET(Interface, member) EXPECT_NE(set.member, nullptr) << #member;
+    KVOR_PLATFORM_SERVICES(KVOR_EXPECT_SET)
+#undef KVOR_EXPECT_SET
+    bool ran = false;
+    RepeatingTimer timer;
+    timer.start(1, [&] { ran = true; });
+    pumpEvents();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(inputBox({.prompt = "名前", .title = "登録"}), std::nullopt);
+    EXPECT_FALSE(set.clipboard->hasPicture());
+    EXPECT_EQ(set.pictures->load("/any.bmp").problem, PictureProblem::NotAPicture);
+    EXPECT_TRUE(set.windows->showsContentsWhileDragging());
+}
+
+TEST(ScriptedPlatform, TimersRunInTheOrderTheyFallDueWithTheClockAtTheirTime) {
+    ScriptedPlatform pf;
+    pf.setTime(5000);
+    std::vector<std::string> runs;
+    auto note = [&](const char* what) { runs.push_back(what + std::to_string(tickMs())); };
+    TimerId second = 0;
+    const TimerId tick = pf.startRepeating(1000, [&] {
+        note("tick@");
+        if (runs.size() == 1) second = pf.startSingleShot(100, [&] { note("late@"); });
+    });
+    pf.startSingleShot(2500, [&] {
+        note("once@");
+        pf.stopTimer(tick);  // one timer stops another
+    });
+    const TimerId never = pf.startSingleShot(1500, [&] { note("never@"); });
+    pf.stopTimer(never);
+    pf.advance(999);
+    EXPECT_TRUE(runs.empty());
+    pf.advance(4001);
+    EXPECT_EQ(runs, (std::vector<std::string>{"tick@6000", "late@6100", "tick@7000", "once@7500"}));
+    EXPECT_EQ(tickMs(), 10000u);
+    EXPECT_NE(second, 0u);
+    EXPECT_EQ(pf.activeTimers(), 0u);
+
+    int ticks = 0;
+    {
+        RepeatingTimer timer;
+        timer.start(300, [&] { ++ticks; });
+        timer.start(300, [&] { ticks += 10; });  // a new start ends the run before
+        pf.advance(600);
+    }
+    pf.advance(600);
+    EXPECT_EQ(ticks, 20);
+    EXPECT_EQ(pf.activeTimers(), 0u);
+}
+
+TEST(ScriptedPlatform, RecordsDesktopRequestsAndAnswersFromTheTest) {
+    std::vector<std::string> failures;
+    {
+        ScriptedPlatform pf([&](const std::string& f) { failures.push_back(f); });
+        playWave("/kvor/ok.wav");
+        services().waves->stopPlaying();
+        EXPECT_EQ(pf.waveRequests(), (std::vector<std::string>{"play /kvor/ok.wav", "stop"}));
+
+        pf.answerInputBox("山田");
+        pf.answerInputBox(std::nullopt);
+        const InputRequest request{.prompt = "名前を入力して下さい。", .title = "登録",
+                                   .defaultText = "名無し"};
+        EXPECT_EQ(inputBox(request), "山田");
+        EXPECT_EQ(inputBox(request), std::nullopt);
+        EXPECT_EQ(inputBox(request), std::nullopt);  // nothing scripted: fails
+        EXPECT_EQ(pf.inputBoxes().size(), 3u);
+        EXPECT_EQ(pf.inputBoxes()[0], request);
+        pf.answerInputBox("left over");
+        pf.verifyAllShown();
+
+        EXPECT_FALSE(services().clipboard->hasPicture());
+        pf.setClipboardPicture(Surface(3, 2, kBlack));
+        EXPECT_TRUE(services().clipboard->hasPicture());
+        EXPECT_EQ(services().clipboard->picture().width(), 3);
+
+        pf.setPicture("/p/a.bmp", {Surface(2, 2), PictureProblem::None, 0});
+        EXPECT_EQ(services().pictures->load("/p/a.bmp").picture.height(), 2);
+        EXPECT_EQ(services().pictures->load("/p/b.bmp").problem, PictureProblem::NotAPicture);
+        EXPECT_EQ(pf.pictureLoads(), (std::vector<std::string>{"/p/a.bmp", "/p/b.bmp"}));
+
+        int window = 0;
+        services().windows->setFlashed(&window, true);
+        services().windows->setTopMost(&window, false);
+        using R = ScriptedPlatform::WindowRequest;
+        EXPECT_EQ(pf.windowRequests(),
+                  (std::vector<R>{{R::Flash, &window, true}, {R::TopMost, &window, false}}));
+
+        // The options' probe: switched on and read back; a desktop that keeps outlines says so.
+        WindowManager& wm = *services().windows;
+        wm.setShowsContentsWhileDragging(false);
+        EXPECT_FALSE(wm.showsContentsWhileDragging());
+        pf.setDragContents(false, true);
+        wm.setShowsContentsWhileDragging(true);
+        EXPECT_FALSE(wm.showsContentsWhileDragging());
+        EXPECT_EQ(pf.dragContentsWrites(), (std::vector<bool>{false, true}));
+    }
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].find("unexpected input box \"名前を入力して下さい。\""), std::string::npos)
+        << failures[0];
+    EXPECT_NE(failures[1].find("1 scripted input box answer(s) not used"), std::string::npos)
+        << failures[1];
+}
+
 }  // namespace
 }  // namespace kvor::platform
