@@ -233,11 +233,7 @@ LoadResult readPuzzleFile(const std::string& path) {
             result.reason = reason::fileError(path, EINVAL);
             return result;
         }
-        result.wallpaper = true;
-        if (!platform::setWallpaper(path)) {
-            result.error = LoadError::WallpaperFailed;
-            result.reason = "デスクトップが壁紙として受け付けませんでした";
-        }
+        result.picture = true;
         return result;
     }
     if (ext == "KGR") return readGroupFile(path);
@@ -260,6 +256,14 @@ LoadResult readPuzzleFile(const std::string& path) {
     return result;
 }
 
+void makeWallpaper(LoadResult& result) {
+    if (!result.picture || result.error != LoadError::None) return;
+    if (!platform::setWallpaper(result.path)) {
+        result.error = LoadError::WallpaperFailed;
+        result.reason = "デスクトップが壁紙として受け付けませんでした";
+    }
+}
+
 void showLoadMessages(const LoadResult& result, platform::WindowHandle owner) {
     auto show = [&](const FileMessage& m) {
         platform::MessageBoxRequest box;
@@ -276,6 +280,7 @@ void showLoadMessages(const LoadResult& result, platform::WindowHandle owner) {
 
 bool loadPuzzleFile(const std::string& path, Puzzle& target, platform::WindowHandle owner) {
     LoadResult result = readPuzzleFile(path);
+    makeWallpaper(result);
     showLoadMessages(result, owner);
     if (!result.ok()) return false;
     target = std::move(result.puzzle);

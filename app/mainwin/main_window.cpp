@@ -342,6 +342,7 @@ bool MainWindow::loadFile(const std::string& path) {
     // Any load ends group mode; a group file starts it again.
     group_.reset();
     files::LoadResult r = files::readPuzzleFile(path);
+    files::makeWallpaper(r);
     files::showLoadMessages(r, this);
     if (!r.ok()) return false;
     puzzle_ = std::move(r.puzzle);

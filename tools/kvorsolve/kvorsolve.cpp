@@ -43,8 +43,9 @@ constexpr const char* kHelp =
     "  --plain       the line solver's plain form, which examines every open line in\n"
     "                every technique; it decides the same, only slower (for comparisons)\n"
     "\n"
-    "A file that cannot be loaded prints 'file: <path>' and 'error: <message>'; the others\n"
-    "go on and the exit status is 1.\n";
+    "A file that cannot be loaded prints 'file: <path>' and 'error: <message>'; a picture\n"
+    "(BMP, RLE), which holds no puzzle, prints nothing and is named on standard error. The\n"
+    "others go on and the exit status is 1.\n";
 
 struct Options {
     bool strict = true;
@@ -161,9 +162,15 @@ int main(int argc, char** argv) {
     int status = 0;
     bool first = true;
     for (const std::string& path : opt.files) {
+        const kvor::files::LoadResult loaded = kvor::files::readPuzzleFile(path);
+        if (loaded.picture) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "kvorsolve: %s is a picture, not a puzzle\n", path.c_str());
+            status = 1;
+            continue;
+        }
         if (!first) std::printf("\n");
         first = false;
-        const kvor::files::LoadResult loaded = kvor::files::readPuzzleFile(path);
         if (!loaded.ok()) {
             std::printf("file: %s\nerror: %s\n", path.c_str(), loaded.message().text.c_str());
             status = 1;

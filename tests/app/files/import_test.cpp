@@ -438,8 +438,14 @@ TEST(LoadingRoutine, PictureFilesBecomeTheWallpaperAndLoadNoPuzzle) {
     Puzzle held = heldPuzzle();
     EXPECT_FALSE(loadPuzzleFile("/pictures/Sky.bmp", held));
     EXPECT_EQ(held, heldPuzzle());
+    // Reading only tells that the file is a picture; the main window's form sets it.
     LoadResult r = readPuzzleFile("/pictures/run.RLE");
-    EXPECT_TRUE(r.wallpaper);
+    EXPECT_TRUE(r.picture);
+    EXPECT_EQ(r.error, LoadError::None);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.path, "/pictures/run.RLE");
+    EXPECT_EQ(s.wallpaperRequests(), (std::vector<std::string>{"/pictures/Sky.bmp"}));
+    makeWallpaper(r);
     EXPECT_EQ(r.error, LoadError::None);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(s.wallpaperRequests(),
@@ -449,11 +455,19 @@ TEST(LoadingRoutine, PictureFilesBecomeTheWallpaperAndLoadNoPuzzle) {
     expectBox(s, {"壁紙変更に失敗しました。", "失敗", Icon::Exclamation});
     EXPECT_FALSE(loadPuzzleFile("/pictures/Sky.bmp", held));
     EXPECT_EQ(held, heldPuzzle());
+
+    // What is no picture never reaches the desktop.
+    LoadResult missing = readPuzzleFile("/pictures/none.kvr");
+    makeWallpaper(missing);
+    EXPECT_EQ(missing.error, LoadError::NotFound);
+    EXPECT_EQ(s.wallpaperRequests().size(), 3u);
 }
 
 TEST(LoadingRoutine, WithoutADesktopTheWallpaperIsRefused) {
     LoadResult r = readPuzzleFile("/pictures/Sky.bmp");  // the headless services
-    EXPECT_TRUE(r.wallpaper);
+    EXPECT_TRUE(r.picture);
+    EXPECT_EQ(r.error, LoadError::None);
+    makeWallpaper(r);
     EXPECT_EQ(r.message(), (FileMessage{"壁紙変更に失敗しました。", "失敗", Icon::Exclamation,
                                         details("/pictures/Sky.bmp",
                                                 "デスクトップが壁紙として受け付けませんでした")}));

@@ -14,6 +14,7 @@
 #include "engine/kvordll.h"
 #include "engine/state.h"
 #include "tests/app/solve/pictures.h"
+#include "tests/support/fifo.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
 #include "tests/support/temp_dir.h"
@@ -812,6 +813,33 @@ TEST_F(MainWindowTest, ADroppedPictureBecomesTheWallpaperAndLoadsNothing) {
     QCoreApplication::processEvents();
     EXPECT_EQ(w().runState(), RunState::Idle);
     EXPECT_EQ(caption(), QStringLiteral("ヌボラ"));
+}
+
+// The window sets the wallpaper itself: a refusal, and a picture's name on a FIFO, give
+// the boxes of a failed load and leave the puzzle held.
+TEST_F(MainWindowTest, APictureTheDesktopRefusesOrAFifoShowsTheFailedLoad) {
+    start();
+    const std::string held = save("Frame.kvr", puzzleOf(kFrame));
+    open(held);
+    const std::string picture = files_.file("sky.bmp");
+    kvor::testing::writeBytes(picture, "BM");
+    pf_.setWallpaperAccepted(false);
+    pf_.expectBox({.text = "壁紙変更に失敗しました。",
+                   .title = "失敗",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::Ok});
+    open(picture);
+    EXPECT_EQ(pf_.shownBoxes().back().details,
+              "ファイル：" + picture + "\n理由：デスクトップが壁紙として受け付けませんでした");
+    EXPECT_EQ(pf_.wallpaperRequests(), (std::vector<std::string>{picture}));
+
+    kvor::testing::Fifo fifo(files_.file("pipe.bmp"));
+    pf_.expectBox({.text = "エラーです", .title = "", .icon = Icon::None, .buttons = Buttons::Ok});
+    open(fifo.path());
+    EXPECT_EQ(pf_.wallpaperRequests(), (std::vector<std::string>{picture}));
+    EXPECT_FALSE(fifo.opened());
+    EXPECT_TRUE(w().hasPuzzle());
+    EXPECT_EQ(w().puzzle().yokoYouso, puzzleOf(kFrame).yokoYouso);
 }
 
 }  // namespace
