@@ -59,11 +59,6 @@ void focusButton(QPushButton* button) {
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-solve::ClueSet cluesOf(const files::Puzzle& p) {
-    return solve::ClueSet{p.boardWidth, p.boardHeight, p.yokoSlots,
-                          p.tateSlots,  p.yokoYouso,   p.tateYouso};
-}
-
 }  // namespace
 
 std::string aboutText() {
@@ -372,8 +367,7 @@ void MainWindow::openCommand() {
 
 void MainWindow::saveCommand() {
     if (ended_ || !hasPuzzle_ || state_ != RunState::Idle) return;
-    const solve::ClueSet clues = cluesOf(puzzle_);
-    if (clues.rowSum() != clues.columnSum() &&
+    if (puzzle_.rowSum() != puzzle_.columnSum() &&
         platform::messageBox("問題に矛盾がありますが書き込みを行います", "確認", Icon::Exclamation,
                              Buttons::OkCancel, 0, this) != Answer::Ok)
         return;
@@ -450,17 +444,16 @@ void MainWindow::startCommand() {
         currentPath_.clear();
         setCaption("ヌボラ (無題)");
     }
-    const solve::ClueSet clues = cluesOf(puzzle_);
-    if (clues.rowSum() != clues.columnSum()) {
+    if (puzzle_.rowSum() != puzzle_.columnSum()) {
         const solve::BoxText box = solve::mismatchBox();
         if (platform::messageBox(box.text(), box.title, Icon::Question, Buttons::YesNo, 1,
                                  this) == Answer::Yes)
-            printClueListing(clues, this);
+            printClueListing(puzzle_, this);
         if (text1_->isEnabled()) text1_->setFocus();
         show();
         return;
     }
-    blackTotal_ = clues.rowSum();
+    blackTotal_ = puzzle_.rowSum();
     if (blackTotal_ != 0) cluesSaved_ = true;
     // Play by hand is not part of the program yet, so the computer solves whatever the
     // "Computer" option says.
@@ -469,7 +462,6 @@ void MainWindow::startCommand() {
 
 void MainWindow::computerRun() {
     const files::Puzzle& p = puzzle_;
-    const solve::ClueSet clues = cluesOf(p);
     state_ = RunState::Active;
     stopRequested_ = false;
     run_.reset();
@@ -492,8 +484,8 @@ void MainWindow::computerRun() {
 
     withClues_ = settings_.number;
     FitInput in;
-    in.boardWidth = p.boardWidth;
-    in.boardHeight = p.boardHeight;
+    in.boardWidth = p.width;
+    in.boardHeight = p.height;
     in.yokoSlots = p.yokoSlots;
     in.tateSlots = p.tateSlots;
     in.cell = cellPitch_;
@@ -520,8 +512,8 @@ void MainWindow::computerRun() {
     SelObj(settings_.colours[settings::kBlackPart].rgb(),
            settings_.colours[settings::kWhitePart].rgb(), cellPitch_);
 
-    const int columns = p.boardWidth + (withClues_ ? p.yokoSlots : 0);
-    const int rows = p.boardHeight + (withClues_ ? p.tateSlots : 0);
+    const int columns = p.width + (withClues_ ? p.yokoSlots : 0);
+    const int rows = p.height + (withClues_ ? p.tateSlots : 0);
     showBoardLayout(columns * cellPitch_ + 1, rows * cellPitch_ + 1);
     centre();
     setCaption(files::windowCaption(p.titleComment, currentPath_));
@@ -540,7 +532,7 @@ void MainWindow::computerRun() {
     };
     hooks.elapsedSeconds = [this](std::uint32_t s) { passDrawn(s); };
     run_ = std::make_unique<solve::SolveRun>(
-        clues,
+        p,
         solve::RunOptions{settings_.doubleCheck, withClues_ ? 1 : 0, cellPitch_, &crossFlag_},
         std::move(hooks));
     lastFlush_ = platform::tickMs();
@@ -603,15 +595,9 @@ void MainWindow::showReport(bool accepted) {
         run_->arrays().quietFlag = 0;
         redrawBoard();
     }
-    solve::ReportInput in;
-    in.elapsedMs = platform::tickMs() - run_->solveStartTick();
-    in.hairiCount = run_->search().hairiCount;
-    in.blackTotal = run_->blackTotal();
-    in.boardWidth = puzzle_.boardWidth;
-    in.boardHeight = puzzle_.boardHeight;
-    in.completionComment = puzzle_.solvedComment;
-    in.accepted = accepted;
-    const solve::Report report = solve::makeReport(in);
+    const solve::Report report = solve::makeReport(
+        run_->reportInput(accepted ? solve::RunEnd::Accepted : solve::RunEnd::Solved,
+                          platform::tickMs() - run_->solveStartTick(), puzzle_.solvedComment));
     shownTime_ = report.timeLabel;
     lblTime_->setText(qs(shownTime_));
     if (puzzle_.solvedComment.empty()) puzzle_.solvedComment = report.title;

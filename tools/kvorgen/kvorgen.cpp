@@ -85,9 +85,9 @@ bool write(const std::string& path, const Made& m, bool withPicture) {
     if (!out) return false;
     if (withPicture) {
         std::ofstream pic(path + ".png.txt");
-        for (int r = 0; r < m.puzzle.boardHeight; ++r) {
-            for (int c = 0; c < m.puzzle.boardWidth; ++c)
-                pic << (m.picture[c + r * m.puzzle.boardWidth] ? '#' : '.');
+        for (int r = 0; r < m.puzzle.height; ++r) {
+            for (int c = 0; c < m.puzzle.width; ++c)
+                pic << (m.picture[c + r * m.puzzle.width] ? '#' : '.');
             pic << '\n';
         }
     }

@@ -83,8 +83,8 @@ TEST(TxtFile, FullWidthSizeAndItsSeparators) {
     big.columns = {std::string(25, ' ')};
     for (int c = 0; c < 25; ++c) big.columns[0].replace(2 * c, 2, "25");
     Puzzle p = accepted(parseTxt(big.bytes()));
-    EXPECT_EQ(p.boardWidth, 25);
-    EXPECT_EQ(p.boardHeight, 25);
+    EXPECT_EQ(p.width, 25);
+    EXPECT_EQ(p.height, 25);
     EXPECT_EQ(p.rowClue(24, 0), 25);
     EXPECT_EQ(p.columnClue(24, 0), 25);
 
@@ -267,7 +267,7 @@ TEST(DatFile, ColumnsThenRowsAndTheSizeLimit) {
         LoadResult r = parseDat(datBytes(width, 1, lines));
         EXPECT_EQ(r.ok(), width == 180) << width;
         if (r.ok()) {
-            EXPECT_EQ(r.puzzle.boardWidth, 180);
+            EXPECT_EQ(r.puzzle.width, 180);
         }
     }
     expectRefused(datBytes(181, 1, {}), kInvalid, "p.dat");
