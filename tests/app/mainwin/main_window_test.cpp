@@ -50,12 +50,17 @@ protected:
     }
     void TearDown() override {
         window_.reset();
+        prog_.reset();
         fs::current_path(cwd_);
         engine::resetState();
     }
 
+    // The start-up as main runs it: the program, then its window.
     MainWindow& start() {
-        window_ = std::make_unique<MainWindow>(StartOptions{program_.path()});
+        window_.reset();
+        prog_.reset();
+        prog_ = std::make_unique<program::Program>(program::StartOptions{program_.path()});
+        window_ = std::make_unique<MainWindow>(*prog_);
         return *window_;
     }
     MainWindow& w() { return *window_; }
@@ -92,6 +97,7 @@ protected:
     kvor::testing::TempDir program_;
     kvor::testing::TempDir files_;
     fs::path cwd_;
+    std::unique_ptr<program::Program> prog_;
     std::unique_ptr<MainWindow> window_;
 };
 
