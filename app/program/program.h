@@ -48,9 +48,9 @@ public:
     std::optional<files::PuzzleGroup> group;  // while a puzzle group is open
     std::string currentPath;
     bool cluesSaved = false;
-    long long blackTotal = 0;  // black cells of the puzzle being solved
-    int cellSize = 20;         // pixels per cell in use; a run may fit it to the screen
-    int savedCellSize = 20;    // the size before a run fitted it, given back after
+    long long blackTotal = 0;   // black cells of the puzzle being solved
+    int cellSize = 20;          // pixels per cell in use; a run may fit it to the screen
+    int savedCellSize = 20;     // the size before a run fitted it, given back after
     bool creationOpen = false;  // the creation window is open
     bool testRunning = false;   // the creation window's uniqueness test is running
 

@@ -821,6 +821,26 @@ TEST_F(MainWindowTest, ADroppedPictureBecomesTheWallpaperAndLoadsNothing) {
     EXPECT_EQ(caption(), QStringLiteral("ヌボラ"));
 }
 
+// Play by hand's give-up reaches the window through the program: the computer solves the
+// puzzle held, once the giving window's handler has returned.
+TEST_F(MainWindowTest, AGiveUpThroughTheProgramStartsTheComputerRun) {
+    start();
+    w().program().requestGiveUp();  // nothing held: nothing starts
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w().runState(), RunState::Idle);
+    w().program().takeGiveUp();
+
+    open(save("Frame.kvr", puzzleOf(kFrame)));
+    w().program().requestGiveUp();
+    EXPECT_EQ(w().runState(), RunState::Idle);
+    expectReport(kFrameReport, "ヌボラ 完成");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pf_.pendingBoxes(), 0u);
+    EXPECT_EQ(w().runState(), RunState::Finished);
+    EXPECT_EQ(w().blackTotal(), 17);
+    EXPECT_FALSE(w().program().giveUpRequested());
+}
+
 // The window sets the wallpaper itself: a refusal, and a picture's name on a FIFO, give
 // the boxes of a failed load and leave the puzzle held.
 TEST_F(MainWindowTest, APictureTheDesktopRefusesOrAFifoShowsTheFailedLoad) {
