@@ -1,4 +1,5 @@
-// kvor32: the program. One copy per user; the main window does the rest.
+// kvor32: the program. One copy per user; the program object holds what the windows share,
+// the main window does the rest.
 #include <QApplication>
 
 #include "app/mainwin/main_window.h"
@@ -16,8 +17,9 @@ int main(int argc, char** argv) {
     kvor::platform::QtPlatform platform;
     if (!kvor::mainwin::claimSingleInstance()) return 1;
 
-    kvor::mainwin::MainWindow window(
+    kvor::program::Program program(
         {std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())});
+    kvor::mainwin::MainWindow window(program);
     QObject::connect(&window, &kvor::mainwin::MainWindow::programEnded, &app,
                      &QCoreApplication::quit, Qt::QueuedConnection);
     return QApplication::exec();

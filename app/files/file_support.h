@@ -111,8 +111,8 @@ class ClueFiller {
 public:
     explicit ClueFiller(Puzzle& p)
         : p_(p),
-          rowsUsed_(static_cast<std::size_t>(p.boardHeight), 0),
-          columnsUsed_(static_cast<std::size_t>(p.boardWidth), 0) {}
+          rowsUsed_(static_cast<std::size_t>(p.height), 0),
+          columnsUsed_(static_cast<std::size_t>(p.width), 0) {}
 
     LoadError row(int r, std::int64_t clue) {
         int& used = rowsUsed_[static_cast<std::size_t>(r)];

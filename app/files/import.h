@@ -20,7 +20,7 @@ namespace kvor::files {
 // Text puzzles as circulated on PC networks. The first line gives the size in full-width
 // digits around one of "×", "ｘ", "Ｘ", "X", "x" (other characters, half-width digits
 // included, are ignored; without a separator NoSize). Then one line per row: the row's
-// picture, boardWidth characters "□", and after it the row's clues separated by "." or ","
+// picture, width characters "□", and after it the row's clues separated by "." or ","
 // (a row not starting with "□" adds the notice "エラー" and is read all the same). Every
 // later line is one clue line of the column-clue area: column i's number in its characters
 // 2i + 1 and 2i + 2 (blanks count as 0), the lines in order giving the columns' clues.
@@ -38,12 +38,12 @@ LoadResult parseDat(std::string_view bytes);
 
 // Text, two variants. A picture (first field a nonzero number): width, height, then one
 // number per cell row by row, 1 black and 0 white; the clues are its runs. Clues (first
-// field anything else): the title comment, yokoSlots, boardWidth, tateSlots, boardHeight,
+// field anything else): the title comment, yokoSlots, width, tateSlots, height,
 // then one field per row and per column of clues joined by "-".
 LoadResult parseLgc(std::string_view bytes);
 
 // Text: "LOGART" (else Invalid), the title comment, the cell type (1, triangle cells, is
-// Triangle), an unused number, boardHeight, an unused text, boardWidth, an unused text,
+// Triangle), an unused number, height, an unused text, width, an unused text,
 // then one field per row and per column of clues separated by blanks. Read twice, for the
 // slot counts, then for the clues.
 LoadResult parseLad(std::string_view bytes);

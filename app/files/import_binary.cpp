@@ -32,7 +32,7 @@ LoadResult parseArtDeLogic(std::string_view bytes, bool map) {
     const LoadResult early = failed(LoadError::ReadError, reason::endsEarly());
     std::optional<std::uint8_t> solved = std::uint8_t{0};
     if (!in.byte() || (map && !(solved = in.byte()))) return early;
-    std::optional<std::int16_t> sizes[4];  // boardWidth, boardHeight, tateSlots, yokoSlots
+    std::optional<std::int16_t> sizes[4];  // width, height, tateSlots, yokoSlots
     for (auto& v : sizes)
         if (!(v = in.int16())) return early;
     const int width = *sizes[0], height = *sizes[1], tateSlots = *sizes[2], yokoSlots = *sizes[3];
@@ -131,10 +131,10 @@ LoadResult parseDat(std::string_view bytes) {
         const auto clues = in.bytes(static_cast<std::size_t>(*count));
         for (char clue : *clues) {
             auto v = static_cast<std::uint8_t>(clue);
-            if (line < p.boardWidth) {
+            if (line < p.width) {
                 fill.column(line, v);
             } else {
-                fill.row(line - p.boardWidth, v);
+                fill.row(line - p.width, v);
             }
         }
     }

@@ -124,7 +124,7 @@ LoadResult lgcPicture(FieldReader& in) {
 LoadResult lgcClues(FieldReader& in) {
     auto title = in.text();
     if (!title) return fieldFailed(in);
-    std::int32_t sizes[4];  // yokoSlots, boardWidth, tateSlots, boardHeight
+    std::int32_t sizes[4];  // yokoSlots, width, tateSlots, height
     for (std::int32_t& v : sizes) {
         auto n = in.number();
         if (!n) return fieldFailed(in);
@@ -139,11 +139,11 @@ LoadResult lgcClues(FieldReader& in) {
     p.titleComment = *title;
     ClueFiller fill(p);
     // Rows, then columns: one field each, its clues joined by "-".
-    for (int line = 0; line < p.boardHeight + p.boardWidth; ++line) {
+    for (int line = 0; line < p.height + p.width; ++line) {
         auto field = in.text();
         if (!field) return fieldFailed(in);
-        const bool row = line < p.boardHeight;
-        const int index = row ? line : line - p.boardHeight;
+        const bool row = line < p.height;
+        const int index = row ? line : line - p.height;
         if (field->empty()) {
             return failed(LoadError::ReadError, reason::lineName(row, index) + "の要素が空です");
         }
@@ -203,7 +203,7 @@ LoadResult parseTxt(std::string_view bytes) {
         return result;
     };
     for (int r = 0; r < height; ++r) {
-        const TxtRow row = txtRow(lines[1 + r], p.boardWidth);
+        const TxtRow row = txtRow(lines[1 + r], p.width);
         for (std::string_view piece : split(row.clues, ".,")) {
             auto clue = txtNumber(piece);
             if (!clue) return fail(notNumber(true, r, row.clues));
@@ -212,7 +212,7 @@ LoadResult parseTxt(std::string_view bytes) {
     }
     for (std::size_t j = firstColumnLine; j < lines.size(); ++j) {
         auto chars = characters(lines[j]);
-        for (int c = 0; c < p.boardWidth; ++c) {
+        for (int c = 0; c < p.width; ++c) {
             std::string pair;
             for (std::size_t k = 2 * static_cast<std::size_t>(c); k < 2 * static_cast<std::size_t>(c) + 2; ++k)
                 if (k < chars.size()) pair += chars[k];
@@ -279,11 +279,11 @@ LoadResult parseLad(std::string_view bytes) {
     p.titleComment = *title;
     ClueFiller fill(p);
     in = lines;
-    for (int line = 0; line < p.boardHeight + p.boardWidth; ++line) {
+    for (int line = 0; line < p.height + p.width; ++line) {
         const auto clues = blankSeparated(*in.text());  // read in the first pass already
         for (std::int32_t clue : *clues) {
-            LoadError e = line < p.boardHeight ? fill.row(line, clue)
-                                               : fill.column(line - p.boardHeight, clue);
+            LoadError e = line < p.height ? fill.row(line, clue)
+                                          : fill.column(line - p.height, clue);
             if (e != LoadError::None) return fill.problem();
         }
     }

@@ -26,8 +26,8 @@ bool sizesValid(std::int64_t width, std::int64_t height, std::int64_t yokoSlots,
 Puzzle Puzzle::blank(int width, int height, int yokoSlots, int tateSlots) {
     assert(sizesValid(width, height, yokoSlots, tateSlots));
     Puzzle p;
-    p.boardWidth = width;
-    p.boardHeight = height;
+    p.width = width;
+    p.height = height;
     p.yokoSlots = yokoSlots;
     p.tateSlots = tateSlots;
     auto n = [](int a, int b) { return static_cast<std::size_t>(a) * static_cast<std::size_t>(b); };
@@ -40,13 +40,13 @@ Puzzle Puzzle::blank(int width, int height, int yokoSlots, int tateSlots) {
 }
 
 bool Puzzle::consistent() const {
-    if (!sizesValid(boardWidth, boardHeight, yokoSlots, tateSlots)) return false;
+    if (!sizesValid(width, height, yokoSlots, tateSlots)) return false;
     auto n = [](int a, int b) { return static_cast<std::size_t>(a) * static_cast<std::size_t>(b); };
-    return yokoYouso.size() == n(boardHeight, yokoSlots) &&
-           tateYouso.size() == n(boardWidth, tateSlots) &&
-           handGrid.size() == n(boardWidth, boardHeight) &&
-           yokoCheck.size() == n(yokoSlots, boardHeight) &&
-           tateCheck.size() == n(boardWidth, tateSlots);
+    return yokoYouso.size() == n(height, yokoSlots) &&
+           tateYouso.size() == n(width, tateSlots) &&
+           handGrid.size() == n(width, height) &&
+           yokoCheck.size() == n(yokoSlots, height) &&
+           tateCheck.size() == n(width, tateSlots);
 }
 
 void Puzzle::clearFame() {

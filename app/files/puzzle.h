@@ -1,4 +1,4 @@
-// The puzzle the main program holds: sizes, clue tables in the engine's layout, comments,
+// The puzzle the main program holds: its clue set (sizes and tables), comments,
 // the hall of fame and the play state a puzzle file carries for play by hand.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/clue_set.h"
 #include "engine/board_types.h"
 
 namespace kvor::files {
@@ -28,14 +29,9 @@ std::int16_t statusCode(bool solvedBefore, bool hintUsed);
 bool statusSolvedBefore(std::int32_t code);
 bool statusHintUsed(std::int32_t code);
 
-struct Puzzle {
-    std::int32_t boardWidth = 0;
-    std::int32_t boardHeight = 0;
-    std::int32_t yokoSlots = 0;
-    std::int32_t tateSlots = 0;
-    std::vector<std::int16_t> yokoYouso;  // row r, slot s at r + s * boardHeight
-    std::vector<std::int16_t> tateYouso;  // column c, slot s at c + s * boardWidth
-
+// The clue set itself is the puzzle's base: the run and the clue listing take the puzzle
+// as it is.
+struct Puzzle : ClueSet {
     std::string titleComment;   // shown in captions in place of the file name
     std::string solvedComment;  // title of the completion report
 
@@ -48,22 +44,13 @@ struct Puzzle {
     bool hintUsed = false;
     std::int32_t elapsedMs = 0;  // time already spent on an unfinished game
     bool boardLoaded = false;    // the file carried a player's board
-    std::vector<engine::BlockState> handGrid;  // column x, row y at x + y * boardWidth
+    std::vector<engine::BlockState> handGrid;  // column x, row y at x + y * width
     std::vector<std::int16_t> yokoCheck;  // row r, display position p at p + r * yokoSlots
-    std::vector<std::int16_t> tateCheck;  // column c, display position p at c + p * boardWidth
+    std::vector<std::int16_t> tateCheck;  // column c, display position p at c + p * width
 
     // A puzzle of the given sizes with every table sized and zero and an empty hall of
     // fame. The sizes must already be checked (sizesValid).
     static Puzzle blank(int width, int height, int yokoSlots, int tateSlots);
-
-    std::int16_t& rowClue(int row, int slot) { return yokoYouso[row + slot * boardHeight]; }
-    std::int16_t rowClue(int row, int slot) const { return yokoYouso[row + slot * boardHeight]; }
-    std::int16_t& columnClue(int column, int slot) {
-        return tateYouso[column + slot * boardWidth];
-    }
-    std::int16_t columnClue(int column, int slot) const {
-        return tateYouso[column + slot * boardWidth];
-    }
 
     // Sizes in range and every table of the size they call for.
     bool consistent() const;

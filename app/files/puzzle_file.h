@@ -1,12 +1,13 @@
 // The program's own puzzle file (KVR), its earlier headerless form (PUZ), the main window's
 // writer, and the loading routine that reads every file the main window opens by its
 // extension: these two, puzzle groups (group_file.h), the files of other programs
-// (import.h) and pictures made the desktop wallpaper.
+// (import.h) and pictures, which the main window makes the desktop wallpaper.
 //
-// Parsing is pure: it takes the file's bytes and gives a puzzle or an error with the
-// message the main window shows for it, so that a tool without a window can report the
-// same text. loadPuzzleFile and saveMainWindowFile are the main window's forms, which show
-// the message boxes. Every reader fills a fresh Puzzle; a caller's puzzle changes only when
+// Reading is pure: it takes the file's bytes and gives a puzzle, a picture or an error with
+// the message the main window shows for it, so that a tool without a window can report the
+// same text and changes nothing on the desktop. loadPuzzleFile, makeWallpaper and
+// saveMainWindowFile are the main window's forms, which show the message boxes and set the
+// wallpaper. Every reader fills a fresh Puzzle; a caller's puzzle changes only when
 // the whole file was read.
 #pragma once
 
@@ -37,7 +38,7 @@ enum class LoadError {
     Invalid,    // sizes or counts out of range, a negative clue, an unknown extension
     Triangle,   // a puzzle of triangle cells, which the program does not solve
     NoSize,     // a text puzzle whose first line names no width and height
-    WallpaperFailed,  // a picture file the desktop did not take as its wallpaper
+    WallpaperFailed,  // a picture the desktop did not take as its wallpaper (makeWallpaper)
 };
 
 // The main window's message for a failed load: "エラーです" in a plain box for files that
@@ -48,9 +49,9 @@ FileMessage loadMessage(LoadError error);
 struct LoadResult {
     LoadError error = LoadError::None;
     Puzzle puzzle;  // meaningful only when ok()
-    // The file was a picture (BMP, RLE) handed to the desktop as its wallpaper: no puzzle
-    // either way; error tells whether the desktop took it.
-    bool wallpaper = false;
+    // The file is a picture (BMP, RLE), which holds no puzzle; the main window makes it the
+    // wallpaper (makeWallpaper), after which error tells whether the desktop took it.
+    bool picture = false;
     // The file the puzzle was read from: the path asked for, or a group's member.
     std::string path;
     // Set when a puzzle group was opened: the group, whose current member was read.
@@ -62,7 +63,7 @@ struct LoadResult {
     std::string reason;
 
     // A puzzle was loaded.
-    bool ok() const { return error == LoadError::None && !wallpaper; }
+    bool ok() const { return error == LoadError::None && !picture; }
     // The file (for a group, the member that failed) and the reason, one a line.
     std::string details() const;
     // The failure's box, with details().
@@ -79,10 +80,15 @@ LoadResult parsePuz(std::string_view bytes);
 std::string upperExtension(const std::string& path);
 
 // The loading routine: reads the file at `path` by its extension, compared in upper case:
-// BMP and RLE become the desktop wallpaper (platform::setWallpaper, no puzzle); TXT, MAP,
+// BMP and RLE are pictures (a result with `picture` set, unread, and no puzzle); TXT, MAP,
 // DA2, DAT, LGC and LAD are the files of other programs; KGR a puzzle group, whose current
 // member is read; KVR and PUZ the own formats. Other extensions are Invalid.
 LoadResult readPuzzleFile(const std::string& path);
+
+// The main window's handling of a picture result: hands the file to the desktop as its
+// wallpaper (platform::setWallpaper); a refusal becomes the result's error. Any other
+// result is left as it is.
+void makeWallpaper(LoadResult& result);
 
 // Shows the boxes of a load: its notices, then the failure's box when it failed (none for
 // a wallpaper the desktop took).

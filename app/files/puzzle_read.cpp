@@ -43,11 +43,11 @@ std::optional<LoadResult> readClues(FieldReader& in, Puzzle& p, Marker marker, K
         slot = *kept;
         return std::nullopt;
     };
-    for (int r = 0; r < p.boardHeight; ++r)
+    for (int r = 0; r < p.height; ++r)
         for (int s = 0; s < p.yokoSlots; ++s)
             if (auto e = one(true, r, p.rowClue(r, s))) return e;
     if (!marker()) return fieldFailed(in);
-    for (int c = 0; c < p.boardWidth; ++c)
+    for (int c = 0; c < p.width; ++c)
         for (int s = 0; s < p.tateSlots; ++s)
             if (auto e = one(false, c, p.columnClue(c, s))) return e;
     return std::nullopt;
@@ -57,13 +57,13 @@ std::optional<LoadResult> readClues(FieldReader& in, Puzzle& p, Marker marker, K
 // missing cell of a short row) undecided. One character is one cell, whatever its width.
 void decodePictureRow(std::string_view row, Puzzle& p, int y) {
     std::size_t i = 0;
-    for (int x = 0; x < p.boardWidth && i < row.size(); ++x) {
+    for (int x = 0; x < p.width && i < row.size(); ++x) {
         unsigned char c = static_cast<unsigned char>(row[i]);
         std::size_t len = utf8Length(c);
         engine::BlockState cell = engine::Undecided;
         if (c == '1') cell = engine::Black;
         if (c == '*' || c == '2') cell = engine::White;
-        p.handGrid[x + y * p.boardWidth] = cell;
+        p.handGrid[x + y * p.width] = cell;
         i += len;
     }
 }
@@ -150,23 +150,23 @@ LoadResult parseKvr(std::string_view bytes) {
 
     if (!in.text()) return fieldFailed(in);
     p.boardLoaded = true;
-    for (int y = 0; y < p.boardHeight; ++y) {
+    for (int y = 0; y < p.height; ++y) {
         auto row = in.line();
         if (!row) return fieldFailed(in);
         decodePictureRow(*row, p, y);
     }
 
     if (!in.text()) return fieldFailed(in);
-    for (int r = 0; r < p.boardHeight; ++r) {
+    for (int r = 0; r < p.height; ++r) {
         auto mask = in.number();
         if (!mask) return fieldFailed(in);
         storeMask(*mask, p.yokoSlots, &p.yokoCheck[r * p.yokoSlots], 1);
     }
     if (!in.text()) return fieldFailed(in);
-    for (int c = 0; c < p.boardWidth; ++c) {
+    for (int c = 0; c < p.width; ++c) {
         auto mask = in.number();
         if (!mask) return fieldFailed(in);
-        storeMask(*mask, p.tateSlots, &p.tateCheck[c], p.boardWidth);
+        storeMask(*mask, p.tateSlots, &p.tateCheck[c], p.width);
     }
     return result;
 }
@@ -233,11 +233,7 @@ LoadResult readPuzzleFile(const std::string& path) {
             result.reason = reason::fileError(path, EINVAL);
             return result;
         }
-        result.wallpaper = true;
-        if (!platform::setWallpaper(path)) {
-            result.error = LoadError::WallpaperFailed;
-            result.reason = "デスクトップが壁紙として受け付けませんでした";
-        }
+        result.picture = true;
         return result;
     }
     if (ext == "KGR") return readGroupFile(path);
@@ -260,6 +256,14 @@ LoadResult readPuzzleFile(const std::string& path) {
     return result;
 }
 
+void makeWallpaper(LoadResult& result) {
+    if (!result.picture || result.error != LoadError::None) return;
+    if (!platform::setWallpaper(result.path)) {
+        result.error = LoadError::WallpaperFailed;
+        result.reason = "デスクトップが壁紙として受け付けませんでした";
+    }
+}
+
 void showLoadMessages(const LoadResult& result, platform::WindowHandle owner) {
     auto show = [&](const FileMessage& m) {
         platform::MessageBoxRequest box;
@@ -276,6 +280,7 @@ void showLoadMessages(const LoadResult& result, platform::WindowHandle owner) {
 
 bool loadPuzzleFile(const std::string& path, Puzzle& target, platform::WindowHandle owner) {
     LoadResult result = readPuzzleFile(path);
+    makeWallpaper(result);
     showLoadMessages(result, owner);
     if (!result.ok()) return false;
     target = std::move(result.puzzle);

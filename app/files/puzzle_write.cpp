@@ -45,16 +45,16 @@ std::string encodeKvr(const Puzzle& p, ClueLayout layout) {
     assert(p.consistent());
     std::vector<std::string> lines;
     lines.push_back("KVOR PUZZLE HEADER");
-    for (std::int32_t v : {p.boardWidth, p.boardHeight, p.yokoSlots, p.tateSlots})
+    for (std::int32_t v : {p.width, p.height, p.yokoSlots, p.tateSlots})
         lines.push_back(numberItem(v));
     lines.push_back("*** 横データ ***");
-    for (int r = 0; r < p.boardHeight; ++r) {
+    for (int r = 0; r < p.height; ++r) {
         std::string line;
         for (int s = 0; s < p.yokoSlots; ++s) line += clueField(p.rowClue(r, s), layout);
         lines.push_back(line);
     }
     lines.push_back("*** 縦データ ***");
-    for (int c = 0; c < p.boardWidth; ++c) {
+    for (int c = 0; c < p.width; ++c) {
         std::string line;
         for (int s = 0; s < p.tateSlots; ++s) line += clueField(p.columnClue(c, s), layout);
         lines.push_back(line);
@@ -71,17 +71,17 @@ std::string encodeKvr(const Puzzle& p, ClueLayout layout) {
     lines.push_back(textItem(p.titleComment));
     lines.push_back(textItem(p.solvedComment));
     lines.push_back("*** 画像データ ***");
-    for (int y = 0; y < p.boardHeight; ++y) {
+    for (int y = 0; y < p.height; ++y) {
         std::string row;
-        for (int x = 0; x < p.boardWidth; ++x) row += cellChar(p.handGrid[x + y * p.boardWidth]);
+        for (int x = 0; x < p.width; ++x) row += cellChar(p.handGrid[x + y * p.width]);
         lines.push_back(row);
     }
     lines.push_back("*** 横チェックマスデータ ***");
-    for (int r = 0; r < p.boardHeight; ++r)
+    for (int r = 0; r < p.height; ++r)
         lines.push_back(numberItem(tickMask(&p.yokoCheck[r * p.yokoSlots], 1, p.yokoSlots)));
     lines.push_back("*** 縦チェックマスデータ ***");
-    for (int c = 0; c < p.boardWidth; ++c)
-        lines.push_back(numberItem(tickMask(&p.tateCheck[c], p.boardWidth, p.tateSlots)));
+    for (int c = 0; c < p.width; ++c)
+        lines.push_back(numberItem(tickMask(&p.tateCheck[c], p.width, p.tateSlots)));
 
     return *text::encodeLines(lines, text::Unmappable::Question);  // substitution never fails
 }
@@ -94,9 +94,9 @@ Puzzle withEmptyPlayState(const Puzzle& puzzle) {
     p.clearFame();
     // Sized here, so a clue set that never had a board (typed in, imported) can be saved.
     auto n = [](int a, int b) { return static_cast<std::size_t>(std::max(a, 0) * std::max(b, 0)); };
-    p.handGrid.assign(n(p.boardWidth, p.boardHeight), engine::Undecided);
-    p.yokoCheck.assign(n(p.yokoSlots, p.boardHeight), 0);
-    p.tateCheck.assign(n(p.boardWidth, p.tateSlots), 0);
+    p.handGrid.assign(n(p.width, p.height), engine::Undecided);
+    p.yokoCheck.assign(n(p.yokoSlots, p.height), 0);
+    p.tateCheck.assign(n(p.width, p.tateSlots), 0);
     return p;
 }
 

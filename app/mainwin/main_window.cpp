@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
-#include <ctime>
 #include <system_error>
 
 #include <QAction>
@@ -59,11 +57,6 @@ void focusButton(QPushButton* button) {
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-solve::ClueSet cluesOf(const files::Puzzle& p) {
-    return solve::ClueSet{p.boardWidth, p.boardHeight, p.yokoSlots,
-                          p.tateSlots,  p.yokoYouso,   p.tateYouso};
-}
-
 }  // namespace
 
 std::string aboutText() {
@@ -89,33 +82,17 @@ bool claimSingleInstance() {
     return false;
 }
 
-MainWindow::MainWindow(StartOptions options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options)) {
+MainWindow::MainWindow(program::Program& program, QWidget* parent)
+    : QWidget(parent), program_(program) {
     buildUi();
-
-    std::error_code ec;
-    std::filesystem::current_path(options_.programFolder, ec);
-    DllInit();
-    helpFile_ = (options_.programFolder / kHelpFileName).string();
-
-    // A stored folder that is gone leaves the program's folder current.
-    settings::readStartFolder(settings_, options_.programFolder);
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
     SetPointer(&idleFlags_[0], &idleFlags_[1], &idleFlags_[2], &crossFlag_);
     layOutStatusBar();
     cMainLoad(&board_->surface());
-
-    // Any value that cannot be read keeps its default, and start-up goes on in the
-    // program's folder.
-    if (!settings::readStartOptions(settings_).empty())
-        std::filesystem::current_path(options_.programFolder, ec);
-    SetXorColor(settings_.colours[settings::kCluePart].rgb());
-    cellPitch_ = settings_.cellSize;
-    savedCellPitch_ = cellPitch_;
+    program_.setGiveUpHandler([this] { giveUp(); });
     enterIdle();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { program_.setGiveUpHandler({}); }
 
 // --- building ---
 
@@ -301,8 +278,8 @@ void MainWindow::enterIdle() {
 }
 
 void MainWindow::resetForNewPuzzle() {
-    boardShown_ = false;
-    cluesSaved_ = false;
+    run_.boardShown = false;
+    program_.cluesSaved = false;
     lblMes_->clear();
     text1_->clear();
     setEditorControls(false);
@@ -310,8 +287,7 @@ void MainWindow::resetForNewPuzzle() {
 }
 
 void MainWindow::discardClueSet() {
-    hasPuzzle_ = false;
-    puzzle_ = files::Puzzle{};
+    program_.discardPuzzle();
     cmdEnd_->setEnabled(false);
     cmdMake_->setText(kMakeCaption);
 }
@@ -328,11 +304,11 @@ void MainWindow::setEditorControls(bool on) {
     cmdLoad_->setEnabled(true);
 }
 
-QMenu* MainWindow::popupMenu() const { return state_ == RunState::Finished ? mouMenu_ : menu_; }
+QMenu* MainWindow::popupMenu() const { return run_.state == RunState::Finished ? mouMenu_ : menu_; }
 
 void MainWindow::updateMenu() {
     actOpt_->setEnabled(cmdOpt_->isEnabled() && cmdOpt_->text() == kOptionsCaption);
-    const bool stopping = state_ == RunState::Active && stopRequested_;
+    const bool stopping = run_.state == RunState::Active && run_.stopRequested;
     actNew_->setEnabled(windowTitle() != QString::fromUtf8(kIdleCaption) && !stopping);
 }
 
@@ -340,21 +316,23 @@ void MainWindow::updateMenu() {
 
 bool MainWindow::loadFile(const std::string& path) {
     // Any load ends group mode; a group file starts it again.
-    group_.reset();
+    program_.group.reset();
     files::LoadResult r = files::readPuzzleFile(path);
+    files::makeWallpaper(r);
     files::showLoadMessages(r, this);
     if (!r.ok()) return false;
-    puzzle_ = std::move(r.puzzle);
-    hasPuzzle_ = true;
-    group_ = std::move(r.group);
+    program_.puzzle = std::move(r.puzzle);
+    program_.hasPuzzle = true;
+    program_.group = std::move(r.group);
     // A group's member is the puzzle now.
-    if (!r.path.empty()) currentPath_ = r.path;
-    setCaption(files::windowCaption(puzzle_.titleComment, r.path.empty() ? path : r.path));
+    if (!r.path.empty()) program_.currentPath = r.path;
+    setCaption(
+        files::windowCaption(program_.puzzle.titleComment, r.path.empty() ? path : r.path));
     return true;
 }
 
 void MainWindow::afterLoad() {
-    cluesSaved_ = true;
+    program_.cluesSaved = true;
     cmdMake_->setText(kChangeCaption);
     setEditorControls(false);
     cmdEnd_->setEnabled(true);
@@ -362,37 +340,38 @@ void MainWindow::afterLoad() {
 }
 
 void MainWindow::openCommand() {
-    if (ended_ || state_ != RunState::Idle) return;
+    if (ended_ || run_.state != RunState::Idle) return;
     std::array<char, PATH_MAX> buffer{};  // any path the system takes
     if (cFOpen(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1) == 0) return;
-    currentPath_ = std::string(buffer.data());
-    if (loadFile(currentPath_)) afterLoad();
+    program_.currentPath = std::string(buffer.data());
+    if (loadFile(program_.currentPath)) afterLoad();
 }
 
 void MainWindow::saveCommand() {
-    if (ended_ || !hasPuzzle_ || state_ != RunState::Idle) return;
-    const solve::ClueSet clues = cluesOf(puzzle_);
-    if (clues.rowSum() != clues.columnSum() &&
+    if (ended_ || !program_.hasPuzzle || run_.state != RunState::Idle) return;
+    if (program_.puzzle.rowSum() != program_.puzzle.columnSum() &&
         platform::messageBox("問題に矛盾がありますが書き込みを行います", "確認", Icon::Exclamation,
                              Buttons::OkCancel, 0, this) != Answer::Ok)
         return;
     std::array<char, PATH_MAX> buffer{};  // any path the system takes
     if (cFSave(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1) == 0) return;
-    currentPath_ = files::cutAfterExtension(buffer.data());
-    if (files::upperExtension(currentPath_) != "KVR") {
+    program_.currentPath = files::cutAfterExtension(buffer.data());
+    if (files::upperExtension(program_.currentPath) != "KVR") {
         const files::FileMessage m = files::loadMessage(files::LoadError::Invalid);
         platform::messageBox(m.text, m.title, m.icon, Buttons::Ok, 0, this);
         return;
     }
-    if (files::saveMainWindowFile(currentPath_, puzzle_, this) != files::SaveError::None) return;
-    setCaption(files::windowCaption(puzzle_.titleComment, currentPath_));
-    cluesSaved_ = true;
+    if (files::saveMainWindowFile(program_.currentPath, program_.puzzle, this) !=
+        files::SaveError::None)
+        return;
+    setCaption(files::windowCaption(program_.puzzle.titleComment, program_.currentPath));
+    program_.cluesSaved = true;
     cmdEnd_->setEnabled(true);
     focusButton(cmdEnd_);
 }
 
 void MainWindow::dropFile(const std::string& path) {
-    if (ended_ || state_ == RunState::Active) return;
+    if (ended_ || run_.state == RunState::Active) return;
     if (isMinimized()) {
         platform::messageBox("アイコン化の時はＤ＆Ｄを受け付けません", "元のサイズに戻してね",
                              Icon::Exclamation, Buttons::Ok, 0, this);
@@ -400,11 +379,11 @@ void MainWindow::dropFile(const std::string& path) {
     }
     if (!loadFile(path)) return;
     setAcceptDrops(false);
-    cluesSaved_ = true;
+    program_.cluesSaved = true;
     cmdEnd_->setEnabled(true);
-    currentPath_ = path;
-    if (state_ == RunState::Finished) {
-        droppedDuringResult_ = true;
+    program_.currentPath = path;
+    if (run_.state == RunState::Finished) {
+        run_.nextQueued = true;
         leaveResult();
     } else {
         queueStart();
@@ -413,7 +392,7 @@ void MainWindow::dropFile(const std::string& path) {
 
 void MainWindow::queueStart() {
     QTimer::singleShot(0, this, [this] {
-        if (ended_ || state_ != RunState::Idle || !hasPuzzle_) return;
+        if (ended_ || run_.state != RunState::Idle || !program_.hasPuzzle) return;
         startCommand();
         if (!ended_ && !isVisible()) {
             centre();
@@ -441,37 +420,46 @@ void MainWindow::dropEvent(QDropEvent* event) {
 // --- the run ---
 
 void MainWindow::startCommand() {
-    if (ended_ || !hasPuzzle_ || state_ != RunState::Idle) return;
-    if (!cluesSaved_) {
+    if (ended_ || !program_.hasPuzzle || run_.state != RunState::Idle) return;
+    if (!program_.cluesSaved) {
         if (platform::messageBox("ファイルの保存がされていません。\r強制描画します。", "保存しましょう",
                                  Icon::Exclamation, Buttons::OkCancel, 1, this) != Answer::Ok)
             return;
-        currentPath_.clear();
+        program_.currentPath.clear();
         setCaption("ヌボラ (無題)");
     }
-    const solve::ClueSet clues = cluesOf(puzzle_);
-    if (clues.rowSum() != clues.columnSum()) {
+    if (program_.puzzle.rowSum() != program_.puzzle.columnSum()) {
         const solve::BoxText box = solve::mismatchBox();
         if (platform::messageBox(box.text(), box.title, Icon::Question, Buttons::YesNo, 1,
                                  this) == Answer::Yes)
-            printClueListing(clues, this);
+            printClueListing(program_.puzzle, this);
         if (text1_->isEnabled()) text1_->setFocus();
         show();
         return;
     }
-    blackTotal_ = clues.rowSum();
-    if (blackTotal_ != 0) cluesSaved_ = true;
+    program_.blackTotal = program_.puzzle.rowSum();
+    if (program_.blackTotal != 0) program_.cluesSaved = true;
     // Play by hand is not part of the program yet, so the computer solves whatever the
     // "Computer" option says.
     computerRun();
 }
 
+void MainWindow::giveUp() {
+    // After the giving window's own handler has returned, as a dropped puzzle's start is.
+    QTimer::singleShot(0, this, [this] {
+        if (ended_ || run_.state != RunState::Idle || !program_.hasPuzzle ||
+            !program_.takeGiveUp())
+            return;
+        program_.blackTotal = program_.puzzle.rowSum();
+        computerRun();
+    });
+}
+
 void MainWindow::computerRun() {
-    const files::Puzzle& p = puzzle_;
-    const solve::ClueSet clues = cluesOf(p);
-    state_ = RunState::Active;
-    stopRequested_ = false;
-    run_.reset();
+    const files::Puzzle& p = program_.puzzle;
+    run_.state = RunState::Active;
+    run_.stopRequested = false;
+    run_.solve.reset();
 
     platform::pumpEvents();
     // While the window is still up, so that a real frame around it can be measured.
@@ -479,32 +467,32 @@ void MainWindow::computerRun() {
     hide();
     setAcceptDrops(false);
     Set_hDC(&board_->surface());
-    shownTime_ = " 0' 0";
-    lblTime_->setText(qs(shownTime_));
+    run_.shownTime = " 0' 0";
+    lblTime_->setText(qs(run_.shownTime));
     setWindowState(windowState() & ~Qt::WindowMinimized);
-    savedCellPitch_ = cellPitch_;
+    program_.savedCellSize = program_.cellSize;
     text1_->clear();
-    if (quitPending_) {
+    if (run_.quitPending) {
         finishExit();
         return;
     }
 
-    withClues_ = settings_.number;
+    run_.withClues = program_.settings().number;
     render::FitInput in;
-    in.boardWidth = p.boardWidth;
-    in.boardHeight = p.boardHeight;
+    in.boardWidth = p.width;
+    in.boardHeight = p.height;
     in.yokoSlots = p.yokoSlots;
     in.tateSlots = p.tateSlots;
-    in.cell = cellPitch_;
-    in.withClues = withClues_;
-    in.optimize = settings_.optimize;
+    in.cell = program_.cellSize;
+    in.withClues = run_.withClues;
+    in.optimize = program_.settings().optimize;
     in.screen = platform::services().screen->size();
     in.metrics = metrics;
     in.statusBarHeight = statusBarHeight_;
     const FitResult fit = fitWindow(in, this);
     if (!fit.ok) {
-        cellPitch_ = savedCellPitch_;
-        state_ = RunState::Idle;
+        program_.cellSize = program_.savedCellSize;
+        run_.state = RunState::Idle;
         resetForNewPuzzle();
         discardClueSet();
         showEditorLayout();
@@ -513,39 +501,40 @@ void MainWindow::computerRun() {
         setAcceptDrops(true);
         return;
     }
-    cellPitch_ = fit.cell;
-    if (withClues_) SetBitmap(cellPitch_);
+    program_.cellSize = fit.cell;
+    if (run_.withClues) SetBitmap(program_.cellSize);
     cMainBrushInit();
-    SelObj(settings_.colours[settings::kBlackPart].rgb(),
-           settings_.colours[settings::kWhitePart].rgb(), cellPitch_);
+    SelObj(program_.settings().colours[settings::kBlackPart].rgb(),
+           program_.settings().colours[settings::kWhitePart].rgb(), program_.cellSize);
 
-    const engine::SurfaceSize surface = render::boardGeometry(in, cellPitch_).surfaceSize();
+    const engine::SurfaceSize surface = render::boardGeometry(in, program_.cellSize).surfaceSize();
     showBoardLayout(surface.width, surface.height);
     centre();
-    setCaption(files::windowCaption(p.titleComment, currentPath_));
+    setCaption(files::windowCaption(p.titleComment, program_.currentPath));
     show();
 
-    crossFlag_ = settings_.cross ? -1 : 0;
+    crossFlag_ = program_.settings().cross ? -1 : 0;
     solve::RunHooks hooks;
     hooks.pump = [] { platform::pumpEvents(); };
-    hooks.stopRequested = [this] { return stopRequested_; };
+    hooks.stopRequested = [this] { return run_.stopRequested; };
     hooks.stopSeen = [this] { closeWaitWindow(); };
     hooks.boardShown = [this] {
         drawBoard();
-        boardShown_ = true;
+        run_.boardShown = true;
         cmdOpt_->setEnabled(false);
         platform::pumpEvents();
     };
     hooks.elapsedSeconds = [this](std::uint32_t s) { passDrawn(s); };
-    run_ = std::make_unique<solve::SolveRun>(
-        clues,
-        solve::RunOptions{settings_.doubleCheck, withClues_ ? 1 : 0, cellPitch_, &crossFlag_},
+    run_.solve = std::make_unique<solve::SolveRun>(
+        p,
+        solve::RunOptions{program_.settings().doubleCheck, run_.withClues ? 1 : 0,
+                          program_.cellSize, &crossFlag_},
         std::move(hooks));
-    lastFlush_ = platform::tickMs();
-    const solve::RunEnd end = run_->run();
+    run_.lastFlush = platform::tickMs();
+    const solve::RunEnd end = run_.solve->run();
     board_->flush();
     closeWaitWindow();
-    if (quitPending_) {
+    if (run_.quitPending) {
         finishExit();
         return;
     }
@@ -571,7 +560,7 @@ void MainWindow::computerRun() {
 
 void MainWindow::drawBoard() {
     board_->surface().clear(kWhite);
-    if (withClues_)
+    if (run_.withClues)
         cPutNumber2();
     else
         NormalReDraw();
@@ -584,81 +573,76 @@ void MainWindow::redrawBoard() {
 
 void MainWindow::passDrawn(std::uint32_t seconds) {
     const std::string text = solve::timeLabel(seconds);
-    if (text != shownTime_) {
-        shownTime_ = text;
+    if (text != run_.shownTime) {
+        run_.shownTime = text;
         lblTime_->setText(qs(text));
         lblTime_->repaint();
     }
     const std::uint32_t now = platform::tickMs();
-    if (now - lastFlush_ >= kFlushMs) {
+    if (now - run_.lastFlush >= kFlushMs) {
         board_->flush();
-        lastFlush_ = now;
+        run_.lastFlush = now;
     }
 }
 
 void MainWindow::showReport(bool accepted) {
     if (accepted) {
-        run_->arrays().quietFlag = 0;
+        run_.solve->arrays().quietFlag = 0;
         redrawBoard();
     }
-    solve::ReportInput in;
-    in.elapsedMs = platform::tickMs() - run_->solveStartTick();
-    in.hairiCount = run_->search().hairiCount;
-    in.blackTotal = run_->blackTotal();
-    in.boardWidth = puzzle_.boardWidth;
-    in.boardHeight = puzzle_.boardHeight;
-    in.completionComment = puzzle_.solvedComment;
-    in.accepted = accepted;
-    const solve::Report report = solve::makeReport(in);
-    shownTime_ = report.timeLabel;
-    lblTime_->setText(qs(shownTime_));
-    if (puzzle_.solvedComment.empty()) puzzle_.solvedComment = report.title;
+    const solve::Report report = solve::makeReport(
+        run_.solve->reportInput(accepted ? solve::RunEnd::Accepted : solve::RunEnd::Solved,
+                                platform::tickMs() - run_.solve->solveStartTick(),
+                                program_.puzzle.solvedComment));
+    run_.shownTime = report.timeLabel;
+    lblTime_->setText(qs(run_.shownTime));
+    if (program_.puzzle.solvedComment.empty()) program_.puzzle.solvedComment = report.title;
     platform::messageBox(report.text(), report.title, Icon::Information, Buttons::Ok, 0, this);
 }
 
 void MainWindow::enterResultDisplay() {
-    state_ = RunState::Finished;
+    run_.state = RunState::Finished;
     setAcceptDrops(true);
 }
 
 void MainWindow::leaveResult() {
     board_->surface().clear(kWhite);
-    cellPitch_ = savedCellPitch_;
+    program_.cellSize = program_.savedCellSize;
     endOfRun();
 }
 
 void MainWindow::endOfRun() {
     closeWaitWindow();
-    cellPitch_ = savedCellPitch_;
-    const bool next = droppedDuringResult_;
-    droppedDuringResult_ = false;
-    state_ = RunState::Idle;
-    stopRequested_ = false;
+    program_.cellSize = program_.savedCellSize;
+    const bool next = run_.nextQueued;
+    run_.nextQueued = false;
+    run_.state = RunState::Idle;
+    run_.stopRequested = false;
     if (!next) resetForNewPuzzle();
     actNew_->setEnabled(true);
     hide();
     showEditorLayout();
     centre();
-    boardShown_ = false;
+    run_.boardShown = false;
     // A puzzle dropped on the result is solved at once.
     if (next) {
         queueStart();
         return;
     }
     show();
-    run_.reset();
+    run_.solve.reset();
     discardClueSet();
     setAcceptDrops(true);
 }
 
 void MainWindow::newSolve() {
     if (ended_) return;
-    switch (state_) {
+    switch (run_.state) {
         case RunState::Active:
-            if (!stopRequested_) {
-                stopRequested_ = true;
+            if (!run_.stopRequested) {
+                run_.stopRequested = true;
                 actNew_->setEnabled(false);
-                if (run_ && run_->arrays().quietFlag) showWaitWindow();
+                if (run_.solve && run_.solve->arrays().quietFlag) showWaitWindow();
             }
             return;
         case RunState::Finished:
@@ -706,9 +690,9 @@ void MainWindow::exitCommand() {
         return;
     // Inside a run the engine is still at work: the run stops first and ends the program
     // when it has returned.
-    if (state_ == RunState::Active) {
-        quitPending_ = true;
-        stopRequested_ = true;
+    if (run_.state == RunState::Active) {
+        run_.quitPending = true;
+        run_.stopRequested = true;
         return;
     }
     finishExit();
@@ -716,21 +700,19 @@ void MainWindow::exitCommand() {
 
 void MainWindow::finishExit() {
     ended_ = true;
-    quitPending_ = false;
+    run_.quitPending = false;
     closeWaitWindow();
-    platform::services().help->close(helpFile_);
+    platform::services().help->close(program_.helpFile());
+    // The window's surface first: the engine it was loaded into goes with the program.
     cUnloadMain();
-    DllRelease();
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::current_path(ec);
-    if (!ec) settings::writePath(folder.string());
+    program_.end();
     hide();
     emit programEnded();
 }
 
 void MainWindow::shutdownCommand() {
     if (ended_) return;
-    sound::playScene(settings_.sounds, 8);
+    sound::playScene(program_.settings().sounds, 8);
     if (platform::messageBox("Windowsを終了します。", "Windowsの終了", Icon::Information,
                              Buttons::OkCancel, 1, nullptr) == Answer::Ok)
         platform::services().shutdown->requestPowerOff();
@@ -738,9 +720,11 @@ void MainWindow::shutdownCommand() {
                          Buttons::Ok, 0, this);
 }
 
-void MainWindow::helpContents() { platform::services().help->showContents(helpFile_); }
+void MainWindow::helpContents() {
+    platform::services().help->showContents(program_.helpFile());
+}
 
-void MainWindow::helpSearch() { platform::services().help->showIndex(helpFile_, ""); }
+void MainWindow::helpSearch() { platform::services().help->showIndex(program_.helpFile(), ""); }
 
 void MainWindow::aboutBox() {
     platform::messageBox(aboutText(), "バージョン情報", Icon::Information, Buttons::Ok, 0, this);

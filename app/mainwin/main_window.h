@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include "app/files/puzzle_file.h"
+#include "app/program/program.h"
 #include "app/settings/settings.h"
 #include "app/solve/solve_run.h"
 #include "platform/qt/qt_platform.h"
@@ -33,7 +34,6 @@ class QScrollBar;
 namespace kvor::mainwin {
 
 inline constexpr char kInstanceName[] = "kvor32";
-inline constexpr char kHelpFileName[] = "kvor.html";
 inline constexpr char kIdleCaption[] = "ヌボラ";
 
 // What the about box says: the version and what the program does.
@@ -42,10 +42,6 @@ std::string aboutText();
 // The first step of start-up: true when this is the only running copy; otherwise beeps,
 // says so and answers false (the program then ends).
 bool claimSingleInstance();
-
-struct StartOptions {
-    std::filesystem::path programFolder;  // the program's own folder: help, sounds
-};
 
 enum class RunState {
     Idle,      // the editor is shown
@@ -56,9 +52,10 @@ enum class RunState {
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // Runs the start-up: engine, folder, settings, the idle state. Shows nothing yet; call
-    // show() (or enterIdle's own showing) to see it.
-    explicit MainWindow(StartOptions options, QWidget* parent = nullptr);
+    // The window's part of the start-up (the program has done the rest): its surface, the
+    // engine's idle flags, the idle state, shown. A give-up request of the program starts a
+    // computer run here.
+    explicit MainWindow(program::Program& program, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // --- commands ---
@@ -77,20 +74,23 @@ public:
     void setEditorControls(bool on);
 
     // --- state, for the parts that build on the window and for tests ---
-    RunState runState() const { return state_; }
-    const settings::Settings& settings() const { return settings_; }
-    bool hasPuzzle() const { return hasPuzzle_; }
-    const files::Puzzle& puzzle() const { return puzzle_; }
-    const std::optional<files::PuzzleGroup>& group() const { return group_; }
-    bool cluesSaved() const { return cluesSaved_; }
-    long long blackTotal() const { return blackTotal_; }
-    int cellPitch() const { return cellPitch_; }
-    int savedCellPitch() const { return savedCellPitch_; }
-    const std::string& currentPath() const { return currentPath_; }
-    const std::string& helpFile() const { return helpFile_; }
-    bool boardShown() const { return boardShown_; }
+    // The program's state as this window sees it.
+    program::Program& program() const { return program_; }
+    const settings::Settings& settings() const { return program_.settings(); }
+    bool hasPuzzle() const { return program_.hasPuzzle; }
+    const files::Puzzle& puzzle() const { return program_.puzzle; }
+    const std::optional<files::PuzzleGroup>& group() const { return program_.group; }
+    bool cluesSaved() const { return program_.cluesSaved; }
+    long long blackTotal() const { return program_.blackTotal; }
+    int cellPitch() const { return program_.cellSize; }
+    int savedCellPitch() const { return program_.savedCellSize; }
+    const std::string& currentPath() const { return program_.currentPath; }
+    const std::string& helpFile() const { return program_.helpFile(); }
+
+    RunState runState() const { return run_.state; }
+    bool boardShown() const { return run_.boardShown; }
     int statusBarHeight() const { return statusBarHeight_; }
-    const solve::SolveRun* run() const { return run_.get(); }
+    const solve::SolveRun* run() const { return run_.solve.get(); }
     bool ended() const { return ended_; }
     // The please-wait window of a stop during the contradiction search, while it is open.
     QWidget* waitWindow() const;
@@ -130,6 +130,7 @@ private:
     void afterLoad();
     void queueStart();
 
+    void giveUp();
     void computerRun();
     void drawBoard();
     void redrawBoard();
@@ -142,35 +143,24 @@ private:
     void closeWaitWindow();
     void finishExit();
 
-    StartOptions options_;
-    settings::Settings settings_;
-    std::string helpFile_;
+    program::Program& program_;
 
-    // The clue set held now.
-    files::Puzzle puzzle_;
-    bool hasPuzzle_ = false;
-    std::optional<files::PuzzleGroup> group_;  // while a puzzle group is open
-    std::string currentPath_;
-    bool cluesSaved_ = false;
-    long long blackTotal_ = 0;
-    int cellPitch_ = 20;
-    int savedCellPitch_ = 20;
-
-    // The run.
-    RunState state_ = RunState::Idle;
-    std::unique_ptr<solve::SolveRun> run_;
-    bool withClues_ = true;
+    // The computer run: where it is and what has been asked of it.
+    struct Run {
+        RunState state = RunState::Idle;
+        std::unique_ptr<solve::SolveRun> solve;
+        bool withClues = true;       // the board is drawn with its clues ("Number")
+        bool stopRequested = false;  // "新規解読(&N)" or the exit asked the active run to stop
+        bool quitPending = false;    // the exit waits until the active run has returned
+        bool boardShown = false;     // the active run's board has been drawn
+        bool nextQueued = false;     // a puzzle dropped on the result is solved next
+        std::string shownTime;       // the time label's text
+        std::uint32_t lastFlush = 0;  // when what the run drew was last painted
+    } run_;
     std::int32_t crossFlag_ = 0;
     // Registered before any run, so that the engine never sees a stale address.
     std::array<std::int32_t, 3> idleFlags_{};
-    bool stopRequested_ = false;
-    bool boardShown_ = false;
-    bool droppedDuringResult_ = false;
-    int runDepth_ = 0;
-    bool quitPending_ = false;
     bool ended_ = false;
-    std::string shownTime_;
-    std::uint32_t lastFlush_ = 0;
     QWidget* wait_ = nullptr;
     int waitShowings_ = 0;
 

@@ -7,14 +7,6 @@
 
 namespace kvor::solve {
 
-long long ClueSet::rowSum() const {
-    return std::accumulate(yokoYouso.begin(), yokoYouso.end(), 0LL);
-}
-
-long long ClueSet::columnSum() const {
-    return std::accumulate(tateYouso.begin(), tateYouso.end(), 0LL);
-}
-
 SolveRun::SolveRun(const ClueSet& clues, RunOptions options, RunHooks hooks)
     : hooks_(std::move(hooks)),
       search_(a_, counters_,
@@ -36,6 +28,19 @@ SolveRun::SolveRun(const ClueSet& clues, RunOptions options, RunHooks hooks)
 }
 
 void SolveRun::registerWithEngine() { a_.registerWithEngine(); }
+
+ReportInput SolveRun::reportInput(RunEnd end, std::uint32_t elapsedMs,
+                                  const std::string& completionComment) const {
+    ReportInput in;
+    in.elapsedMs = elapsedMs;
+    in.hairiCount = counters_.hairiCount;
+    in.blackTotal = blackTotal_;
+    in.boardWidth = a_.width();
+    in.boardHeight = a_.height();
+    in.completionComment = completionComment;
+    in.accepted = end == RunEnd::Accepted;
+    return in;
+}
 
 RunEnd SolveRun::run() {
     const int w = a_.width(), h = a_.height();

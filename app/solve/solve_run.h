@@ -5,22 +5,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "app/common/clue_set.h"
+#include "app/solve/report.h"
 #include "app/solve/search.h"
 
 namespace kvor::solve {
 
-// A clue set in the engine's layout: row r slot s at r + s * height, column c slot s at
-// c + s * width.
-struct ClueSet {
-    int width = 0, height = 0;
-    int yokoSlots = 1, tateSlots = 1;
-    std::vector<std::int16_t> yokoYouso, tateYouso;
-
-    long long rowSum() const;
-    long long columnSum() const;
-};
+// The clue set the run takes: a puzzle is one (files::Puzzle), as is a test's picture.
+using ClueSet = kvor::ClueSet;
 
 struct RunOptions {
     bool strict = true;        // "Double"
@@ -67,6 +62,12 @@ public:
     // Registers this run's arrays with the engine again (after another window registered
     // its own).
     void registerWithEngine();
+
+    // The report's input for a run that ended Solved or Accepted, `elapsedMs` after the
+    // solve started, titled by the puzzle's completion comment. The window and kvorsolve
+    // both report from it.
+    ReportInput reportInput(RunEnd end, std::uint32_t elapsedMs,
+                            const std::string& completionComment) const;
 
 private:
     RunHooks hooks_;

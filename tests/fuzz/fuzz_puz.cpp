@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Puzzle& p = r.puzzle;
     if (!p.consistent() || p.boardLoaded || p.solvedBefore || p.hintUsed) std::abort();
     LoadResult kvr = parseKvr(encodeKvr(p, ClueLayout::Padded));
-    if (!kvr.ok() || kvr.puzzle.boardWidth != p.boardWidth ||
+    if (!kvr.ok() || kvr.puzzle.width != p.width ||
         kvr.puzzle.tateSlots != p.tateSlots) {
         std::abort();
     }

@@ -35,9 +35,9 @@ inline void checkImport(const files::LoadResult& r) {
     require(p.consistent());
     require(!p.boardLoaded && !p.solvedBefore && !p.hintUsed && p.elapsedMs == 0);
     bool small = true;
-    for (int row = 0; row < p.boardHeight; ++row)
+    for (int row = 0; row < p.height; ++row)
         requireSlotsInOrder(p.yokoSlots, [&](int s) { return p.rowClue(row, s); });
-    for (int c = 0; c < p.boardWidth; ++c)
+    for (int c = 0; c < p.width; ++c)
         requireSlotsInOrder(p.tateSlots, [&](int s) { return p.columnClue(c, s); });
     for (auto v : p.yokoYouso) small = small && v <= 255;
     for (auto v : p.tateYouso) small = small && v <= 255;

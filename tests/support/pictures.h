@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/grid_text.h"
 #include "engine/board_types.h"
 
 namespace kvor::testing {
@@ -78,13 +79,7 @@ inline PictureClues cluesFromPicture(const Picture& p) {
 
 // A grid read back as a picture: '#' black, '.' white, '?' undecided.
 inline Picture pictureOfGrid(const std::vector<engine::BlockState>& grid, int width, int height) {
-    Picture out(height, std::string(width, '?'));
-    for (int r = 0; r < height; ++r)
-        for (int x = 0; x < width; ++x) {
-            const engine::BlockState v = grid[x + r * width];
-            out[r][x] = v == engine::Black ? '#' : v == engine::White ? '.' : '?';
-        }
-    return out;
+    return gridText(grid, width, height);
 }
 
 // A random picture of w x h cells, row by row, each black with the given probability.

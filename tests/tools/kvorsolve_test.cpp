@@ -19,10 +19,10 @@ struct Output {
     int status = -1;
 };
 
-Output kvorsolve(const std::string& args) {
+// What it prints on standard output; standard error goes to `errors` when one is named.
+Output kvorsolve(const std::string& args, const std::string& errors = "/dev/null") {
     Output out;
-    // Only what it prints on standard output is compared.
-    FILE* p = ::popen((std::string(KVORSOLVE_PATH) + " " + args + " 2>/dev/null").c_str(), "r");
+    FILE* p = ::popen((std::string(KVORSOLVE_PATH) + " " + args + " 2>" + errors).c_str(), "r");
     if (!p) return out;
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.text.append(buf, n);
@@ -100,6 +100,21 @@ TEST(Kvorsolve, CluesWhoseSumsDifferAreNotSolved) {
                             "grid:\n??\n"
                             "report:\ntitle: 問題矛盾です\n問題に矛盾があります。\n"
                             "印刷して確認しますか？\n");
+}
+
+TEST(Kvorsolve, APictureIsNamedOnStandardErrorAndSolvesNothing) {
+    testing::TempDir dir;
+    writePuzzle(dir.file("a.kvr"), {"#"});
+    const std::string picture = dir.file("sky.bmp");
+    testing::writeBytes(picture, "BM");
+    const Output out =
+        kvorsolve("--ms 0 " + picture + " " + dir.file("a.kvr") + " " + picture, dir.file("err"));
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.text, "file: " + dir.file("a.kvr") +
+                            "\nsize: 1 1\nresult: solved\nhairi: 0\nlevel: .0\nms: 0\n"
+                            "grid:\n#\n");
+    const std::string said = "kvorsolve: " + picture + " is a picture, not a puzzle\n";
+    EXPECT_EQ(testing::readBytes(dir.file("err")), said + said);
 }
 
 TEST(Kvorsolve, UsageMistakes) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/grid_text.h"
 #include "app/files/import.h"
 #include "app/files/puzzle_file.h"
 
@@ -85,9 +86,10 @@ bool write(const std::string& path, const Made& m, bool withPicture) {
     if (!out) return false;
     if (withPicture) {
         std::ofstream pic(path + ".png.txt");
-        for (int r = 0; r < m.puzzle.boardHeight; ++r) {
-            for (int c = 0; c < m.puzzle.boardWidth; ++c)
-                pic << (m.picture[c + r * m.puzzle.boardWidth] ? '#' : '.');
+        for (int r = 0; r < m.puzzle.height; ++r) {
+            for (int c = 0; c < m.puzzle.width; ++c)
+                pic << kvor::cellText(m.picture[c + r * m.puzzle.width] ? kvor::engine::Black
+                                                                        : kvor::engine::White);
             pic << '\n';
         }
     }

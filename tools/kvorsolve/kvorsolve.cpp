@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/common/grid_text.h"
 #include "app/files/puzzle_file.h"
 #include "app/solve/report.h"
 #include "app/solve/solve_run.h"
@@ -43,8 +44,9 @@ constexpr const char* kHelp =
     "  --plain       the line solver's plain form, which examines every open line in\n"
     "                every technique; it decides the same, only slower (for comparisons)\n"
     "\n"
-    "A file that cannot be loaded prints 'file: <path>' and 'error: <message>'; the others\n"
-    "go on and the exit status is 1.\n";
+    "A file that cannot be loaded prints 'file: <path>' and 'error: <message>'; a picture\n"
+    "(BMP, RLE), which holds no puzzle, prints nothing and is named on standard error. The\n"
+    "others go on and the exit status is 1.\n";
 
 struct Options {
     bool strict = true;
@@ -59,16 +61,20 @@ void printBox(const std::string& title, const std::vector<std::string>& lines) {
     for (const std::string& l : lines) std::printf("%s\n", l.c_str());
 }
 
+void printGrid(const std::vector<kvor::engine::BlockState>& grid, int width, int height) {
+    for (const std::string& row : kvor::gridText(grid, width, height))
+        std::printf("%s\n", row.c_str());
+}
+
 void solve(const std::string& path, const kvor::files::Puzzle& p, const Options& opt) {
     using kvor::solve::RunEnd;
-    kvor::solve::ClueSet clues{p.boardWidth, p.boardHeight, p.yokoSlots, p.tateSlots,
-                               p.yokoYouso, p.tateYouso};
-    std::printf("file: %s\nsize: %d %d\n", path.c_str(), p.boardWidth, p.boardHeight);
+    std::printf("file: %s\nsize: %d %d\n", path.c_str(), p.width, p.height);
 
-    if (clues.rowSum() != clues.columnSum()) {
+    if (p.rowSum() != p.columnSum()) {
         std::printf("result: inconsistent\nhairi: 0\nlevel: -\nms: 0\ngrid:\n");
-        const std::string row(p.boardWidth, '?');
-        for (int r = 0; r < p.boardHeight; ++r) std::printf("%s\n", row.c_str());
+        const std::size_t cells = static_cast<std::size_t>(p.width) * p.height;
+        printGrid(std::vector<kvor::engine::BlockState>(cells, kvor::engine::Undecided), p.width,
+                  p.height);
         if (opt.report) {
             const kvor::solve::BoxText box = kvor::solve::mismatchBox();
             printBox(box.title, box.lines);
@@ -77,22 +83,12 @@ void solve(const std::string& path, const kvor::files::Puzzle& p, const Options&
     }
 
     kvor::solve::SolveRun run(
-        clues, {.strict = opt.strict, .withClueArea = 1, .cellPitch = 20, .crossFlag = nullptr},
-        {});
+        p, {.strict = opt.strict, .withClueArea = 1, .cellPitch = 20, .crossFlag = nullptr}, {});
     const RunEnd end = run.run();
     const std::uint32_t ms =
         opt.fixedMs ? opt.ms : kvor::platform::tickMs() - run.solveStartTick();
-    const auto& a = run.arrays();
-
-    kvor::solve::ReportInput in;
-    in.elapsedMs = ms;
-    in.hairiCount = run.search().hairiCount;
-    in.blackTotal = run.blackTotal();
-    in.boardWidth = p.boardWidth;
-    in.boardHeight = p.boardHeight;
-    in.completionComment = p.solvedComment;
-    in.accepted = end == RunEnd::Accepted;
-    const kvor::solve::Report report = kvor::solve::makeReport(in);
+    const kvor::solve::Report report =
+        kvor::solve::makeReport(run.reportInput(end, ms, p.solvedComment));
     const bool reported = end == RunEnd::Solved || end == RunEnd::Accepted;
 
     const char* result = end == RunEnd::Solved     ? "solved"
@@ -100,14 +96,7 @@ void solve(const std::string& path, const kvor::files::Puzzle& p, const Options&
                                                    : "unsolvable";
     std::printf("result: %s\nhairi: %d\nlevel: %s\nms: %u\ngrid:\n", result,
                 run.search().hairiCount, reported ? report.levelText.c_str() : "-", ms);
-    std::string row(p.boardWidth, '?');
-    for (int r = 0; r < p.boardHeight; ++r) {
-        for (int c = 0; c < p.boardWidth; ++c) {
-            const std::int16_t v = a.blockGrid[c + r * p.boardWidth];
-            row[c] = v == -1 ? '#' : v == 1 ? '.' : '?';
-        }
-        std::printf("%s\n", row.c_str());
-    }
+    printGrid(run.arrays().blockGrid, p.width, p.height);
     if (opt.report) {
         if (reported)
             printBox(report.title, report.lines);
@@ -161,9 +150,15 @@ int main(int argc, char** argv) {
     int status = 0;
     bool first = true;
     for (const std::string& path : opt.files) {
+        const kvor::files::LoadResult loaded = kvor::files::readPuzzleFile(path);
+        if (loaded.picture) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "kvorsolve: %s is a picture, not a puzzle\n", path.c_str());
+            status = 1;
+            continue;
+        }
         if (!first) std::printf("\n");
         first = false;
-        const kvor::files::LoadResult loaded = kvor::files::readPuzzleFile(path);
         if (!loaded.ok()) {
             std::printf("file: %s\nerror: %s\n", path.c_str(), loaded.message().text.c_str());
             status = 1;

@@ -120,11 +120,11 @@ struct ClueTables {
 
 inline ClueTables clueTables(const Puzzle& p) {
     ClueTables t;
-    for (int r = 0; r < p.boardHeight; ++r) {
+    for (int r = 0; r < p.height; ++r) {
         t.rows.emplace_back();
         for (int s = 0; s < p.yokoSlots; ++s) t.rows.back().push_back(p.rowClue(r, s));
     }
-    for (int c = 0; c < p.boardWidth; ++c) {
+    for (int c = 0; c < p.width; ++c) {
         t.columns.emplace_back();
         for (int s = 0; s < p.tateSlots; ++s) t.columns.back().push_back(p.columnClue(c, s));
     }

@@ -83,8 +83,8 @@ TEST(TxtFile, FullWidthSizeAndItsSeparators) {
     big.columns = {std::string(25, ' ')};
     for (int c = 0; c < 25; ++c) big.columns[0].replace(2 * c, 2, "25");
     Puzzle p = accepted(parseTxt(big.bytes()));
-    EXPECT_EQ(p.boardWidth, 25);
-    EXPECT_EQ(p.boardHeight, 25);
+    EXPECT_EQ(p.width, 25);
+    EXPECT_EQ(p.height, 25);
     EXPECT_EQ(p.rowClue(24, 0), 25);
     EXPECT_EQ(p.columnClue(24, 0), 25);
 
@@ -267,7 +267,7 @@ TEST(DatFile, ColumnsThenRowsAndTheSizeLimit) {
         LoadResult r = parseDat(datBytes(width, 1, lines));
         EXPECT_EQ(r.ok(), width == 180) << width;
         if (r.ok()) {
-            EXPECT_EQ(r.puzzle.boardWidth, 180);
+            EXPECT_EQ(r.puzzle.width, 180);
         }
     }
     expectRefused(datBytes(181, 1, {}), kInvalid, "p.dat");
@@ -438,8 +438,14 @@ TEST(LoadingRoutine, PictureFilesBecomeTheWallpaperAndLoadNoPuzzle) {
     Puzzle held = heldPuzzle();
     EXPECT_FALSE(loadPuzzleFile("/pictures/Sky.bmp", held));
     EXPECT_EQ(held, heldPuzzle());
+    // Reading only tells that the file is a picture; the main window's form sets it.
     LoadResult r = readPuzzleFile("/pictures/run.RLE");
-    EXPECT_TRUE(r.wallpaper);
+    EXPECT_TRUE(r.picture);
+    EXPECT_EQ(r.error, LoadError::None);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.path, "/pictures/run.RLE");
+    EXPECT_EQ(s.wallpaperRequests(), (std::vector<std::string>{"/pictures/Sky.bmp"}));
+    makeWallpaper(r);
     EXPECT_EQ(r.error, LoadError::None);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(s.wallpaperRequests(),
@@ -449,11 +455,19 @@ TEST(LoadingRoutine, PictureFilesBecomeTheWallpaperAndLoadNoPuzzle) {
     expectBox(s, {"壁紙変更に失敗しました。", "失敗", Icon::Exclamation});
     EXPECT_FALSE(loadPuzzleFile("/pictures/Sky.bmp", held));
     EXPECT_EQ(held, heldPuzzle());
+
+    // What is no picture never reaches the desktop.
+    LoadResult missing = readPuzzleFile("/pictures/none.kvr");
+    makeWallpaper(missing);
+    EXPECT_EQ(missing.error, LoadError::NotFound);
+    EXPECT_EQ(s.wallpaperRequests().size(), 3u);
 }
 
 TEST(LoadingRoutine, WithoutADesktopTheWallpaperIsRefused) {
     LoadResult r = readPuzzleFile("/pictures/Sky.bmp");  // the headless services
-    EXPECT_TRUE(r.wallpaper);
+    EXPECT_TRUE(r.picture);
+    EXPECT_EQ(r.error, LoadError::None);
+    makeWallpaper(r);
     EXPECT_EQ(r.message(), (FileMessage{"壁紙変更に失敗しました。", "失敗", Icon::Exclamation,
                                         details("/pictures/Sky.bmp",
                                                 "デスクトップが壁紙として受け付けませんでした")}));

@@ -49,7 +49,7 @@ TEST(HelpDocument, ListsExactlyTheFileTypesTheProgramOpens) {
     for (const char* ext : {"KVR", "PUZ", "KGR", "MAP", "DA2", "LAD", "DAT", "LGC", "TXT", "BMP",
                             "RLE", "MOU", "LGA", "WMF", "INI", "HLP"}) {
         const files::LoadResult r = files::readPuzzleFile(dir.file(std::string("none.") + ext));
-        if (r.wallpaper || r.error != files::LoadError::Invalid) read.insert(ext);
+        if (r.picture || r.error != files::LoadError::Invalid) read.insert(ext);
     }
     EXPECT_EQ(listed, read);
 }

@@ -14,6 +14,7 @@
 #include "engine/kvordll.h"
 #include "engine/state.h"
 #include "tests/app/solve/pictures.h"
+#include "tests/support/fifo.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
 #include "tests/support/temp_dir.h"
@@ -49,12 +50,17 @@ protected:
     }
     void TearDown() override {
         window_.reset();
+        prog_.reset();
         fs::current_path(cwd_);
         engine::resetState();
     }
 
+    // The start-up as main runs it: the program, then its window.
     MainWindow& start() {
-        window_ = std::make_unique<MainWindow>(StartOptions{program_.path()});
+        window_.reset();
+        prog_.reset();
+        prog_ = std::make_unique<program::Program>(program::StartOptions{program_.path()});
+        window_ = std::make_unique<MainWindow>(*prog_);
         return *window_;
     }
     MainWindow& w() { return *window_; }
@@ -91,6 +97,7 @@ protected:
     kvor::testing::TempDir program_;
     kvor::testing::TempDir files_;
     fs::path cwd_;
+    std::unique_ptr<program::Program> prog_;
     std::unique_ptr<MainWindow> window_;
 };
 
@@ -812,6 +819,53 @@ TEST_F(MainWindowTest, ADroppedPictureBecomesTheWallpaperAndLoadsNothing) {
     QCoreApplication::processEvents();
     EXPECT_EQ(w().runState(), RunState::Idle);
     EXPECT_EQ(caption(), QStringLiteral("ヌボラ"));
+}
+
+// Play by hand's give-up reaches the window through the program: the computer solves the
+// puzzle held, once the giving window's handler has returned.
+TEST_F(MainWindowTest, AGiveUpThroughTheProgramStartsTheComputerRun) {
+    start();
+    w().program().requestGiveUp();  // nothing held: nothing starts
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w().runState(), RunState::Idle);
+    w().program().takeGiveUp();
+
+    open(save("Frame.kvr", puzzleOf(kFrame)));
+    w().program().requestGiveUp();
+    EXPECT_EQ(w().runState(), RunState::Idle);
+    expectReport(kFrameReport, "ヌボラ 完成");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pf_.pendingBoxes(), 0u);
+    EXPECT_EQ(w().runState(), RunState::Finished);
+    EXPECT_EQ(w().blackTotal(), 17);
+    EXPECT_FALSE(w().program().giveUpRequested());
+}
+
+// The window sets the wallpaper itself: a refusal, and a picture's name on a FIFO, give
+// the boxes of a failed load and leave the puzzle held.
+TEST_F(MainWindowTest, APictureTheDesktopRefusesOrAFifoShowsTheFailedLoad) {
+    start();
+    const std::string held = save("Frame.kvr", puzzleOf(kFrame));
+    open(held);
+    const std::string picture = files_.file("sky.bmp");
+    kvor::testing::writeBytes(picture, "BM");
+    pf_.setWallpaperAccepted(false);
+    pf_.expectBox({.text = "壁紙変更に失敗しました。",
+                   .title = "失敗",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::Ok});
+    open(picture);
+    EXPECT_EQ(pf_.shownBoxes().back().details,
+              "ファイル：" + picture + "\n理由：デスクトップが壁紙として受け付けませんでした");
+    EXPECT_EQ(pf_.wallpaperRequests(), (std::vector<std::string>{picture}));
+
+    kvor::testing::Fifo fifo(files_.file("pipe.bmp"));
+    pf_.expectBox({.text = "エラーです", .title = "", .icon = Icon::None, .buttons = Buttons::Ok});
+    open(fifo.path());
+    EXPECT_EQ(pf_.wallpaperRequests(), (std::vector<std::string>{picture}));
+    EXPECT_FALSE(fifo.opened());
+    EXPECT_TRUE(w().hasPuzzle());
+    EXPECT_EQ(w().puzzle().yokoYouso, puzzleOf(kFrame).yokoYouso);
 }
 
 }  // namespace

@@ -16,11 +16,8 @@ void expectSolvedAs(const std::vector<std::string>& rows) {
     solveByPasses(b);
     EXPECT_EQ(b.contradictionFlag, 0);
     EXPECT_TRUE(b.solved());
-    for (int r = 0; r < b.height(); ++r) {
-        std::string got;
-        for (BlockState v : b.row(r)) got += v == engine::Black ? '#' : v == engine::White ? '.' : '?';
-        EXPECT_EQ(got, rows[r]) << "row " << r;
-    }
+    const Picture got = pictureOfGrid(b.blockGrid, b.width(), b.height());
+    for (int r = 0; r < b.height(); ++r) EXPECT_EQ(got[r], rows[r]) << "row " << r;
 }
 
 TEST(WholeGrid, FiveByFive) {

@@ -1,0 +1,85 @@
+// The program itself, which main owns and hands to every window: the settings in effect,
+// the puzzle held and where it came from, the state the windows share, and the engine's
+// start and end. A window keeps only its own widgets and the state of its own work.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/files/puzzle.h"
+#include "app/settings/settings.h"
+
+namespace kvor::program {
+
+inline constexpr char kHelpFileName[] = "kvor.html";
+
+struct StartOptions {
+    std::filesystem::path programFolder;  // the program's own folder: help, sounds
+};
+
+class Program {
+public:
+    // The start-up before any window: the program's folder becomes current, the engine
+    // starts, the stored folder is made current (one that is gone leaves the program's
+    // folder) and the stored options are read. A value that cannot be read keeps its
+    // default, and start-up goes on in the program's folder.
+    explicit Program(StartOptions options);
+    // Ends the engine if end() has not.
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    const std::filesystem::path& programFolder() const { return options_.programFolder; }
+    const std::string& helpFile() const { return helpFile_; }
+
+    // --- settings ---
+    const settings::Settings& settings() const { return settings_; }
+    // Puts `s` in effect at once, the engine's highlight colour with it. The options dialog
+    // takes a snapshot first, sets each change as it is made, and sets the snapshot back
+    // on Cancel.
+    void setSettings(const settings::Settings& s);
+    settings::Settings snapshotSettings() const { return settings_; }
+
+    // --- the puzzle held and the state the windows share ---
+    files::Puzzle puzzle;  // meaningful while hasPuzzle
+    bool hasPuzzle = false;
+    std::optional<files::PuzzleGroup> group;  // while a puzzle group is open
+    std::string currentPath;
+    bool cluesSaved = false;
+    long long blackTotal = 0;   // black cells of the puzzle being solved
+    int cellSize = 20;          // pixels per cell in use; a run may fit it to the screen
+    int savedCellSize = 20;     // the size before a run fitted it, given back after
+    bool creationOpen = false;  // the creation window is open
+    bool testRunning = false;   // the creation window's uniqueness test is running
+
+    // Drops the puzzle held.
+    void discardPuzzle();
+
+    // --- give up ---
+    // Play by hand gives up: the window that solves by computer is asked to start a run on
+    // the puzzle held. The request stays until that window takes it.
+    void requestGiveUp();
+    bool giveUpRequested() const { return giveUp_; }
+    // True once per request: the window starting the run takes it.
+    bool takeGiveUp();
+    // The window that solves by computer: called on each request.
+    void setGiveUpHandler(std::function<void()> handler) { onGiveUp_ = std::move(handler); }
+
+    // --- the engine ---
+    bool engineStarted() const { return engineStarted_; }
+    // The end of the program, once: the engine is released and the current folder is
+    // written as "Path" for the next start.
+    void end();
+
+private:
+    StartOptions options_;
+    std::string helpFile_;
+    settings::Settings settings_;
+    bool giveUp_ = false;
+    std::function<void()> onGiveUp_;
+    bool engineStarted_ = false;
+};
+
+}  // namespace kvor::program
