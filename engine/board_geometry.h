@@ -107,7 +107,7 @@ struct BoardGeometry {
         return h.cell;
     }
 
-  private:
+private:
     std::vector<int> fifthLines(int first, int last) const {
         std::vector<int> at;
         if (cellPitch <= 0) return at;

@@ -33,12 +33,9 @@ const std::vector<FileFilter> kPuzzleOpenFilters = {
 };
 
 const std::vector<FileFilter> kCreationOpenFilters = {
-    {"ヌボラ (*.mou)", "*.mou"},
-    {"ｱｰﾄ DE ﾛｼﾞｯｸ (*.map;*.da2)", "*.map;*.da2"},
-    {"ﾛｼﾞｯｸｱｰﾄ (*.lad)", "*.lad"},
-    {"ﾛｼﾞｯｸﾏｽﾀｰ (*.lga)", "*.lga"},
-    {"ピムロ (*.lgc)", "*.lgc"},
-    {"読み込み可能絵(*.bmp;*.rle;*.wmf)", "*.bmp;*.rle;*.wmf"},
+    {"ヌボラ (*.mou)", "*.mou"},   {"ｱｰﾄ DE ﾛｼﾞｯｸ (*.map;*.da2)", "*.map;*.da2"},
+    {"ﾛｼﾞｯｸｱｰﾄ (*.lad)", "*.lad"}, {"ﾛｼﾞｯｸﾏｽﾀｰ (*.lga)", "*.lga"},
+    {"ピムロ (*.lgc)", "*.lgc"},   {"読み込み可能絵(*.bmp;*.rle;*.wmf)", "*.bmp;*.rle;*.wmf"},
     {"すべてのﾌｧｲﾙ (*.*)", "*.*"},
 };
 
@@ -81,8 +78,7 @@ std::int32_t fileDialog(FileDialogKind kind, void* owner, char* buffer, std::int
     r.kind = kind;
     r.owner = owner;
     r.initialFileName = name;
-    r.maxPathBytes =
-        std::min(kNameFieldBytes - 1, static_cast<std::size_t>(bufferSize) - 1);
+    r.maxPathBytes = std::min(kNameFieldBytes - 1, static_cast<std::size_t>(bufferSize) - 1);
     if (open) {
         r.title = "ヌボラファイルを開く";
         r.filters = puzzle ? kPuzzleOpenFilters : kCreationOpenFilters;

@@ -91,8 +91,8 @@ void Set_YT_Pointer(std::int16_t* yokoYouso, std::int16_t* tateYouso, std::int16
     invalidateLineCache(s);
 }
 
-void SetPointer(std::int32_t* quietFlag, std::int32_t* changedFlag,
-                std::int32_t* contradictionFlag, std::int32_t* crossFlag) {
+void SetPointer(std::int32_t* quietFlag, std::int32_t* changedFlag, std::int32_t* contradictionFlag,
+                std::int32_t* crossFlag) {
     EngineState& s = state();
     s.quietFlag = quietFlag ? quietFlag : &s.spareFlags[0];
     s.changedFlag = changedFlag ? changedFlag : &s.spareFlags[1];

@@ -31,9 +31,8 @@ KVOR_EXPORT std::int32_t Test2Dll();
 // --- registration ---
 // Registers the board's sizes, pitch, grid, clue-area flag and saved (stok) grid.
 KVOR_EXPORT void InitTable(std::int32_t width, std::int32_t height, std::int32_t yokoSlots,
-                           std::int32_t tateSlots, std::int32_t cellPitch,
-                           std::int16_t* blockGrid, std::int32_t withClueArea,
-                           std::int16_t* stokGrid);
+                           std::int32_t tateSlots, std::int32_t cellPitch, std::int16_t* blockGrid,
+                           std::int32_t withClueArea, std::int16_t* stokGrid);
 // Registers the clue tables (youso) and settled flags of rows (yoko) and columns (tate).
 KVOR_EXPORT void Set_YT_Pointer(std::int16_t* yokoYouso, std::int16_t* tateYouso,
                                 std::int16_t* yokoDone, std::int16_t* tateDone);
@@ -79,8 +78,7 @@ KVOR_EXPORT kvor::Rgb GetXorColor();
 
 // --- cell markers ---
 // Marks (on) or clears a cell proved by contradiction (hairi) with the highlight tile.
-KVOR_EXPORT void cHairi(std::int32_t x, std::int32_t y, std::int32_t withClueArea,
-                        std::int32_t on);
+KVOR_EXPORT void cHairi(std::int32_t x, std::int32_t y, std::int32_t withClueArea, std::int32_t on);
 // Inverts the interior of surface cell (x, y): the search's trial cell.
 KVOR_EXPORT void PutCheck(std::int32_t x, std::int32_t y);
 

@@ -58,8 +58,8 @@ public:
     // Registers the geometry, every array and the four flags (the cross flag is the
     // caller's, or a zero of the board's own), and names this board as the registrant.
     void registerWithEngine() {
-        InitTable(g_.width, g_.height, g_.yokoSlots, g_.tateSlots, g_.cellPitch,
-                  blockGrid.data(), g_.withClueArea, stokGrid.data());
+        InitTable(g_.width, g_.height, g_.yokoSlots, g_.tateSlots, g_.cellPitch, blockGrid.data(),
+                  g_.withClueArea, stokGrid.data());
         Set_YT_Pointer(yokoYouso.data(), tateYouso.data(), yokoDone.data(), tateDone.data());
         SetPointer(&quietFlag, &changedFlag, &contradictionFlag, crossFlag ? crossFlag : &noCross_);
         SetCHECHE(g_.checkTables ? yokoCheck.data() : nullptr,
@@ -98,10 +98,10 @@ public:
                std::all_of(tateDone.begin(), tateDone.end(), settled);
     }
 
-    std::vector<BlockState> blockGrid;  // column x, row y at x + y * width
-    std::vector<BlockState> stokGrid;   // the snapshot the contradiction search restores
-    std::vector<std::int16_t> yokoYouso;  // row r, slot s at r + s * height
-    std::vector<std::int16_t> tateYouso;  // column c, slot s at c + s * width
+    std::vector<BlockState> blockGrid;             // column x, row y at x + y * width
+    std::vector<BlockState> stokGrid;              // the snapshot the contradiction search restores
+    std::vector<std::int16_t> yokoYouso;           // row r, slot s at r + s * height
+    std::vector<std::int16_t> tateYouso;           // column c, slot s at c + s * width
     std::vector<std::int16_t> yokoDone, tateDone;  // per row, per column: settled
     // Tick marks by display position: row r position p at p + r * yokoSlots, column c
     // position p at c + p * width. Empty without check tables.

@@ -114,12 +114,28 @@ Surface loadResource(int id) {
     const unsigned char* d = nullptr;
     std::size_t n = 0;
     switch (id) {
-        case 925: d = kvor_res_sheet925_pbm; n = kvor_res_sheet925_pbm_size; break;
-        case 926: d = kvor_res_sheet926_pbm; n = kvor_res_sheet926_pbm_size; break;
-        case 927: d = kvor_res_sheet927_pbm; n = kvor_res_sheet927_pbm_size; break;
-        case 101: d = kvor_res_sheet101_pbm; n = kvor_res_sheet101_pbm_size; break;
-        case 928: d = kvor_res_xor928_ppm; n = kvor_res_xor928_ppm_size; break;
-        default: return Surface();
+        case 925:
+            d = kvor_res_sheet925_pbm;
+            n = kvor_res_sheet925_pbm_size;
+            break;
+        case 926:
+            d = kvor_res_sheet926_pbm;
+            n = kvor_res_sheet926_pbm_size;
+            break;
+        case 927:
+            d = kvor_res_sheet927_pbm;
+            n = kvor_res_sheet927_pbm_size;
+            break;
+        case 101:
+            d = kvor_res_sheet101_pbm;
+            n = kvor_res_sheet101_pbm_size;
+            break;
+        case 928:
+            d = kvor_res_xor928_ppm;
+            n = kvor_res_xor928_ppm_size;
+            break;
+        default:
+            return Surface();
     }
     Surface s;
     decodeNetpbm(d, n, s);

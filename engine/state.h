@@ -90,9 +90,9 @@ struct EngineState {
     // Keyed on the cells themselves, an entry stays good across the search's restore. A
     // shadow of the grid finds the writes the engine does not see; a new registration or
     // solve makes everything stale through the generation.
-    struct LineMemo {  // looked at for every open line by every technique: kept small
-        std::uint32_t ready = 0;  // cleanFor of the current entry; 0 while dirty
-        bool dirty = true;        // the line may have changed since `current` was found
+    struct LineMemo {              // looked at for every open line by every technique: kept small
+        std::uint32_t ready = 0;   // cleanFor of the current entry; 0 while dirty
+        bool dirty = true;         // the line may have changed since `current` was found
         std::uint8_t current = 0;  // the entry holding the line's cells, unless dirty
         // Per entry: bit t set when technique t left this content as it was.
         std::array<std::uint32_t, kLineContents> cleanFor{};
@@ -135,8 +135,6 @@ inline BoardGeometry boardGeometry(const EngineState& s, bool clueArea) {
 }
 
 // Cell (x, y) of the registered grid; no bounds check.
-inline BlockState& cell(EngineState& s, int x, int y) {
-    return s.blockGrid[x + y * s.boardWidth];
-}
+inline BlockState& cell(EngineState& s, int x, int y) { return s.blockGrid[x + y * s.boardWidth]; }
 
 }  // namespace kvor::engine

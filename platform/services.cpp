@@ -59,7 +59,10 @@ public:
     std::optional<FontChoice> chooseFont(const FontRequest&) override { return {}; }
 };
 
-class Silent final : public Sound, public Shutdown, public InstanceLock, public Help,
+class Silent final : public Sound,
+                     public Shutdown,
+                     public InstanceLock,
+                     public Help,
                      public Wallpaper {
 public:
     bool setWallpaper(const std::string&) override { return false; }
@@ -102,17 +105,18 @@ private:
     TimerId last_ = 0;
 };
 
-class NoDesktop final : public WavePlayer, public InputBox, public Clipboard,
-                        public PictureLoader, public WindowManager {
+class NoDesktop final : public WavePlayer,
+                        public InputBox,
+                        public Clipboard,
+                        public PictureLoader,
+                        public WindowManager {
 public:
     void play(const std::string&) override {}
     void stopPlaying() override {}
     std::optional<std::string> ask(const InputRequest&) override { return {}; }
     bool hasPicture() override { return false; }
     Surface picture() override { return {}; }
-    PictureResult load(const std::string&) override {
-        return {{}, PictureProblem::NotAPicture, 0};
-    }
+    PictureResult load(const std::string&) override { return {{}, PictureProblem::NotAPicture, 0}; }
     void setFlashed(WindowHandle, bool) override {}
     void setTopMost(WindowHandle, bool) override {}
     bool showsContentsWhileDragging() override { return dragContents_; }

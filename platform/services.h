@@ -71,7 +71,7 @@ struct Point {
 
 // The decoration sizes window fitting computes with, in pixels.
 struct FrameMetrics {
-    int frameWidth = 4;        // sizable frame, each side
+    int frameWidth = 4;  // sizable frame, each side
     int frameHeight = 4;
     int dialogFrameWidth = 3;  // fixed dialog frame, each side
     int dialogFrameHeight = 3;
@@ -130,8 +130,8 @@ class MemorySettings : public SettingsStore {
 public:
     std::string read(const std::string& application, const std::string& section,
                      const std::string& key, const std::string& defaultValue) override;
-    bool write(const std::string& application, const std::string& section,
-               const std::string& key, const std::string& value) override;
+    bool write(const std::string& application, const std::string& section, const std::string& key,
+               const std::string& value) override;
     bool deleteApplication(const std::string& application) override;
 
     // application -> section -> key -> text

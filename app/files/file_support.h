@@ -117,7 +117,8 @@ public:
     LoadError row(int r, std::int64_t clue) {
         int& used = rowsUsed_[static_cast<std::size_t>(r)];
         LoadError e = check(true, r, clue, used, p_.yokoSlots);
-        if (e == LoadError::None && clue != 0) p_.rowClue(r, used++) = static_cast<std::int16_t>(clue);
+        if (e == LoadError::None && clue != 0)
+            p_.rowClue(r, used++) = static_cast<std::int16_t>(clue);
         return e;
     }
     LoadError column(int c, std::int64_t clue) {

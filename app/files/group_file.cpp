@@ -63,10 +63,10 @@ GroupFileResult parseGroupFile(std::string_view bytes) {
 }
 
 std::string encodeGroupFile(const PuzzleGroup& group) {
-    return *text::encodeLines({kGroupHeader, "[File Name]", textItem(group.stem),
-                               "[Current Number]", numberItem(group.currentNumber),
-                               "[Max Number]", numberItem(group.highestNumber)},
-                              text::Unmappable::Question);  // substitution never fails
+    return *text::encodeLines(
+        {kGroupHeader, "[File Name]", textItem(group.stem), "[Current Number]",
+         numberItem(group.currentNumber), "[Max Number]", numberItem(group.highestNumber)},
+        text::Unmappable::Question);  // substitution never fails
 }
 
 SaveError saveGroupFile(const PuzzleGroup& group) {

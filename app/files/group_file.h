@@ -29,7 +29,7 @@ namespace kvor::files {
 
 struct GroupFileResult {
     LoadError error = LoadError::None;
-    PuzzleGroup group;  // path left empty; meaningful only when ok()
+    PuzzleGroup group;   // path left empty; meaningful only when ok()
     std::string reason;  // why it failed, as LoadResult::reason
     bool ok() const { return error == LoadError::None; }
 };

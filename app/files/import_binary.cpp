@@ -1,8 +1,8 @@
 // The binary formats of other programs: MAP and DA2, DAT.
 #include <algorithm>
 
-#include "app/files/import.h"
 #include "app/files/file_support.h"
+#include "app/files/import.h"
 #include "platform/text/cp932.h"
 
 namespace kvor::files {
@@ -50,8 +50,8 @@ LoadResult parseArtDeLogic(std::string_view bytes, bool map) {
             if (!in.untilZero()) return early;
     }
     auto columnTable = in.bytes(static_cast<std::size_t>(tateSlots * width));
-    auto rowTable = columnTable ? in.bytes(static_cast<std::size_t>(height * yokoSlots))
-                                : std::nullopt;
+    auto rowTable =
+        columnTable ? in.bytes(static_cast<std::size_t>(height * yokoSlots)) : std::nullopt;
     if (!rowTable) return early;
     auto titleText = text::cp932ToUtf8(*title);
     auto commentText = text::cp932ToUtf8(*comment);

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "app/files/field_reader.h"
-#include "app/files/import.h"
 #include "app/files/file_support.h"
+#include "app/files/import.h"
 #include "platform/text/cp932.h"
 
 namespace kvor::files {
@@ -54,8 +54,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> txtSize(std::string_view li
     std::int64_t sides[2] = {0, 0};
     int side = 0;
     for (std::string_view c : characters(line)) {
-        if (std::find(std::begin(kSeparators), std::end(kSeparators), c) !=
-            std::end(kSeparators)) {
+        if (std::find(std::begin(kSeparators), std::end(kSeparators), c) != std::end(kSeparators)) {
             if (side == 1) break;
             side = 1;
             continue;
@@ -214,14 +213,14 @@ LoadResult parseTxt(std::string_view bytes) {
         auto chars = characters(lines[j]);
         for (int c = 0; c < p.width; ++c) {
             std::string pair;
-            for (std::size_t k = 2 * static_cast<std::size_t>(c); k < 2 * static_cast<std::size_t>(c) + 2; ++k)
+            for (std::size_t k = 2 * static_cast<std::size_t>(c);
+                 k < 2 * static_cast<std::size_t>(c) + 2; ++k)
                 if (k < chars.size()) pair += chars[k];
             auto clue = txtNumber(pair);
             if (!clue) {
-                return fail(failed(LoadError::ReadError,
-                                   reason::lineName(false, c) + "の要素「" + pair +
-                                       "」が数値ではありません（" + std::to_string(j + 1) +
-                                       " 行目）"));
+                return fail(failed(LoadError::ReadError, reason::lineName(false, c) + "の要素「" +
+                                                             pair + "」が数値ではありません（" +
+                                                             std::to_string(j + 1) + " 行目）"));
             }
             if (LoadError e = fill.column(c, *clue); e != LoadError::None)
                 return fail(fill.problem());
@@ -282,8 +281,8 @@ LoadResult parseLad(std::string_view bytes) {
     for (int line = 0; line < p.height + p.width; ++line) {
         const auto clues = blankSeparated(*in.text());  // read in the first pass already
         for (std::int32_t clue : *clues) {
-            LoadError e = line < p.height ? fill.row(line, clue)
-                                          : fill.column(line - p.height, clue);
+            LoadError e =
+                line < p.height ? fill.row(line, clue) : fill.column(line - p.height, clue);
             if (e != LoadError::None) return fill.problem();
         }
     }
@@ -310,9 +309,11 @@ LoadResult puzzleFromPicture(int width, int height, const std::vector<std::uint8
     };
     int yokoSlots = 1, tateSlots = 1;
     for (int y = 0; y < height; ++y)
-        yokoSlots = std::max(yokoSlots, runs(width, [&](int x) { return cell(x, y); }, [](int) {}));
+        yokoSlots = std::max(yokoSlots, runs(
+                                            width, [&](int x) { return cell(x, y); }, [](int) {}));
     for (int x = 0; x < width; ++x)
-        tateSlots = std::max(tateSlots, runs(height, [&](int y) { return cell(x, y); }, [](int) {}));
+        tateSlots = std::max(tateSlots, runs(
+                                            height, [&](int y) { return cell(x, y); }, [](int) {}));
     if (yokoSlots > kMaxSlots || tateSlots > kMaxSlots) {
         return sizesFailed(width, height, yokoSlots, tateSlots);
     }
@@ -322,9 +323,11 @@ LoadResult puzzleFromPicture(int width, int height, const std::vector<std::uint8
     p = Puzzle::blank(width, height, yokoSlots, tateSlots);
     ClueFiller fill(p);
     for (int y = 0; y < height; ++y)
-        runs(width, [&](int x) { return cell(x, y); }, [&](int n) { fill.row(y, n); });
+        runs(
+            width, [&](int x) { return cell(x, y); }, [&](int n) { fill.row(y, n); });
     for (int x = 0; x < width; ++x)
-        runs(height, [&](int y) { return cell(x, y); }, [&](int n) { fill.column(x, n); });
+        runs(
+            height, [&](int y) { return cell(x, y); }, [&](int n) { fill.column(x, n); });
     return result;
 }
 

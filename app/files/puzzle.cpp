@@ -42,10 +42,8 @@ Puzzle Puzzle::blank(int width, int height, int yokoSlots, int tateSlots) {
 bool Puzzle::consistent() const {
     if (!sizesValid(width, height, yokoSlots, tateSlots)) return false;
     auto n = [](int a, int b) { return static_cast<std::size_t>(a) * static_cast<std::size_t>(b); };
-    return yokoYouso.size() == n(height, yokoSlots) &&
-           tateYouso.size() == n(width, tateSlots) &&
-           handGrid.size() == n(width, height) &&
-           yokoCheck.size() == n(yokoSlots, height) &&
+    return yokoYouso.size() == n(height, yokoSlots) && tateYouso.size() == n(width, tateSlots) &&
+           handGrid.size() == n(width, height) && yokoCheck.size() == n(yokoSlots, height) &&
            tateCheck.size() == n(width, tateSlots);
 }
 

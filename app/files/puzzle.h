@@ -42,11 +42,11 @@ struct Puzzle : ClueSet {
     // Play state, kept for the start of play by hand.
     bool solvedBefore = false;
     bool hintUsed = false;
-    std::int32_t elapsedMs = 0;  // time already spent on an unfinished game
-    bool boardLoaded = false;    // the file carried a player's board
+    std::int32_t elapsedMs = 0;                // time already spent on an unfinished game
+    bool boardLoaded = false;                  // the file carried a player's board
     std::vector<engine::BlockState> handGrid;  // column x, row y at x + y * width
-    std::vector<std::int16_t> yokoCheck;  // row r, display position p at p + r * yokoSlots
-    std::vector<std::int16_t> tateCheck;  // column c, display position p at c + p * width
+    std::vector<std::int16_t> yokoCheck;       // row r, display position p at p + r * yokoSlots
+    std::vector<std::int16_t> tateCheck;       // column c, display position p at c + p * width
 
     // A puzzle of the given sizes with every table sized and zero and an empty hall of
     // fame. The sizes must already be checked (sizesValid).

@@ -32,12 +32,12 @@ struct FileMessage {
 
 enum class LoadError {
     None,
-    NotFound,   // the file does not exist
-    ReadError,  // cannot be read, does not decode, ends early, a field holds no number
-    BadHeader,  // the first field is not the header
-    Invalid,    // sizes or counts out of range, a negative clue, an unknown extension
-    Triangle,   // a puzzle of triangle cells, which the program does not solve
-    NoSize,     // a text puzzle whose first line names no width and height
+    NotFound,         // the file does not exist
+    ReadError,        // cannot be read, does not decode, ends early, a field holds no number
+    BadHeader,        // the first field is not the header
+    Invalid,          // sizes or counts out of range, a negative clue, an unknown extension
+    Triangle,         // a puzzle of triangle cells, which the program does not solve
+    NoSize,           // a text puzzle whose first line names no width and height
     WallpaperFailed,  // a picture the desktop did not take as its wallpaper (makeWallpaper)
 };
 

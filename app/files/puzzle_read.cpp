@@ -2,10 +2,10 @@
 #include <limits>
 
 #include "app/files/field_reader.h"
+#include "app/files/file_support.h"
 #include "app/files/group_file.h"
 #include "app/files/import.h"
 #include "app/files/puzzle_file.h"
-#include "app/files/file_support.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
 
@@ -117,7 +117,9 @@ LoadResult parseKvr(std::string_view bytes) {
     Puzzle& p = result.puzzle;
     p = Puzzle::blank(sizes->width, sizes->height, sizes->yokoSlots, sizes->tateSlots);
     auto lowByte = [](std::int32_t v) { return std::optional<std::int16_t>(v & 0xFF); };
-    if (auto e = readClues(in, p, [&] { return in.text().has_value(); }, lowByte)) return *e;
+    if (auto e = readClues(
+            in, p, [&] { return in.text().has_value(); }, lowByte))
+        return *e;
 
     if (!in.text()) return fieldFailed(in);
     auto status = in.number();
@@ -193,7 +195,9 @@ LoadResult parsePuz(std::string_view bytes) {
                    ? std::optional<std::int16_t>(static_cast<std::int16_t>(v))
                    : std::nullopt;
     };
-    if (auto e = readClues(in, p, [] { return true; }, asIs)) return *e;
+    if (auto e = readClues(
+            in, p, [] { return true; }, asIs))
+        return *e;
     auto title = in.text();
     auto solved = title ? in.text() : std::nullopt;
     if (!solved) return fieldFailed(in);
@@ -213,10 +217,10 @@ LoadResult readWith(const std::string& path,
                     const std::function<LoadResult(std::string_view bytes)>& parse) {
     std::string bytes;
     auto read = text::readFile(path, bytes, kMaxFileBytes);
-    LoadResult result = read.ok ? parse(bytes)
-                                : failed(read.error == ENOENT ? LoadError::NotFound
-                                                              : LoadError::ReadError,
-                                         reason::fileError(path, read.error));
+    LoadResult result =
+        read.ok ? parse(bytes)
+                : failed(read.error == ENOENT ? LoadError::NotFound : LoadError::ReadError,
+                         reason::fileError(path, read.error));
     result.path = path;
     return result;
 }
@@ -248,10 +252,10 @@ LoadResult readPuzzleFile(const std::string& path) {
         if (ext == format.ext) return readWith(path, format.parse);
     const std::string name = path.substr(path.rfind('/') + 1);
     const auto dot = name.rfind('.');
-    LoadResult result = failed(LoadError::Invalid,
-                               dot == std::string::npos
-                                   ? std::string("拡張子がありません")
-                                   : "読める形式の拡張子ではありません（" + name.substr(dot) + "）");
+    LoadResult result = failed(
+        LoadError::Invalid, dot == std::string::npos
+                                ? std::string("拡張子がありません")
+                                : "読める形式の拡張子ではありません（" + name.substr(dot) + "）");
     result.path = path;
     return result;
 }

@@ -55,7 +55,9 @@ void focusButton(QPushButton* button) {
     button->window()->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString qs(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 }  // namespace
 
@@ -247,7 +249,8 @@ void MainWindow::centre() {
     const int w = width() + 2 * m.dialogFrameWidth;
     const int h = height() + m.captionHeight + 2 * m.dialogFrameHeight;
     // Placed by the client area, which is what a hidden window is sure to be placed by.
-    const int left = std::max(0, (screen.width - w) / 2), top = std::max(0, (screen.height - h) / 2);
+    const int left = std::max(0, (screen.width - w) / 2),
+              top = std::max(0, (screen.height - h) / 2);
     setGeometry(origin.x() + left + m.dialogFrameWidth,
                 origin.y() + top + m.captionHeight + m.dialogFrameHeight, width(), height());
 }
@@ -293,9 +296,8 @@ void MainWindow::discardClueSet() {
 }
 
 void MainWindow::setEditorControls(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdSave_, cmdDel_, cmdIns_, cmdEnd_,
-                                                      cmdXYXY_, cmdPlu_, cmdMai_, hScroll1_,
-                                                      text1_})
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdSave_, cmdDel_, cmdIns_, cmdEnd_, cmdXYXY_,
+                                                      cmdPlu_, cmdMai_, hScroll1_, text1_})
         w->setEnabled(on);
     lblMes_->clear();
     lblDis_->clear();
@@ -326,8 +328,7 @@ bool MainWindow::loadFile(const std::string& path) {
     program_.group = std::move(r.group);
     // A group's member is the puzzle now.
     if (!r.path.empty()) program_.currentPath = r.path;
-    setCaption(
-        files::windowCaption(program_.puzzle.titleComment, r.path.empty() ? path : r.path));
+    setCaption(files::windowCaption(program_.puzzle.titleComment, r.path.empty() ? path : r.path));
     return true;
 }
 
@@ -422,16 +423,17 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::startCommand() {
     if (ended_ || !program_.hasPuzzle || run_.state != RunState::Idle) return;
     if (!program_.cluesSaved) {
-        if (platform::messageBox("ファイルの保存がされていません。\r強制描画します。", "保存しましょう",
-                                 Icon::Exclamation, Buttons::OkCancel, 1, this) != Answer::Ok)
+        if (platform::messageBox("ファイルの保存がされていません。\r強制描画します。",
+                                 "保存しましょう", Icon::Exclamation, Buttons::OkCancel, 1,
+                                 this) != Answer::Ok)
             return;
         program_.currentPath.clear();
         setCaption("ヌボラ (無題)");
     }
     if (program_.puzzle.rowSum() != program_.puzzle.columnSum()) {
         const solve::BoxText box = solve::mismatchBox();
-        if (platform::messageBox(box.text(), box.title, Icon::Question, Buttons::YesNo, 1,
-                                 this) == Answer::Yes)
+        if (platform::messageBox(box.text(), box.title, Icon::Question, Buttons::YesNo, 1, this) ==
+            Answer::Yes)
             printClueListing(program_.puzzle, this);
         if (text1_->isEnabled()) text1_->setFocus();
         show();
@@ -447,8 +449,7 @@ void MainWindow::startCommand() {
 void MainWindow::giveUp() {
     // After the giving window's own handler has returned, as a dropped puzzle's start is.
     QTimer::singleShot(0, this, [this] {
-        if (ended_ || run_.state != RunState::Idle || !program_.hasPuzzle ||
-            !program_.takeGiveUp())
+        if (ended_ || run_.state != RunState::Idle || !program_.hasPuzzle || !program_.takeGiveUp())
             return;
         program_.blackTotal = program_.puzzle.rowSum();
         computerRun();
@@ -590,10 +591,9 @@ void MainWindow::showReport(bool accepted) {
         run_.solve->arrays().quietFlag = 0;
         redrawBoard();
     }
-    const solve::Report report = solve::makeReport(
-        run_.solve->reportInput(accepted ? solve::RunEnd::Accepted : solve::RunEnd::Solved,
-                                platform::tickMs() - run_.solve->solveStartTick(),
-                                program_.puzzle.solvedComment));
+    const solve::Report report = solve::makeReport(run_.solve->reportInput(
+        accepted ? solve::RunEnd::Accepted : solve::RunEnd::Solved,
+        platform::tickMs() - run_.solve->solveStartTick(), program_.puzzle.solvedComment));
     run_.shownTime = report.timeLabel;
     lblTime_->setText(qs(run_.shownTime));
     if (program_.puzzle.solvedComment.empty()) program_.puzzle.solvedComment = report.title;
@@ -720,9 +720,7 @@ void MainWindow::shutdownCommand() {
                          Buttons::Ok, 0, this);
 }
 
-void MainWindow::helpContents() {
-    platform::services().help->showContents(program_.helpFile());
-}
+void MainWindow::helpContents() { platform::services().help->showContents(program_.helpFile()); }
 
 void MainWindow::helpSearch() { platform::services().help->showIndex(program_.helpFile(), ""); }
 

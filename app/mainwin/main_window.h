@@ -115,8 +115,8 @@ protected:
 
 private:
     void buildUi();
-    QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int x,
-                            int y, int w);
+    QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                            int w);
     void layOutStatusBar();
     void setCaption(const std::string& caption);
     void centre();
@@ -149,12 +149,12 @@ private:
     struct Run {
         RunState state = RunState::Idle;
         std::unique_ptr<solve::SolveRun> solve;
-        bool withClues = true;       // the board is drawn with its clues ("Number")
-        bool stopRequested = false;  // "新規解読(&N)" or the exit asked the active run to stop
-        bool quitPending = false;    // the exit waits until the active run has returned
-        bool boardShown = false;     // the active run's board has been drawn
-        bool nextQueued = false;     // a puzzle dropped on the result is solved next
-        std::string shownTime;       // the time label's text
+        bool withClues = true;        // the board is drawn with its clues ("Number")
+        bool stopRequested = false;   // "新規解読(&N)" or the exit asked the active run to stop
+        bool quitPending = false;     // the exit waits until the active run has returned
+        bool boardShown = false;      // the active run's board has been drawn
+        bool nextQueued = false;      // a puzzle dropped on the result is solved next
+        std::string shownTime;        // the time label's text
         std::uint32_t lastFlush = 0;  // when what the run drew was last painted
     } run_;
     std::int32_t crossFlag_ = 0;
@@ -177,8 +177,8 @@ private:
     QScrollBar* hScroll1_ = nullptr;
     QLabel* lblDis_ = nullptr;
     QPushButton *cmdHelp_ = nullptr, *cmdIns_ = nullptr, *cmdEnd_ = nullptr, *cmdDel_ = nullptr,
-                *cmdXYXY_ = nullptr, *cmdMake_ = nullptr, *cmdOpt_ = nullptr,
-                *cmdLoad_ = nullptr, *cmdSave_ = nullptr, *cmdMai_ = nullptr, *cmdPlu_ = nullptr;
+                *cmdXYXY_ = nullptr, *cmdMake_ = nullptr, *cmdOpt_ = nullptr, *cmdLoad_ = nullptr,
+                *cmdSave_ = nullptr, *cmdMai_ = nullptr, *cmdPlu_ = nullptr;
     platform::SurfaceWidget* board_ = nullptr;
     QFrame* picture1_ = nullptr;
     QLabel* lblTime_ = nullptr;

@@ -20,10 +20,8 @@ constexpr char kPrinter[] = "Printer";
 
 // Red, green and blue keys of each colour entry.
 constexpr const char* kColourKeys[kColourCount][3] = {
-    {"MR_Color", "MG_Color", "MB_Color"},
-    {"SR_Color", "SG_Color", "SB_Color"},
-    {"YR_Color", "YG_Color", "YB_Color"},
-    {"MMR_Color", "MMG_Color", "MMB_Color"},
+    {"MR_Color", "MG_Color", "MB_Color"},    {"SR_Color", "SG_Color", "SB_Color"},
+    {"YR_Color", "YG_Color", "YB_Color"},    {"MMR_Color", "MMG_Color", "MMB_Color"},
     {"MSR_Color", "MSG_Color", "MSB_Color"},
 };
 
@@ -153,8 +151,7 @@ bool readNumber(const std::string& section, const std::string& key, int defaultV
     return true;
 }
 
-bool readFlag(const std::string& section, const std::string& key, bool defaultValue,
-              bool& value) {
+bool readFlag(const std::string& section, const std::string& key, bool defaultValue, bool& value) {
     int n = 0;
     if (!readNumber(section, key, defaultValue ? 1 : 0, 0, 1, n)) return false;
     value = n != 0;

@@ -64,36 +64,35 @@ inline constexpr int kPrinterLineStyles[] = {0, 1, 2, 5};
 
 struct PrinterSettings {
     std::string fontName = "ＭＳ ゴシック";
-    int fontSize = 8;         // points, 4 .. 36
-    int fontStyle = 0;        // 1 bold + 2 italic
-    int thickLineWidth = 2;   // 1 .. 7
-    int thickDrawStyle = 0;   // a line style
-    int boldLineWidth = 5;    // 1 .. 13
-    int drawStyle = 2;        // a line style
-    int colorVal = 48;        // grey level 0 .. 255
-    bool qStyle = true;       // print the problem form
+    int fontSize = 8;        // points, 4 .. 36
+    int fontStyle = 0;       // 1 bold + 2 italic
+    int thickLineWidth = 2;  // 1 .. 7
+    int thickDrawStyle = 0;  // a line style
+    int boldLineWidth = 5;   // 1 .. 13
+    int drawStyle = 2;       // a line style
+    int colorVal = 48;       // grey level 0 .. 255
+    bool qStyle = true;      // print the problem form
     friend bool operator==(const PrinterSettings&, const PrinterSettings&) = default;
 };
 
 // Everything the program keeps, each at its default until read.
 struct Settings {
     // "Menu"
-    std::string path;  // the folder made current at start-up (default: the program's)
-    bool computer = false;  // "ｺﾝﾋﾟｭｰﾀ解読"
-    bool number = true;     // "要素表示"
-    bool cross = true;      // "マス目表示"
+    std::string path;         // the folder made current at start-up (default: the program's)
+    bool computer = false;    // "ｺﾝﾋﾟｭｰﾀ解読"
+    bool number = true;       // "要素表示"
+    bool cross = true;        // "マス目表示"
     bool doubleCheck = true;  // "重解を厳しく" (key "Double")
-    bool optimize = true;   // "ﾌｫﾝﾄ最適化"
-    bool kakudai = true;    // "要素拡大表示"
-    bool mini = true;       // "画像縮小表示"
+    bool optimize = true;     // "ﾌｫﾝﾄ最適化"
+    bool kakudai = true;      // "要素拡大表示"
+    bool mini = true;         // "画像縮小表示"
     // "Color"
     std::array<ColourEntry, kColourCount> colours = kDefaultColours;
     int cellSize = 20;  // 3 .. 20
     // "Sound": the file of each scene, kBeepSound, or empty for silence
-    std::array<std::string, kSceneCount> sounds = {kBeepSound, kBeepSound, kBeepSound,
-                                                   kBeepSound, kBeepSound, kBeepSound,
-                                                   kBeepSound, kBeepSound, kBeepSound,
-                                                   kBeepSound};
+    std::array<std::string, kSceneCount> sounds = {kBeepSound, kBeepSound, kBeepSound, kBeepSound,
+                                                   kBeepSound, kBeepSound, kBeepSound, kBeepSound,
+                                                   kBeepSound, kBeepSound};
     // "YousoPos": top-left corners of the row and column clue windows
     platform::Point yokoPos, tatePos;
     // "Mini": the reduced picture window
@@ -155,8 +154,7 @@ std::string readText(const std::string& section, const std::string& key,
 bool readNumber(const std::string& section, const std::string& key, int defaultValue, int lo,
                 int hi, int& value);
 // A flag is stored as 0 or 1; anything else fails.
-bool readFlag(const std::string& section, const std::string& key, bool defaultValue,
-              bool& value);
+bool readFlag(const std::string& section, const std::string& key, bool defaultValue, bool& value);
 // Every write goes through writeText. The first one of a run that fails tells the user
 // (once, as the program goes on without the setting): "設定を保存できませんでした。" with
 // the store's file and reason as the box's details.

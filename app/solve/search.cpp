@@ -167,8 +167,7 @@ SearchEnd ContradictionSearch::run() {
             Trial outcome = Trial::NoContradiction;
             forOpenLines(s, [&](int line) {
                 const int cell = candidate(s, line, undecided);
-                if (cell < 0 || a_.harmlessBlack[cell] != 0 || a_.hairiMark[cell] != 0)
-                    return true;
+                if (cell < 0 || a_.harmlessBlack[cell] != 0 || a_.hairiMark[cell] != 0) return true;
                 tried = true;
                 outcome = trial(cell % w, cell / w, engine::Black, true);
                 return false;

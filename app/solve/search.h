@@ -34,10 +34,10 @@ struct SearchCounters {
 };
 
 struct SearchSettings {
-    bool strict = true;        // a trial that completes the grid is not taken as the solution
-    bool countHairi = true;    // count the cells proved by contradiction
-    int markerClueArea = 0;    // with-clue-area argument of the trial cell's marker
-    std::function<bool()> stopped{};  // the run was stopped (checked between sweeps)
+    bool strict = true;      // a trial that completes the grid is not taken as the solution
+    bool countHairi = true;  // count the cells proved by contradiction
+    int markerClueArea = 0;  // with-clue-area argument of the trial cell's marker
+    std::function<bool()> stopped{};   // the run was stopped (checked between sweeps)
     std::function<void()> stopSeen{};  // called once when a stop made the search return
     std::function<void()> pump{};      // pending window messages, once per propagation pass
     // Told of every trial when it has been undone: cell, colour tried, whether it

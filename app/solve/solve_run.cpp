@@ -67,10 +67,14 @@ RunEnd SolveRun::run() {
         if (a_.complete()) return RunEnd::Solved;
         if (a_.changedFlag) continue;
         switch (search_.run()) {
-            case SearchEnd::CellDecided: continue;
-            case SearchEnd::Accepted: return RunEnd::Accepted;
-            case SearchEnd::Unsolvable: return RunEnd::Unsolvable;
-            case SearchEnd::Stopped: return RunEnd::Stopped;
+            case SearchEnd::CellDecided:
+                continue;
+            case SearchEnd::Accepted:
+                return RunEnd::Accepted;
+            case SearchEnd::Unsolvable:
+                return RunEnd::Unsolvable;
+            case SearchEnd::Stopped:
+                return RunEnd::Stopped;
         }
     }
 }

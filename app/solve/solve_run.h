@@ -18,17 +18,17 @@ namespace kvor::solve {
 using ClueSet = kvor::ClueSet;
 
 struct RunOptions {
-    bool strict = true;        // "Double"
-    int withClueArea = 1;      // "Number": the board is drawn with its clues
+    bool strict = true;    // "Double"
+    int withClueArea = 1;  // "Number": the board is drawn with its clues
     int cellPitch = 20;
     std::int32_t* crossFlag = nullptr;  // "Cross", registered as the fourth flag
 };
 
 struct RunHooks {
-    std::function<void()> pump;                       // pending window messages
-    std::function<bool()> stopRequested;              // checked after each pass and by the search
-    std::function<void()> stopSeen;                   // the search returned on a stop
-    std::function<void()> boardShown;                 // the empty board can be drawn now
+    std::function<void()> pump;                         // pending window messages
+    std::function<bool()> stopRequested;                // checked after each pass and by the search
+    std::function<void()> stopSeen;                     // the search returned on a stop
+    std::function<void()> boardShown;                   // the empty board can be drawn now
     std::function<void(std::uint32_t)> elapsedSeconds;  // once per pass, for the time label
     std::function<void(int, int, std::int16_t, bool)> onTrial;  // see SearchSettings
 };

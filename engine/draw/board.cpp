@@ -14,10 +14,9 @@ namespace {
 // Numbers above 99 have no tile; they are drawn from this 3 x 5 figure set instead.
 constexpr std::uint16_t kSmallFigures[10] = {
     // 15 bits a figure, row by row from the top, three pixels a row, high bit left.
-    0b111'101'101'101'111, 0b010'110'010'010'111, 0b111'001'111'100'111,
-    0b111'001'111'001'111, 0b101'101'111'001'001, 0b111'100'111'001'111,
-    0b111'100'111'101'111, 0b111'001'010'010'010, 0b111'101'111'101'111,
-    0b111'101'111'001'111,
+    0b111'101'101'101'111, 0b010'110'010'010'111, 0b111'001'111'100'111, 0b111'001'111'001'111,
+    0b101'101'111'001'001, 0b111'100'111'001'111, 0b111'100'111'101'111, 0b111'001'010'010'010,
+    0b111'101'111'101'111, 0b111'101'111'001'111,
 };
 
 // The interior of surface cell c; it depends on the pitch alone.

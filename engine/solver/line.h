@@ -24,9 +24,9 @@ namespace kvor::engine {
 constexpr BlockState kOffLine = 2;
 
 struct Line {
-    BlockState* cells = nullptr;  // position 0 of the line in blockGrid
-    int stride = 1;               // grid step from one position to the next
-    int n = 0;                    // line length
+    BlockState* cells = nullptr;          // position 0 of the line in blockGrid
+    int stride = 1;                       // grid step from one position to the next
+    int n = 0;                            // line length
     const std::int16_t* clues = nullptr;  // slot 0 of the line in the clue table
     int clueStride = 1;
     int slots = 0;

@@ -140,17 +140,16 @@ Next ownedBlocks(const Line& line, const Window& w) {
             // Left part: the clues before the owner, and the owner itself when the block
             // is closed on its right so that its run can be completed leftwards.
             const bool closedRight = !line.undecided(j + 1);
-            const Window left =
-                closedRight ? Window{L, i - 1, w.kL, last - o, last}
-                            : Window{L, i - 2, w.kL, last - o + 1, last};
+            const Window left = closedRight ? Window{L, i - 1, w.kL, last - o, last}
+                                            : Window{L, i - 2, w.kL, last - o + 1, last};
             Part part = splitPart(line, left, closedRight, L, left.R);
             if (part == Part::Stop) return Next::Stop;
             if (part == Part::NextLine) return Next::Line;
             if (windowMoved()) return Next::Again;
 
             const bool closedLeft = !line.undecided(i - 1);
-            const Window right = closedLeft ? Window{j + 1, R, o, w.kR, last}
-                                            : Window{j + 2, R, o + 1, w.kR, last};
+            const Window right =
+                closedLeft ? Window{j + 1, R, o, w.kR, last} : Window{j + 2, R, o + 1, w.kR, last};
             part = splitPart(line, right, closedLeft, R, right.L);
             if (part == Part::Stop) return Next::Stop;
             if (part == Part::NextLine) return Next::Line;

@@ -40,8 +40,7 @@ HelpDocument parseHelpDocument(const QString& html) {
     static const QRegularExpression piece(
         QStringLiteral("<h([1-6])[^>]*>\\s*<a\\s+name=\"([^\"]+)\"[^>]*>(.*?)</a>|"
                        "<!--\\s*index:(.*?)-->"),
-        QRegularExpression::DotMatchesEverythingOption |
-            QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
     for (auto it = piece.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         if (!m.captured(1).isEmpty()) {
@@ -49,7 +48,8 @@ HelpDocument parseHelpDocument(const QString& html) {
         } else if (!doc.contents.isEmpty()) {
             for (const QString& k : m.captured(4).split(QLatin1Char(';'), Qt::SkipEmptyParts))
                 if (const QString kw = k.trimmed(); !kw.isEmpty())
-                    doc.index.push_back({kw, doc.contents.back().anchor, doc.contents.back().title});
+                    doc.index.push_back(
+                        {kw, doc.contents.back().anchor, doc.contents.back().title});
         }
     }
     QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
@@ -99,9 +99,8 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(keyword_, &QLineEdit::textChanged, this, &HelpViewer::filterIndex);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
-    connect(keyword_, &QLineEdit::returnPressed, this, [this, follow] {
-        follow(index_->currentItem());
-    });
+    connect(keyword_, &QLineEdit::returnPressed, this,
+            [this, follow] { follow(index_->currentItem()); });
 }
 
 bool HelpViewer::load(const QString& file) {
@@ -119,8 +118,8 @@ bool HelpViewer::load(const QString& file) {
     browser_->setSearchPaths({QFileInfo(file).absolutePath()});
     browser_->setHtml(html);
     for (const HelpDocument::Heading& h : doc_.contents) {
-        auto* item = new QListWidgetItem(QString(2 * std::max(h.level - 1, 0), QLatin1Char(' ')) +
-                                         h.title);
+        auto* item =
+            new QListWidgetItem(QString(2 * std::max(h.level - 1, 0), QLatin1Char(' ')) + h.title);
         item->setData(kAnchorRole, h.anchor);
         contents_->addItem(item);
     }
@@ -182,11 +181,13 @@ HelpViewer& QtHelp::open(const std::string& file) {
 void QtHelp::showContents(const std::string& file) { open(file).showContentsPage(); }
 
 void QtHelp::showIndex(const std::string& file, const std::string& keyword) {
-    open(file).showIndexPage(QString::fromUtf8(keyword.data(), static_cast<qsizetype>(keyword.size())));
+    open(file).showIndexPage(
+        QString::fromUtf8(keyword.data(), static_cast<qsizetype>(keyword.size())));
 }
 
 void QtHelp::close(const std::string& file) {
-    if (viewer_ && viewer_->file() == QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())))
+    if (viewer_ &&
+        viewer_->file() == QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())))
         viewer_->close();
 }
 

@@ -59,11 +59,21 @@ std::optional<std::string> parseValue(std::string_view raw) {
         }
         if (++i == raw.size()) return std::nullopt;
         switch (raw[i]) {
-            case '\\': out += '\\'; break;
-            case '"': out += '"'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '\\':
+                out += '\\';
+                break;
+            case '"':
+                out += '"';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'x': {
                 const int hi = i + 1 < raw.size() ? hexDigit(raw[i + 1]) : -1;
                 const int lo = i + 2 < raw.size() ? hexDigit(raw[i + 2]) : -1;
@@ -72,7 +82,8 @@ std::optional<std::string> parseValue(std::string_view raw) {
                 i += 2;
                 break;
             }
-            default: return std::nullopt;
+            default:
+                return std::nullopt;
         }
     }
     if (i == raw.size() || !trim(raw.substr(i + 1)).empty()) return std::nullopt;
@@ -88,11 +99,21 @@ std::string formatValue(std::string_view value) {
     for (char c : value) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (isControl(u)) {
                     out += "\\x";
@@ -186,7 +207,8 @@ std::optional<std::string> set(const std::string& fileText, const std::string& s
     std::vector<Line> lines = parse(fileText);
     const std::string entry = key + "=" + formatValue(value);
     // The line ending of the file's first line, for the lines we add.
-    const bool crlf = !lines.empty() && !lines.front().raw.empty() && lines.front().raw.back() == '\r';
+    const bool crlf =
+        !lines.empty() && !lines.front().raw.empty() && lines.front().raw.back() == '\r';
     const std::string added = crlf ? entry + "\r" : entry;
 
     bool done = false;
@@ -274,9 +296,10 @@ IniSettings::IniSettings(QString baseFolder) : baseFolder_(std::move(baseFolder)
 
 QString IniSettings::filePath(const std::string& application) const {
     if (!validApplication(application)) return {};
-    const QString base = baseFolder_.isEmpty()
-                             ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                             : baseFolder_;
+    const QString base =
+        baseFolder_.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            : baseFolder_;
     if (base.isEmpty()) return {};
     const QString app = fromUtf8(application);
     return base + QLatin1Char('/') + app + QLatin1Char('/') + app + QLatin1String(".ini");
@@ -299,14 +322,16 @@ bool IniSettings::refuse(const QString& path, const QString& reason) {
 bool IniSettings::write(const std::string& application, const std::string& section,
                         const std::string& key, const std::string& value) {
     const QString path = filePath(application);
-    if (path.isEmpty()) return refuse(fromUtf8(application), QStringLiteral("ファイル名になりません"));
+    if (path.isEmpty())
+        return refuse(fromUtf8(application), QStringLiteral("ファイル名になりません"));
     QString problem;
     const std::optional<std::string> text = readWhole(path, &problem);
     if (!text) return refuse(path, problem);
     const std::optional<std::string> next = ini::set(*text, section, key, value);
     if (!next)
-        return refuse(path, QStringLiteral("書けない名前です（[%1] %2）")
-                                .arg(fromUtf8(section), fromUtf8(key)));
+        return refuse(
+            path,
+            QStringLiteral("書けない名前です（[%1] %2）").arg(fromUtf8(section), fromUtf8(key)));
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) return refuse(folder, QStringLiteral("フォルダーを作れません"));
     // A file made read-only is kept as it is, though its folder would let us replace it.

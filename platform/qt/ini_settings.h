@@ -29,8 +29,8 @@ public:
     // Refuses (false) names that the file form cannot hold, a file that is too large or
     // cannot be read, a file made read-only, and any failure to write; the previous file
     // then stays as it was and writeProblem() says why.
-    bool write(const std::string& application, const std::string& section,
-               const std::string& key, const std::string& value) override;
+    bool write(const std::string& application, const std::string& section, const std::string& key,
+               const std::string& value) override;
     bool deleteApplication(const std::string& application) override;
     std::string writeProblem() const override { return problem_; }
 

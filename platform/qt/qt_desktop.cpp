@@ -12,8 +12,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
-#include <QFontInfo>
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -40,10 +40,14 @@ bool call(const QDBusConnection& bus, const QString& service, const QString& pat
 
 Qt::PenStyle penStyle(LineStyle s) {
     switch (s) {
-        case LineStyle::Solid: return Qt::SolidLine;
-        case LineStyle::Dash: return Qt::DashLine;
-        case LineStyle::Dot: return Qt::DotLine;
-        case LineStyle::None: return Qt::NoPen;
+        case LineStyle::Solid:
+            return Qt::SolidLine;
+        case LineStyle::Dash:
+            return Qt::DashLine;
+        case LineStyle::Dot:
+            return Qt::DotLine;
+        case LineStyle::None:
+            return Qt::NoPen;
     }
     return Qt::SolidLine;
 }
@@ -95,8 +99,8 @@ QString privateFolder(QString& problem) {
         problem = folderProblem(runtime);
         if (problem.isEmpty()) return runtime;
     }
-    const QString own = QDir::tempPath() + QStringLiteral("/kvor-runtime-") +
-                        QString::number(::geteuid());
+    const QString own =
+        QDir::tempPath() + QStringLiteral("/kvor-runtime-") + QString::number(::geteuid());
     ::mkdir(QFile::encodeName(own).constData(), 0700);
     const QString ownProblem = folderProblem(own);
     if (ownProblem.isEmpty()) return own;
@@ -316,8 +320,8 @@ PrinterMetrics QtPrinter::metrics() {
     const int res = p.resolution();
     const QRect page = p.pageLayout().fullRectPixels(res);
     const QRect paint = p.pageLayout().paintRectPixels(res);
-    return PrinterMetrics{page.width(), page.height(), paint.width(), paint.height(),
-                          p.logicalDpiX(), p.logicalDpiY()};
+    return PrinterMetrics{page.width(),   page.height(),   paint.width(),
+                          paint.height(), p.logicalDpiX(), p.logicalDpiY()};
 }
 
 PrinterHandle QtPrinter::handle() { return &printer(); }

@@ -84,9 +84,10 @@ protected:
             }
             if (request_.maxPathBytes &&
                 static_cast<std::size_t>(path.toUtf8().size()) > request_.maxPathBytes) {
-                warn(this, QStringLiteral(
-                               "ファイルのパスが長すぎます。\n%1 バイト以内のパスを選んでください。")
-                               .arg(request_.maxPathBytes));
+                warn(this,
+                     QStringLiteral(
+                         "ファイルのパスが長すぎます。\n%1 バイト以内のパスを選んでください。")
+                         .arg(request_.maxPathBytes));
                 return;
             }
             if ((request_.flags & file_flags::kPathMustExist) &&
@@ -180,7 +181,8 @@ std::optional<Rgb> QtDialogs::chooseColour(WindowHandle owner, Rgb initial,
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     const bool chosen = dialog.exec() == QDialog::Accepted;
     // The user's changes to the custom colours count whether or not a colour was chosen.
-    for (int i = 0; i < count; ++i) customColours[i] = QColorDialog::customColor(i).rgb() & 0xFFFFFF;
+    for (int i = 0; i < count; ++i)
+        customColours[i] = QColorDialog::customColor(i).rgb() & 0xFFFFFF;
     if (!chosen || !dialog.selectedColor().isValid()) return std::nullopt;
     return dialog.selectedColor().rgb() & 0xFFFFFF;
 }

@@ -15,8 +15,8 @@ namespace kvor::platform {
 // read only when it is a regular file of at most kMaxPictureFileBytes; the header's size
 // is checked against kMaxPictureSide and kMaxPicturePixels before any pixel is decoded.
 // A null image on failure, with the reason in `problem` (and an errno value in `error`).
-QImage readPicture(const std::string& path, const char* format,
-                   PictureProblem* problem = nullptr, int* error = nullptr);
+QImage readPicture(const std::string& path, const char* format, PictureProblem* problem = nullptr,
+                   int* error = nullptr);
 
 // The largest file read: the largest picture at 32 bits, with headers and a palette.
 inline constexpr std::size_t kMaxPictureFileBytes =

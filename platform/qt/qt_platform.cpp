@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -23,7 +24,6 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 namespace kvor::platform {
 
@@ -45,12 +45,18 @@ struct ButtonSet {
 ButtonSet buttonSet(Buttons b) {
     using SB = QMessageBox::StandardButton;
     switch (b) {
-        case Buttons::Ok: return {{SB::Ok}, 1};
-        case Buttons::OkCancel: return {{SB::Ok, SB::Cancel}, 2};
-        case Buttons::YesNo: return {{SB::Yes, SB::No}, 2};
-        case Buttons::YesNoCancel: return {{SB::Yes, SB::No, SB::Cancel}, 3};
-        case Buttons::RetryCancel: return {{SB::Retry, SB::Cancel}, 2};
-        case Buttons::AbortRetryIgnore: return {{SB::Abort, SB::Retry, SB::Ignore}, 3};
+        case Buttons::Ok:
+            return {{SB::Ok}, 1};
+        case Buttons::OkCancel:
+            return {{SB::Ok, SB::Cancel}, 2};
+        case Buttons::YesNo:
+            return {{SB::Yes, SB::No}, 2};
+        case Buttons::YesNoCancel:
+            return {{SB::Yes, SB::No, SB::Cancel}, 3};
+        case Buttons::RetryCancel:
+            return {{SB::Retry, SB::Cancel}, 2};
+        case Buttons::AbortRetryIgnore:
+            return {{SB::Abort, SB::Retry, SB::Ignore}, 3};
     }
     return {{SB::Ok}, 1};
 }
@@ -58,23 +64,35 @@ ButtonSet buttonSet(Buttons b) {
 Answer answerOf(QMessageBox::StandardButton b) {
     using SB = QMessageBox::StandardButton;
     switch (b) {
-        case SB::Ok: return Answer::Ok;
-        case SB::Yes: return Answer::Yes;
-        case SB::No: return Answer::No;
-        case SB::Retry: return Answer::Retry;
-        case SB::Abort: return Answer::Abort;
-        case SB::Ignore: return Answer::Ignore;
-        default: return Answer::Cancel;
+        case SB::Ok:
+            return Answer::Ok;
+        case SB::Yes:
+            return Answer::Yes;
+        case SB::No:
+            return Answer::No;
+        case SB::Retry:
+            return Answer::Retry;
+        case SB::Abort:
+            return Answer::Abort;
+        case SB::Ignore:
+            return Answer::Ignore;
+        default:
+            return Answer::Cancel;
     }
 }
 
 QMessageBox::Icon iconOf(Icon icon) {
     switch (icon) {
-        case Icon::Information: return QMessageBox::Information;
-        case Icon::Exclamation: return QMessageBox::Warning;
-        case Icon::Question: return QMessageBox::Question;
-        case Icon::Stop: return QMessageBox::Critical;
-        case Icon::None: break;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Exclamation:
+            return QMessageBox::Warning;
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::Stop:
+            return QMessageBox::Critical;
+        case Icon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -86,8 +104,8 @@ constexpr int kTitlePadding = 12;
 
 QMargins marginsOf(const QWidget* w) {
     const QRect inner = w->geometry(), outer = w->frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(),
-            outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
 }
 
 // The frame the window manager puts around `window`: its own once it is known, else its
@@ -239,12 +257,11 @@ void PlacedMessageBox::resizeEvent(QResizeEvent* event) {
 
 QtPlatform::QtPlatform() {
     epoch_ = QDateTime::currentMSecsSinceEpoch();
-    previous_ = install(combined({servicesOf(*this), servicesOf(settings_), servicesOf(dialogs_),
-                                  servicesOf(sound_), servicesOf(shutdown_), servicesOf(instance_),
-                                  servicesOf(help_), servicesOf(printer_), servicesOf(wallpaper_),
-                                  servicesOf(timers_), servicesOf(waves_), servicesOf(input_),
-                                  servicesOf(clipboard_), servicesOf(pictures_),
-                                  servicesOf(windows_)}));
+    previous_ = install(combined(
+        {servicesOf(*this), servicesOf(settings_), servicesOf(dialogs_), servicesOf(sound_),
+         servicesOf(shutdown_), servicesOf(instance_), servicesOf(help_), servicesOf(printer_),
+         servicesOf(wallpaper_), servicesOf(timers_), servicesOf(waves_), servicesOf(input_),
+         servicesOf(clipboard_), servicesOf(pictures_), servicesOf(windows_)}));
 }
 
 QtPlatform::~QtPlatform() { install(previous_); }
@@ -337,16 +354,15 @@ void QtPlatform::pumpPending() { QCoreApplication::processEvents(QEventLoop::All
 void installJapaneseTranslations(QApplication& app) {
     auto* translator = new QTranslator(&app);
     if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                         QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(translator);
     else
         delete translator;
 }
 
 QImage imageOf(const Surface& surface) {
-    return QImage(reinterpret_cast<const uchar*>(surface.bits()), surface.width(),
-                  surface.height(), surface.stride() * 4, QImage::Format_RGB32);
+    return QImage(reinterpret_cast<const uchar*>(surface.bits()), surface.width(), surface.height(),
+                  surface.stride() * 4, QImage::Format_RGB32);
 }
 
 bool savePng(const Surface& surface, const QString& path) {

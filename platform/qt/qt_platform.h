@@ -26,7 +26,10 @@ class QApplication;
 
 namespace kvor::platform {
 
-class QtPlatform final : public MessageBoxes, public Clock, public Screen, public Pointer,
+class QtPlatform final : public MessageBoxes,
+                         public Clock,
+                         public Screen,
+                         public Pointer,
                          public EventPump {
 public:
     // Installs itself; puts the previous set back on destruction. Needs a QApplication.

@@ -57,8 +57,8 @@ std::optional<WaveSound> parseWave(const std::string& bytes) {
     const bool pcm = format == kPcm && (bits == 8 || bits == 16 || bits == 32);
     const bool flt = format == kFloat && bits == 32;
     if (!pcm && !flt) return {};
-    if (wave.channels < 1 || wave.channels > 8 || wave.sampleRate < 1 ||
-        wave.sampleRate > 384000 || blockAlign != wave.channels * bits / 8)
+    if (wave.channels < 1 || wave.channels > 8 || wave.sampleRate < 1 || wave.sampleRate > 384000 ||
+        blockAlign != wave.channels * bits / 8)
         return {};
     wave.floatingPoint = flt;
     wave.samples.resize(wave.samples.size() / blockAlign * blockAlign);
@@ -80,7 +80,7 @@ void QtWavePlayer::play(const std::string& path) {
     QAudioFormat format;
     format.setSampleRate(wave->sampleRate);
     format.setChannelCount(wave->channels);
-    format.setSampleFormat(wave->floatingPoint       ? QAudioFormat::Float
+    format.setSampleFormat(wave->floatingPoint         ? QAudioFormat::Float
                            : wave->bitsPerSample == 8  ? QAudioFormat::UInt8
                            : wave->bitsPerSample == 16 ? QAudioFormat::Int16
                                                        : QAudioFormat::Int32);

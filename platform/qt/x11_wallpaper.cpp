@@ -21,7 +21,8 @@ xcb_screen_t* defaultScreen(xcb_connection_t* c) {
     int display = 0;
     if (xcb_parse_display(nullptr, &host, &display, &number) == 0) number = 0;
     std::free(host);
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it), --number)
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem;
+         xcb_screen_next(&it), --number)
         if (number == 0) return it.data;
     return nullptr;
 }
@@ -39,9 +40,8 @@ bool rootTakesRgb32(xcb_connection_t* c, const xcb_screen_t* screen) {
         if (d.data->depth != screen->root_depth) continue;
         for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
             if (v.data->visual_id != screen->root_visual) continue;
-            return v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                   v.data->red_mask == 0xFF0000 && v.data->green_mask == 0xFF00 &&
-                   v.data->blue_mask == 0xFF;
+            return v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xFF0000 &&
+                   v.data->green_mask == 0xFF00 && v.data->blue_mask == 0xFF;
         }
     }
     return false;

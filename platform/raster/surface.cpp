@@ -87,8 +87,7 @@ void Surface::line(int x1, int y1, int x2, int y2) {
     int x = x1, y = y1;
     const int steps = std::max(dx, dy);
     for (int i = 0; i < steps; ++i) {
-        if ((!dotted || i % 2 == 0) && x >= 0 && y >= 0 && x < width_ && y < height_)
-            row(y)[x] = v;
+        if ((!dotted || i % 2 == 0) && x >= 0 && y >= 0 && x < width_ && y < height_) row(y)[x] = v;
         int e2 = 2 * err;
         if (e2 > -dy) {
             err -= dy;
@@ -99,23 +98,38 @@ void Surface::line(int x1, int y1, int x2, int y2) {
             y += sy;
         }
     }
-    if (steps > 0)
-        damaged(std::min(x1, x2), std::min(y1, y2), dx + 1, dy + 1);
+    if (steps > 0) damaged(std::min(x1, x2), std::min(y1, y2), dx + 1, dy + 1);
 }
 
 void Surface::blt(int dx, int dy, int w, int h, const Surface* src, int sx, int sy, Rop rop) {
-    const bool readsSource = rop == Rop::SrcCopy || rop == Rop::NotSrcCopy ||
-                             rop == Rop::SrcAnd || rop == Rop::SrcInvert;
+    const bool readsSource = rop == Rop::SrcCopy || rop == Rop::NotSrcCopy || rop == Rop::SrcAnd ||
+                             rop == Rop::SrcInvert;
     if (readsSource && src == nullptr) return;
     // Clip against the destination.
-    if (dx < 0) { w += dx; sx -= dx; dx = 0; }
-    if (dy < 0) { h += dy; sy -= dy; dy = 0; }
+    if (dx < 0) {
+        w += dx;
+        sx -= dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        h += dy;
+        sy -= dy;
+        dy = 0;
+    }
     w = std::min(w, width_ - dx);
     h = std::min(h, height_ - dy);
     // And against the source.
     if (readsSource) {
-        if (sx < 0) { w += sx; dx -= sx; sx = 0; }
-        if (sy < 0) { h += sy; dy -= sy; sy = 0; }
+        if (sx < 0) {
+            w += sx;
+            dx -= sx;
+            sx = 0;
+        }
+        if (sy < 0) {
+            h += sy;
+            dy -= sy;
+            sy = 0;
+        }
         w = std::min(w, src->width_ - sx);
         h = std::min(h, src->height_ - sy);
     }
@@ -126,14 +140,30 @@ void Surface::blt(int dx, int dy, int w, int h, const Surface* src, int sx, int 
         for (int xx = 0; xx < w; ++xx) {
             std::uint32_t out;
             switch (rop) {
-                case Rop::SrcCopy: out = s[xx]; break;
-                case Rop::NotSrcCopy: out = ~s[xx]; break;
-                case Rop::SrcAnd: out = d[xx] & s[xx]; break;
-                case Rop::SrcInvert: out = d[xx] ^ s[xx]; break;
-                case Rop::Whiteness: out = 0xFFFFFFu; break;
-                case Rop::Blackness: out = 0; break;
-                case Rop::DstInvert: out = ~d[xx]; break;
-                default: out = d[xx]; break;
+                case Rop::SrcCopy:
+                    out = s[xx];
+                    break;
+                case Rop::NotSrcCopy:
+                    out = ~s[xx];
+                    break;
+                case Rop::SrcAnd:
+                    out = d[xx] & s[xx];
+                    break;
+                case Rop::SrcInvert:
+                    out = d[xx] ^ s[xx];
+                    break;
+                case Rop::Whiteness:
+                    out = 0xFFFFFFu;
+                    break;
+                case Rop::Blackness:
+                    out = 0;
+                    break;
+                case Rop::DstInvert:
+                    out = ~d[xx];
+                    break;
+                default:
+                    out = d[xx];
+                    break;
             }
             d[xx] = kOpaque | (out & 0xFFFFFFu);
         }
@@ -141,8 +171,8 @@ void Surface::blt(int dx, int dy, int w, int h, const Surface* src, int sx, int 
     damaged(dx, dy, w, h);
 }
 
-void Surface::stretchBlt(int dx, int dy, int dw, int dh, const Surface& src, int sx, int sy,
-                         int sw, int sh) {
+void Surface::stretchBlt(int dx, int dy, int dw, int dh, const Surface& src, int sx, int sy, int sw,
+                         int sh) {
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
     for (int j = 0; j < dh; ++j) {
         const int ty = dy + j;

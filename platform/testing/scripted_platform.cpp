@@ -8,36 +8,54 @@ namespace kvor::platform {
 
 const char* toString(Icon icon) {
     switch (icon) {
-        case Icon::None: return "none";
-        case Icon::Information: return "information";
-        case Icon::Exclamation: return "exclamation";
-        case Icon::Question: return "question";
-        case Icon::Stop: return "stop";
+        case Icon::None:
+            return "none";
+        case Icon::Information:
+            return "information";
+        case Icon::Exclamation:
+            return "exclamation";
+        case Icon::Question:
+            return "question";
+        case Icon::Stop:
+            return "stop";
     }
     return "?";
 }
 
 const char* toString(Buttons buttons) {
     switch (buttons) {
-        case Buttons::Ok: return "Ok";
-        case Buttons::OkCancel: return "OkCancel";
-        case Buttons::YesNo: return "YesNo";
-        case Buttons::YesNoCancel: return "YesNoCancel";
-        case Buttons::RetryCancel: return "RetryCancel";
-        case Buttons::AbortRetryIgnore: return "AbortRetryIgnore";
+        case Buttons::Ok:
+            return "Ok";
+        case Buttons::OkCancel:
+            return "OkCancel";
+        case Buttons::YesNo:
+            return "YesNo";
+        case Buttons::YesNoCancel:
+            return "YesNoCancel";
+        case Buttons::RetryCancel:
+            return "RetryCancel";
+        case Buttons::AbortRetryIgnore:
+            return "AbortRetryIgnore";
     }
     return "?";
 }
 
 const char* toString(Answer answer) {
     switch (answer) {
-        case Answer::Ok: return "Ok";
-        case Answer::Cancel: return "Cancel";
-        case Answer::Yes: return "Yes";
-        case Answer::No: return "No";
-        case Answer::Retry: return "Retry";
-        case Answer::Abort: return "Abort";
-        case Answer::Ignore: return "Ignore";
+        case Answer::Ok:
+            return "Ok";
+        case Answer::Cancel:
+            return "Cancel";
+        case Answer::Yes:
+            return "Yes";
+        case Answer::No:
+            return "No";
+        case Answer::Retry:
+            return "Retry";
+        case Answer::Abort:
+            return "Abort";
+        case Answer::Ignore:
+            return "Ignore";
     }
     return "?";
 }

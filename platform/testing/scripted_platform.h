@@ -31,12 +31,26 @@
 
 namespace kvor::platform {
 
-class ScriptedPlatform : public MessageBoxes, public Clock, public Screen, public Pointer,
-                         public EventPump, public SettingsStore, public FileDialogs,
-                         public ColourDialog, public FontDialog, public Sound,
-                         public Shutdown, public InstanceLock, public Help,
-                         public Wallpaper, public Timers, public WavePlayer, public InputBox,
-                         public Clipboard, public PictureLoader, public WindowManager {
+class ScriptedPlatform : public MessageBoxes,
+                         public Clock,
+                         public Screen,
+                         public Pointer,
+                         public EventPump,
+                         public SettingsStore,
+                         public FileDialogs,
+                         public ColourDialog,
+                         public FontDialog,
+                         public Sound,
+                         public Shutdown,
+                         public InstanceLock,
+                         public Help,
+                         public Wallpaper,
+                         public Timers,
+                         public WavePlayer,
+                         public InputBox,
+                         public Clipboard,
+                         public PictureLoader,
+                         public WindowManager {
 public:
     // Installs itself on construction, puts back the previous set on destruction.
     explicit ScriptedPlatform(std::function<void(const std::string&)> onFailure = {});
@@ -63,10 +77,8 @@ public:
     // Shorthand: expects text and title, answers `answer`.
     void expectBox(std::string text, std::string title, Answer answer = Answer::Ok,
                    std::source_location where = std::source_location::current()) {
-        expectBox(ExpectedBox{.text = std::move(text),
-                              .title = std::move(title),
-                              .answer = answer,
-                              .where = where});
+        expectBox(ExpectedBox{
+            .text = std::move(text), .title = std::move(title), .answer = answer, .where = where});
     }
     // Every box shown, in order.
     const std::vector<MessageBoxRequest>& shownBoxes() const { return shown_; }
@@ -196,8 +208,8 @@ public:
     // SettingsStore
     std::string read(const std::string& application, const std::string& section,
                      const std::string& key, const std::string& defaultValue) override;
-    bool write(const std::string& application, const std::string& section,
-               const std::string& key, const std::string& value) override;
+    bool write(const std::string& application, const std::string& section, const std::string& key,
+               const std::string& value) override;
     bool deleteApplication(const std::string& application) override;
     std::string writeProblem() const override { return failingWrites_ ? writeProblem_ : ""; }
     // Dialogs

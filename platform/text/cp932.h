@@ -31,7 +31,7 @@ enum class Unmappable {
 // UTF-8 to CP932; with Fail, empty when the input is not valid UTF-8 or holds a character
 // without a CP932 form.
 std::optional<std::string> utf8ToCp932(std::string_view utf8,
-                                        Unmappable unmappable = Unmappable::Fail);
+                                       Unmappable unmappable = Unmappable::Fail);
 
 // Splits text into lines by the rule above; the line ends are not part of the lines.
 std::vector<std::string> splitLines(std::string_view text);

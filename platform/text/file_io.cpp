@@ -155,7 +155,8 @@ void removeStaleTemporaries(const std::string& folder, const std::string& base) 
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
         Fd f{::openat(dirFd, entry->d_name,
                       O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC)};
-        struct stat opened {}, named {};
+        struct stat opened {
+        }, named{};
         if (f.fd < 0 || ::fstat(f.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
         if (::flock(f.fd, LOCK_SH | LOCK_NB) != 0) continue;
         // Still the same file under that name.
@@ -216,7 +217,8 @@ int reserve(int fd, off_t oldSize, off_t size) {
 }
 
 // Overwrites the regular file `path` (described by `target`) with `bytes`.
-FileResult writeInPlace(const std::string& path, const struct stat& target, std::string_view bytes) {
+FileResult writeInPlace(const std::string& path, const struct stat& target,
+                        std::string_view bytes) {
     Fd f{::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     if (f.fd < 0) return {false, errno};
     struct stat st {};

@@ -34,8 +34,7 @@ struct FileResult {
 
 // Reads the whole file into `bytes`. Files larger than `maxBytes` are not read. A folder is
 // refused with EISDIR, anything else that is not a regular file with EINVAL.
-FileResult readFile(const std::string& path, std::string& bytes,
-                    std::size_t maxBytes = 16u << 20);
+FileResult readFile(const std::string& path, std::string& bytes, std::size_t maxBytes = 16u << 20);
 
 // True when `path` names something that exists and is not a regular file (a folder, FIFO,
 // device or socket), which readFile refuses; found without opening it.

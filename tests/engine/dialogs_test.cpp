@@ -68,12 +68,9 @@ TEST_F(Dialogs, OpenShowsTheFixedFiltersTitleAndFlagsOfEachMode) {
 
     ASSERT_EQ(open(kCreation, std::nullopt), 0);
     want.filters = {
-        {"ヌボラ (*.mou)", "*.mou"},
-        {"ｱｰﾄ DE ﾛｼﾞｯｸ (*.map;*.da2)", "*.map;*.da2"},
-        {"ﾛｼﾞｯｸｱｰﾄ (*.lad)", "*.lad"},
-        {"ﾛｼﾞｯｸﾏｽﾀｰ (*.lga)", "*.lga"},
-        {"ピムロ (*.lgc)", "*.lgc"},
-        {"読み込み可能絵(*.bmp;*.rle;*.wmf)", "*.bmp;*.rle;*.wmf"},
+        {"ヌボラ (*.mou)", "*.mou"},   {"ｱｰﾄ DE ﾛｼﾞｯｸ (*.map;*.da2)", "*.map;*.da2"},
+        {"ﾛｼﾞｯｸｱｰﾄ (*.lad)", "*.lad"}, {"ﾛｼﾞｯｸﾏｽﾀｰ (*.lga)", "*.lga"},
+        {"ピムロ (*.lgc)", "*.lgc"},   {"読み込み可能絵(*.bmp;*.rle;*.wmf)", "*.bmp;*.rle;*.wmf"},
         {"すべてのﾌｧｲﾙ (*.*)", "*.*"},
     };
     want.defaultExtension = "mou";
@@ -218,14 +215,14 @@ TEST_F(Dialogs, FontDialogReturnsTenthsAndOpensOnTheLastChoice) {
     char face[32];
     std::memset(face, '#', sizeof face);
     std::uint16_t type = 0x1234;
-    const platform::FontChoice gothic{"IPAexGothic", 105, true, false,
-                                      ft::kPrinter | ft::kBold};
+    const platform::FontChoice gothic{"IPAexGothic", 105, true, false, ft::kPrinter | ft::kBold};
 
     pf.answerFontDialog(std::nullopt);
     EXPECT_EQ(cFontSelect(this, nullptr, face, sizeof face, &type), 0);
     EXPECT_EQ(face[0], '#');
     EXPECT_EQ(type, 0x1234);
-    EXPECT_EQ(pf.fontDialogs()[0].initial, (platform::FontChoice{"", 0, false, false, ft::kPrinter}));
+    EXPECT_EQ(pf.fontDialogs()[0].initial,
+              (platform::FontChoice{"", 0, false, false, ft::kPrinter}));
 
     pf.answerFontDialog(gothic);
     EXPECT_EQ(cFontSelect(this, nullptr, face, sizeof face, &type), 105);

@@ -32,8 +32,8 @@ protected:
         const EngineState& s = state();
         EXPECT_EQ(GetRegistrant(), nullptr);
         EXPECT_EQ(s.boardWidth, 0);
-        for (const std::int16_t* p : {s.blockGrid, s.stokGrid, s.yokoYouso, s.tateYouso,
-                                      s.yokoDone, s.tateDone, s.yokoCheck, s.tateCheck})
+        for (const std::int16_t* p : {s.blockGrid, s.stokGrid, s.yokoYouso, s.tateYouso, s.yokoDone,
+                                      s.tateDone, s.yokoCheck, s.tateCheck})
             EXPECT_EQ(p, nullptr);
         EXPECT_EQ(s.quietFlag, &s.spareFlags[0]);
         EXPECT_EQ(s.crossFlag, &s.spareFlags[3]);

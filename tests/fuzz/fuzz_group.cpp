@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!r.ok()) return 0;
     const std::string& stem = r.group.stem;
     require(memberFileName(stem, r.group.currentNumber).size() >= stem.size() + 7);
-    const bool plain = stem.find_first_of(",\"\r\n") == std::string::npos &&
-                       (stem.empty() || stem.front() != ' ');
+    const bool plain =
+        stem.find_first_of(",\"\r\n") == std::string::npos && (stem.empty() || stem.front() != ' ');
     if (plain) {
         GroupFileResult again = parseGroupFile(encodeGroupFile(r.group));
         require(again.ok() && again.group == r.group);

@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Puzzle& p = r.puzzle;
     if (!p.consistent() || p.boardLoaded || p.solvedBefore || p.hintUsed) std::abort();
     LoadResult kvr = parseKvr(encodeKvr(p, ClueLayout::Padded));
-    if (!kvr.ok() || kvr.puzzle.width != p.width ||
-        kvr.puzzle.tateSlots != p.tateSlots) {
+    if (!kvr.ok() || kvr.puzzle.width != p.width || kvr.puzzle.tateSlots != p.tateSlots) {
         std::abort();
     }
     return 0;

@@ -24,9 +24,9 @@ inline std::string bitmap(int width, int height, int bits, int compression,
         le(s, v, 4);
     le(s, 1, 2);
     le(s, static_cast<std::uint32_t>(bits), 2);
-    for (std::uint32_t v : {static_cast<std::uint32_t>(compression),
-                            static_cast<std::uint32_t>(data.size()), 2835u, 2835u,
-                            static_cast<std::uint32_t>(palette.size() / 4), 0u})
+    for (std::uint32_t v :
+         {static_cast<std::uint32_t>(compression), static_cast<std::uint32_t>(data.size()), 2835u,
+          2835u, static_cast<std::uint32_t>(palette.size() / 4), 0u})
         le(s, v, 4);
     return s + palette + data;
 }

@@ -80,7 +80,8 @@ TEST(Kvorsolve, TwoSolutionsStrictAndNotAndAFileThatCannotBeRead) {
                                "\nsize: 2 2\nresult: unsolvable\nhairi: 0\nlevel: -\nms: 0\n"
                                "grid:\n??\n??\n"
                                "\n"
-                               "file: " + missing + "\nerror: エラーです\n");
+                               "file: " +
+                               missing + "\nerror: エラーです\n");
     const Output loose = kvorsolve("--no-double --ms 0 " + dir.file("two.kvr"));
     EXPECT_EQ(loose.status, 0);
     EXPECT_NE(loose.text.find("result: accepted\n"), std::string::npos) << loose.text;

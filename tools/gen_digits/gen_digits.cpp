@@ -25,9 +25,9 @@
 
 namespace {
 
+using kvor::kBlack;
 using kvor::Rop;
 using kvor::Surface;
-using kvor::kBlack;
 
 // A digit font: h rows showing the digits 0..4 side by side, then h rows for 5..9; each
 // glyph is w characters ('#' black, '.' white), one blank between glyphs.

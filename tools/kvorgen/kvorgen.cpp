@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sizes must be 1 to 180\n");
         return 2;
     }
-    return write(args[0], make(w, h, std::atof(args[3].c_str()), std::strtoul(args[4].c_str(), nullptr, 10)),
+    return write(args[0],
+                 make(w, h, std::atof(args[3].c_str()), std::strtoul(args[4].c_str(), nullptr, 10)),
                  picture)
                ? 0
                : 1;

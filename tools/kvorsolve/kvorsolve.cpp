@@ -85,8 +85,7 @@ void solve(const std::string& path, const kvor::files::Puzzle& p, const Options&
     kvor::solve::SolveRun run(
         p, {.strict = opt.strict, .withClueArea = 1, .cellPitch = 20, .crossFlag = nullptr}, {});
     const RunEnd end = run.run();
-    const std::uint32_t ms =
-        opt.fixedMs ? opt.ms : kvor::platform::tickMs() - run.solveStartTick();
+    const std::uint32_t ms = opt.fixedMs ? opt.ms : kvor::platform::tickMs() - run.solveStartTick();
     const kvor::solve::Report report =
         kvor::solve::makeReport(run.reportInput(end, ms, p.solvedComment));
     const bool reported = end == RunEnd::Solved || end == RunEnd::Accepted;

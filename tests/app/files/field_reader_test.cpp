@@ -36,8 +36,8 @@ TEST(FieldReader, NumberFieldsSkipLineEndsAndTakeOneDelimiterAfter) {
 }
 
 TEST(FieldReader, AFieldThatIsNoNumberFails) {
-    for (const char* bad : {"abc", "12abc", ",5", "-", "\"5\"", "2147483648", "-2147483649", "",
-                            " \r\n "}) {
+    for (const char* bad :
+         {"abc", "12abc", ",5", "-", "\"5\"", "2147483648", "-2147483649", "", " \r\n "}) {
         EXPECT_EQ(FieldReader(bad).number(), std::nullopt) << bad;
     }
     EXPECT_EQ(FieldReader("-2147483648").number(), -2147483648LL);

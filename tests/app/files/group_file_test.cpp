@@ -31,7 +31,7 @@ TEST(GroupFile, MemberNames) {
     struct Case {
         std::int64_t number;
         const char* name;
-    } cases[] = {{7, "BOOK007.KVR"}, {5, "BOOK005.KVR"},   {123, "BOOK123.KVR"},
+    } cases[] = {{7, "BOOK007.KVR"},     {5, "BOOK005.KVR"}, {123, "BOOK123.KVR"},
                  {1000, "BOOK1000.KVR"}, {0, "BOOK000.KVR"}, {-5, "BOOK-005.KVR"}};
     for (const auto& c : cases) EXPECT_EQ(memberFileName("BOOK", c.number), c.name);
 }
@@ -74,8 +74,9 @@ TEST(GroupFile, RefusedGroupsLoadNothing) {
         {"lower-case header", groupBytes("BOOK", " 1 ", "kvor group header"), kInvalid},
         {"a missing member", groupBytes("BOOK", " 2 "), kReadError},
         {"a number that is no number", groupBytes("BOOK", " one "), kReadError},
-        {"no highest number", cp932("KVOR GROUP HEADER\r\n[File Name]\r\nBOOK\r\n[Current "
-                                    "Number]\r\n 1 \r\n[Max Number]\r\n"),
+        {"no highest number",
+         cp932("KVOR GROUP HEADER\r\n[File Name]\r\nBOOK\r\n[Current "
+               "Number]\r\n 1 \r\n[Max Number]\r\n"),
          kReadError},
     };
     for (const auto& c : cases) {
@@ -124,7 +125,8 @@ TEST(GroupFile, AStemThatIsNoPlainNameIsRefused) {
         {"../../../../etc/passwd",
          "問題ファイルの名前「../../../../etc/passwd」にフォルダーの区切りがあります"},
         {"a/b", "問題ファイルの名前「a/b」にフォルダーの区切りがあります"},
-        {dir.file("OUT"), "問題ファイルの名前「" + dir.file("OUT") + "」にフォルダーの区切りがあります"},
+        {dir.file("OUT"),
+         "問題ファイルの名前「" + dir.file("OUT") + "」にフォルダーの区切りがあります"},
         {"..\\OUT", "問題ファイルの名前「..\\OUT」にフォルダーの区切りがあります"},
         {"..", "問題ファイルの名前「..」はフォルダーを指しています"},
         {".", "問題ファイルの名前「.」はフォルダーを指しています"},

@@ -198,7 +198,10 @@ TEST(ArtDeLogicFile, MapAndDa2TitlesAndEmptyPositions) {
     struct Title {
         int solved, level;
         const char* title;
-    } titles[] = {{0, 3, "x3 ABC"}, {7, 255, "o- ABC"}, {0, 0, "x0 ABC"}, {0, 113, "x｡ ABC"},
+    } titles[] = {{0, 3, "x3 ABC"},
+                  {7, 255, "o- ABC"},
+                  {0, 0, "x0 ABC"},
+                  {0, 113, "x｡ ABC"},
                   {0, 200, "x? ABC"}};
     for (const auto& t : titles) {
         ArtFixture g;
@@ -357,7 +360,8 @@ TEST(LgcFile, ClueVariant) {
 
 // ---- LAD ----
 
-const std::string kLad = "LOGART\r\n題名\r\n0\r\n0\r\n2\r\nx\r\n3\r\nx\r\n1 1\r\n2\r\n2\r\n1\r\n1\r\n";
+const std::string kLad =
+    "LOGART\r\n題名\r\n0\r\n0\r\n2\r\nx\r\n3\r\nx\r\n1 1\r\n2\r\n2\r\n1\r\n1\r\n";
 
 TEST(LadFile, ReadsTitleAndClues) {
     Puzzle p = accepted(parseLad(cp932(kLad)));
@@ -385,7 +389,8 @@ TEST(LadFile, TriangleCellsAndOtherRefusals) {
     } cases[] = {
         {"signature", "LOGARTS\r\n" + kLad.substr(8), LoadError::Invalid,
          "先頭が「LOGART」ではありません"},
-        {"height 0", "LOGART,t,0,0,0,x,3,x\r\n", LoadError::Invalid, "高さ 0 が範囲外です（1〜180）"},
+        {"height 0", "LOGART,t,0,0,0,x,3,x\r\n", LoadError::Invalid,
+         "高さ 0 が範囲外です（1〜180）"},
         {"width 181", "LOGART,t,0,0,1,x,181,x\r\n", LoadError::Invalid,
          "幅 181 が範囲外です（1〜180）"},
         {"31 clues in a row", thirtyOne + "\r\n1\r\n", LoadError::Invalid,

@@ -31,8 +31,8 @@ struct KvrFixture {
     std::vector<std::string> rows{"   1   1", "   2   0"};
     std::vector<std::string> columns{"   2", "   1", "   1"};
     std::vector<std::string> password{" 0 ", " 0 "};
-    std::vector<std::string> fame{"未登録", " 599999999 ", "未登録", " 599999999 ", "未登録",
-                                  " 599999999 "};
+    std::vector<std::string> fame{"未登録",      " 599999999 ", "未登録",
+                                  " 599999999 ", "未登録",      " 599999999 "};
     std::vector<std::string> comments{"題名", "完成です"};
     std::vector<std::string> picture{"000", "000"};
     std::vector<std::string> rowTicks{" 0 ", " 0 "};
@@ -156,8 +156,8 @@ TEST(KvrFile, PlayStateSurvivesWritingAndReading) {
     for (int pos = 0; pos < 30; ++pos) p.yokoCheck[pos + 1 * 30] = -1;
     p.yokoCheck[0] = -1;
     p.tateCheck[3 + 1 * 4] = -1;
-    p.handGrid = {Black, White, Undecided, Black, White, White, Black, Undecided,
-                  Undecided, Undecided, Undecided, White};
+    p.handGrid = {Black, White,     Undecided, Black,     White,     White,
+                  Black, Undecided, Undecided, Undecided, Undecided, White};
     p.boardLoaded = true;
     p.elapsedMs = 123456;
     p.fameNames = {"a", "b", "c"};
@@ -181,8 +181,8 @@ TEST(KvrFile, StatusCodesSetTheirFlags) {
         std::string code;
         bool solvedBefore, hintUsed;
     } cases[] = {
-        {" 0 ", false, false},   {" 5963 ", true, false}, {" 7148 ", false, true},
-        {" 8402 ", true, true},  {" 1 ", false, false},   {"-5963 ", false, false},
+        {" 0 ", false, false},  {" 5963 ", true, false}, {" 7148 ", false, true},
+        {" 8402 ", true, true}, {" 1 ", false, false},   {"-5963 ", false, false},
     };
     for (const auto& c : cases) {
         KvrFixture f;
@@ -208,16 +208,15 @@ TEST(KvrFile, ReadingEdgeCases) {
     {
         KvrFixture f;  // short rows leave cells undecided; "2" and "*" are marked white
         f.picture = {"1", "2*x"};
-        EXPECT_EQ(parsed(f).handGrid,
-                  (std::vector<engine::BlockState>{Black, Undecided, Undecided, White, White,
-                                                   Undecided}));
+        EXPECT_EQ(parsed(f).handGrid, (std::vector<engine::BlockState>{Black, Undecided, Undecided,
+                                                                       White, White, Undecided}));
     }
     {
         KvrFixture f;  // one character is one cell, whatever its width in bytes
         f.picture = {"横1*", ""};
         EXPECT_EQ(parsed(f).handGrid,
-                  (std::vector<engine::BlockState>{Undecided, Black, White, Undecided,
-                                                   Undecided, Undecided}));
+                  (std::vector<engine::BlockState>{Undecided, Black, White, Undecided, Undecided,
+                                                   Undecided}));
     }
     {
         KvrFixture f;  // ticks: bit p is display position p; bits past the slots are ignored
@@ -289,7 +288,8 @@ TEST(KvrFile, TruncatedAnywhereIsRefused) {
 
 // The earlier form: sizes, clues as they are, the two comments; no header, no play state.
 std::string puzBytes(const std::string& utf8) { return *text::utf8ToCp932(utf8); }
-const std::string kPuzLines = "3\r\n2\r\n2\r\n1\r\n1 1\r\n2 0\r\n2\r\n1\r\n1\r\n題名\r\n完成です\r\n";
+const std::string kPuzLines =
+    "3\r\n2\r\n2\r\n1\r\n1 1\r\n2 0\r\n2\r\n1\r\n1\r\n題名\r\n完成です\r\n";
 
 TEST(PuzFile, ReadsTheCluesAndCommentsWithoutPlayState) {
     Puzzle expected = fixturePuzzle();
@@ -300,7 +300,8 @@ TEST(PuzFile, ReadsTheCluesAndCommentsWithoutPlayState) {
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(r.puzzle, expected);
     }
-    LoadResult big = parsePuz(puzBytes("3\r\n2\r\n2\r\n1\r\n300 1\r\n2 0\r\n2\r\n1\r\n1\r\n\r\n\r\n"));
+    LoadResult big =
+        parsePuz(puzBytes("3\r\n2\r\n2\r\n1\r\n300 1\r\n2 0\r\n2\r\n1\r\n1\r\n\r\n\r\n"));
     ASSERT_TRUE(big.ok());
     EXPECT_EQ(big.puzzle.rowClue(0, 0), 300);  // no 8-bit reduction here
     EXPECT_EQ(big.puzzle.titleComment, "");
@@ -375,7 +376,8 @@ TEST(PuzzleFiles, RefusalsNameTheFileAndTheReason) {
          kReadError, "通常のファイルではありません（FIFO やデバイスなど）"},
         {"large.kvr", raw(std::string(kMaxFileBytes + 1, ' ')), kReadError,
          "ファイルが大きすぎます（16 MB まで）"},
-        {"line3.kvr", raw(badLine3), kReadError, "Shift_JIS として読めない文字があります（3 行目）"},
+        {"line3.kvr", raw(badLine3), kReadError,
+         "Shift_JIS として読めない文字があります（3 行目）"},
         {"cut.kvr", raw(cp932("KVOR PUZZLE HEADER\r\n") + "\x81"), kReadError,
          "Shift_JIS として読めない文字があります（2 行目）"},
         {"short.kvr", raw("KVOR PUZZLE HEADER\r\n 3 \r\n 2 \r\n"), kReadError,

@@ -17,15 +17,12 @@ TEST(ClueListing, LinesAreRightAlignedInFieldsOfThree) {
         std::string line;
     };
     const Case cases[] = {
-        {{3, 1, 0}, "     3  1"},
-        {{12, 0, 0}, "       12"},
-        {{0, 0, 0}, "        0"},  // an empty line shows its 0
-        {{5, 2, 7}, "  5  2  7"},
-        {{0, 4, 0}, "     0  4"},  // slot 0 always, other zeros never
-        {{1, 0, 2}, "  1  2"},     // a gap is left out, not padded
+        {{3, 1, 0}, "     3  1"}, {{12, 0, 0}, "       12"},
+        {{0, 0, 0}, "        0"},                            // an empty line shows its 0
+        {{5, 2, 7}, "  5  2  7"}, {{0, 4, 0}, "     0  4"},  // slot 0 always, other zeros never
+        {{1, 0, 2}, "  1  2"},                               // a gap is left out, not padded
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(clueLine(c.slots.data(), 3, 1), c.line);
+    for (const Case& c : cases) EXPECT_EQ(clueLine(c.slots.data(), 3, 1), c.line);
 }
 
 solve::ClueSet twoByThree() {
@@ -51,12 +48,12 @@ TEST(ClueListing, PrintedInGothic12OneLineUnderTheOther) {
     // Room for three lines a page.
     pf.printer().setMetrics({1000, 200, 1000, 150, 600, 600});
     printClueListing(twoByThree(), nullptr);
-    EXPECT_EQ(pf.printer().calls(),
-              (std::vector<std::string>{"begin", "font ＭＳ ゴシック 12 0 0",
-                                        "text 0 0 *** 横データ ***", "text 0 50   1  1",
-                                        "text 0 100      3", "page", "text 0 0 ",
-                                        "text 0 50 *** 縦データ ***", "text 0 100   2", "page",
-                                        "text 0 0   1", "text 0 50   9", "end"}));
+    EXPECT_EQ(
+        pf.printer().calls(),
+        (std::vector<std::string>{"begin", "font ＭＳ ゴシック 12 0 0", "text 0 0 *** 横データ ***",
+                                  "text 0 50   1  1", "text 0 100      3", "page", "text 0 0 ",
+                                  "text 0 50 *** 縦データ ***", "text 0 100   2", "page",
+                                  "text 0 0   1", "text 0 50   9", "end"}));
     EXPECT_EQ(pf.printer().documents(), 1);
     EXPECT_EQ(pf.busyDepth(), 0);
     EXPECT_GT(pf.busyChanges(), 0);

@@ -100,8 +100,8 @@ TEST(Fitting, WithoutCluesAsksAndShrinksOnYes) {
     kvor::testing::Scripted pf;
     const std::string question = "サイズが大き過ぎます。\rサイズ変更しますか？";
     // 100 rows: 4 fits in 480, 7 in 768.
-    for (auto [screen, expected] : {std::pair{platform::Size{640, 480}, 4},
-                                    std::pair{platform::Size{1024, 768}, 7}}) {
+    for (auto [screen, expected] :
+         {std::pair{platform::Size{640, 480}, 4}, std::pair{platform::Size{1024, 768}, 7}}) {
         pf.expectBox({.text = question,
                       .title = "警 告",
                       .icon = Icon::Information,

@@ -228,7 +228,8 @@ TEST_F(MainWindowTest, OpensAndSolvesAPuzzleWithTheReport) {
                    .defaultButton = 0,
                    .answer = Answer::Ok,
                    .whileShown = [&] {
-                       boardUp = w().board()->isVisible() && !child<QWidget>("editor")->isVisible() &&
+                       boardUp = w().board()->isVisible() &&
+                                 !child<QWidget>("editor")->isVisible() &&
                                  child<QWidget>("Picture1")->isVisible();
                        timeText = child<QLabel>("lblTime")->text().toStdString();
                    }});
@@ -593,7 +594,8 @@ TEST_F(MainWindowTest, ExitAsksFirstThenReleasesAndRemembersTheFolder) {
     EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(engine::state().initialised);
     EXPECT_EQ(pf_.settings().read("Kvor", "Menu", "Path", ""), fs::current_path().string());
-    EXPECT_EQ(pf_.helpRequests(), (std::vector<std::string>{"close " + program_.file("kvor.html")}));
+    EXPECT_EQ(pf_.helpRequests(),
+              (std::vector<std::string>{"close " + program_.file("kvor.html")}));
     EXPECT_FALSE(w().isVisible());
 }
 
@@ -661,7 +663,8 @@ TEST_F(MainWindowTest, HelpAndAbout) {
     child<QAction>("mnuContents")->trigger();
     child<QAction>("mnuSearch")->trigger();
     const std::string file = program_.file("kvor.html");
-    EXPECT_EQ(pf_.helpRequests(), (std::vector<std::string>{"contents " + file, "index " + file + " "}));
+    EXPECT_EQ(pf_.helpRequests(),
+              (std::vector<std::string>{"contents " + file, "index " + file + " "}));
     pf_.expectBox({.text = aboutText(),
                    .title = "バージョン情報",
                    .icon = Icon::Information,

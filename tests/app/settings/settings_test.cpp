@@ -34,10 +34,11 @@ TEST(NumberText, BlankBeforeNonNegativeAndReadBackWithBlanksIgnored) {
         const char* text;
         std::optional<int> value;
     } cases[] = {
-        {" 12", 12},        {"-40", -40},      {"12", 12},         {"  7\t", 7},
-        {"+5", 5},          {"-2147483648", INT32_MIN},            {"2147483648", {}},
-        {"", {}},           {"  ", {}},        {"-", {}},          {"1,5", {}},
-        {"1.5", {}},        {"abc", {}},       {"12abc", {}},      {"--5", {}},
+        {" 12", 12},        {"-40", -40},  {"12", 12},
+        {"  7\t", 7},       {"+5", 5},     {"-2147483648", INT32_MIN},
+        {"2147483648", {}}, {"", {}},      {"  ", {}},
+        {"-", {}},          {"1,5", {}},   {"1.5", {}},
+        {"abc", {}},        {"12abc", {}}, {"--5", {}},
         {"1 2", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(parseNumber(c.text), c.value) << '"' << c.text << '"';
@@ -147,7 +148,7 @@ TEST_F(Stored, CellSizeIsTakenAsStoredWithinItsRange) {
         const char* text;
         int size;
         bool ok;
-    } cases[] = {{" 13", 13, true}, {" 3", 3, true}, {" 20", 20, true},
+    } cases[] = {{" 13", 13, true}, {" 3", 3, true},    {" 20", 20, true},
                  {" 2", 20, false}, {" 21", 20, false}, {"-5", 20, false}};
     store("Menu", "Optimize", " 1");
     for (const Case& c : cases) {
@@ -180,8 +181,13 @@ TEST_F(Stored, WriteFailuresAreReportedAndDeleteRemovesEverything) {
     EXPECT_TRUE(deleteAll());
     EXPECT_TRUE(pf.settings().tree().empty());
     pf.setFailingWrites(true, "/home/taro/.config/Kvor/Kvor.ini: Permission denied");
-    pf.expectBox({"設定を保存できませんでした。", "ヌボラ", platform::Icon::Exclamation,
-                  platform::Buttons::Ok, 0, platform::Answer::Ok, {}});
+    pf.expectBox({"設定を保存できませんでした。",
+                  "ヌボラ",
+                  platform::Icon::Exclamation,
+                  platform::Buttons::Ok,
+                  0,
+                  platform::Answer::Ok,
+                  {}});
     EXPECT_FALSE(writeOptions(Settings{}));
     EXPECT_EQ(pf.settingsWrites().size(), 24u);  // every key still tried
     EXPECT_TRUE(pf.settings().tree().empty());
@@ -199,9 +205,10 @@ class StartFolder : public Stored {
 protected:
     void SetUp() override {
         before = fs::current_path();
-        root = fs::temp_directory_path() /
-               ("kvor_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            fs::temp_directory_path() /
+            ("kvor_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root / "prog");
         fs::create_directories(root / "puzzles");
         program = fs::canonical(root / "prog");

@@ -21,14 +21,14 @@ TEST(Report, FixedPointPatterns) {
         bool thousands;
         const char* want;
     } cases[] = {
-        {52.4, 2, false, "52.40"},   {0.4, 2, false, ".40"},     {0, 2, false, ".00"},
-        {100, 2, false, "100.00"},   {1234.5, 2, true, "1,234.50"},
-        {1234567.891, 2, true, "1,234,567.89"},                  {0.125, 2, true, ".13"},
-        {2.03, 1, false, "2.0"},     {2.26, 1, false, "2.3"},    {0.8, 1, false, ".8"},
-        {10, 1, false, "10.0"},      {0.04, 1, false, ".0"},
+        {52.4, 2, false, "52.40"},     {0.4, 2, false, ".40"},
+        {0, 2, false, ".00"},          {100, 2, false, "100.00"},
+        {1234.5, 2, true, "1,234.50"}, {1234567.891, 2, true, "1,234,567.89"},
+        {0.125, 2, true, ".13"},       {2.03, 1, false, "2.0"},
+        {2.26, 1, false, "2.3"},       {0.8, 1, false, ".8"},
+        {10, 1, false, "10.0"},        {0.04, 1, false, ".0"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(formatFixed(c.v, c.decimals, c.thousands), c.want) << c.v;
+    for (const Case& c : cases) EXPECT_EQ(formatFixed(c.v, c.decimals, c.thousands), c.want) << c.v;
 }
 
 TEST(Report, FirstVariantLines) {

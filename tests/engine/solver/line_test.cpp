@@ -84,8 +84,8 @@ const Settled kYes = Settled::Yes, kNo = Settled::No;
 INSTANTIATE_TEST_SUITE_P(
     SettleCheck, LineCases,
     ::testing::Values(
-        LineCase{"WhitesTheRestAndSettles", settle(), {3, 2}, "BBBWBBUUUU", "BBBWBBWWWW",
-                 false, kYes},
+        LineCase{
+            "WhitesTheRestAndSettles", settle(), {3, 2}, "BBBWBBUUUU", "BBBWBBWWWW", false, kYes},
         LineCase{"WrongFirstRun", settle(), {3, 2}, "BBWBBBUUUU", "BBWBBBWWWW", true, kNo},
         LineCase{"BlacksTheRest", settle(), {1, 1}, "UWU", "BWB", false, kYes},
         LineCase{"NeitherCountKnown", settle(), {1, 1}, "UUUU", "UUUU", false, kNo},
@@ -100,12 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"OneLongClue", tech(MoreHalf), {7}, "UUUUUUUUUU", "UUUBBBBUUU"},
         LineCase{"TwoClues", tech(MoreHalf), {3, 5}, "UUUUUUUUUU", "UBBUUBBBBU"},
-        LineCase{"WhiteStartLeavesNoOverlap", tech(MoreHalf), {3}, "WWUUUUUUUU",
-                 "WWUUUUUUUU"},
+        LineCase{"WhiteStartLeavesNoOverlap", tech(MoreHalf), {3}, "WWUUUUUUUU", "WWUUUUUUUU"},
         LineCase{"EdgeRunCompletedFirst", tech(MoreHalf), {2, 2}, "WBUUUUUU", "WBBWUUUU"},
         LineCase{"RunFromTheRightEdge", tech(MoreHalf), {1, 3}, "UUUUUUB", "UUUWBBB"},
-        LineCase{"SingleUndecidedSettles", tech(MoreHalf), {2, 1}, "BBWUW", "BBWBW", false,
-                 kYes},
+        LineCase{"SingleUndecidedSettles", tech(MoreHalf), {2, 1}, "BBWUW", "BBWBW", false, kYes},
         LineCase{"ClueDoesNotFit", tech(MoreHalf), {4}, "UUWUU", "UUWUU", true}),
     caseName);
 
@@ -120,38 +118,33 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     HashiKara, LineCases,
     ::testing::Values(
-        LineCase{"NextClueCannotFitBeforeWhite", tech(cHashiKara), {2, 3}, "UBUUWUUUUU",
-                 "UBUWWUUUUU"},
-        LineCase{"BlockBelongsToFirstClue", tech(cHashiKara), {3, 2}, "UUBBUUUUUU",
-                 "WUBBUUUUUU"},
-        LineCase{"WhiteFirstSkipsTheLine", tech(cHashiKara), {2, 2}, "UWBUUUUU",
-                 "UWBUUUUU"}),
+        LineCase{
+            "NextClueCannotFitBeforeWhite", tech(cHashiKara), {2, 3}, "UBUUWUUUUU", "UBUWWUUUUU"},
+        LineCase{"BlockBelongsToFirstClue", tech(cHashiKara), {3, 2}, "UUBBUUUUUU", "WUBBUUUUUU"},
+        LineCase{"WhiteFirstSkipsTheLine", tech(cHashiKara), {2, 2}, "UWBUUUUU", "UWBUUUUU"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     TwoYou, LineCases,
     ::testing::Values(
         LineCase{"SingleFirstClueGap", tech(cTwoYou), {1, 3}, "UUBUUUUUUU", "UWBUUUUUUU"},
-        LineCase{"SecondClueExtent", tech(cTwoYou), {2, 3}, "UBUUBUUUUUUU",
-                 "UBUUBBUUUUUU"},
+        LineCase{"SecondClueExtent", tech(cTwoYou), {2, 3}, "UBUUBUUUUUUU", "UBUUBBUUUUUU"},
         LineCase{"OneOpenClueLeftAlone", tech(cTwoYou), {3}, "UUBUU", "UUBUU"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     MaxElement, LineCases,
     ::testing::Values(
-        LineCase{"CompleteBlockBounded", tech(cMaxElement), {3, 1}, "UBBBUUUUUU",
-                 "WBBBWUUUUU"},
-        LineCase{"GapWouldJoinTooLong", tech(cMaxElement), {2, 2}, "UBUBUUUUUU",
-                 "UBWBUUUUUU"}),
+        LineCase{"CompleteBlockBounded", tech(cMaxElement), {3, 1}, "UBBBUUUUUU", "WBBBWUUUUU"},
+        LineCase{"GapWouldJoinTooLong", tech(cMaxElement), {2, 2}, "UBUBUUUUUU", "UBWBUUUUUU"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     MinElement, LineCases,
     ::testing::Values(
         LineCase{"ReachFromTheWhite", tech(cMinElement), {4, 1}, "WUBUUUUUUU", "WUBBBUUUUU"},
-        LineCase{"DecidedEndRestartsTheLine", tech(cMinElement), {6}, "UUBUUU", "BBBBBB",
-                 false, kYes}),
+        LineCase{
+            "DecidedEndRestartsTheLine", tech(cMinElement), {6}, "UUBUUU", "BBBBBB", false, kYes}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,30 +154,44 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"StretchWithBlackKept", tech(cNoMid), {2, 2}, "UBWUWUUUUU", "UBWWWUUUUU"}),
     caseName);
 
-INSTANTIATE_TEST_SUITE_P(
-    MoreMoreHalf, LineCases,
-    ::testing::Values(
-        LineCase{"OwnedBlockSplitsTheWindow", tech(cMoreMoreHalf), {2, 3, 2}, "UUUWBBBWUUUU",
-                 "UBUWBBBWUUUU"},
-        LineCase{"PartDownToOneCellBesideAnOpenRun", tech(cMoreMoreHalf), {1, 1, 2, 5},
-                 "UUWBWBBWWBBBBBU", "UUWBWBBWWBBBBBW"}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(MoreMoreHalf, LineCases,
+                         ::testing::Values(LineCase{"OwnedBlockSplitsTheWindow",
+                                                    tech(cMoreMoreHalf),
+                                                    {2, 3, 2},
+                                                    "UUUWBBBWUUUU",
+                                                    "UBUWBBBWUUUU"},
+                                           LineCase{"PartDownToOneCellBesideAnOpenRun",
+                                                    tech(cMoreMoreHalf),
+                                                    {1, 1, 2, 5},
+                                                    "UUWBWBBWWBBBBBU",
+                                                    "UUWBWBBWWBBBBBW"}),
+                         caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCheck, LineCases,
     ::testing::Values(
-        LineCase{"ClosedRunDiffers", tech(cShoukyoCheckReturn), {2, 3}, "WBBBWUUUUU",
-                 "WBBBWUUUUU", true},
-        LineCase{"ClosedRunAgrees", tech(cShoukyoCheckReturn), {2, 3}, "WBBWUUUUUU",
-                 "WBBWUUUUUU"},
-        LineCase{"RunFromTheEdgeIsCompared", tech(cShoukyoCheckReturn), {3, 2}, "BBWUUUUUUU",
-                 "BBWUUUUUUU", true},
-        LineCase{"RightEndComparedWithLastClue", tech(cShoukyoCheckReturn), {3, 2},
-                 "UUUUUUWBBBW", "UUUUUUWBBBW", true},
-        LineCase{"MoreRunsThanClues", tech(cShoukyoCheckReturn), {1}, "BWBWUUUU",
-                 "BWBWUUUU", true},
-        LineCase{"OnlyMiddleDecided", tech(cShoukyoCheckReturn), {1, 1}, "UUWBBWUUUU",
-                 "UUWBBWUUUU"}),
+        LineCase{"ClosedRunDiffers",
+                 tech(cShoukyoCheckReturn),
+                 {2, 3},
+                 "WBBBWUUUUU",
+                 "WBBBWUUUUU",
+                 true},
+        LineCase{"ClosedRunAgrees", tech(cShoukyoCheckReturn), {2, 3}, "WBBWUUUUUU", "WBBWUUUUUU"},
+        LineCase{"RunFromTheEdgeIsCompared",
+                 tech(cShoukyoCheckReturn),
+                 {3, 2},
+                 "BBWUUUUUUU",
+                 "BBWUUUUUUU",
+                 true},
+        LineCase{"RightEndComparedWithLastClue",
+                 tech(cShoukyoCheckReturn),
+                 {3, 2},
+                 "UUUUUUWBBBW",
+                 "UUUUUUWBBBW",
+                 true},
+        LineCase{"MoreRunsThanClues", tech(cShoukyoCheckReturn), {1}, "BWBWUUUU", "BWBWUUUU", true},
+        LineCase{
+            "OnlyMiddleDecided", tech(cShoukyoCheckReturn), {1, 1}, "UUWBBWUUUU", "UUWBBWUUUU"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,8 +213,8 @@ protected:
     void SetUp() override { engine::resetState(); }
     engine::Line row(const std::vector<int>& clues, const char* cells) {
         const auto parsed = parseCells(cells);
-        Board& b = board.emplace(static_cast<int>(parsed.size()), 1,
-                                 static_cast<int>(clues.size()), 1);
+        Board& b =
+            board.emplace(static_cast<int>(parsed.size()), 1, static_cast<int>(clues.size()), 1);
         b.setRowClues(0, clues);
         b.blockGrid.assign(parsed.begin(), parsed.end());
         b.registerAll();

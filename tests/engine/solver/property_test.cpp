@@ -61,8 +61,8 @@ struct Shape {
     int width, height, count;
 };
 
-const Shape kShapes[] = {{5, 5, 150}, {10, 10, 100}, {15, 8, 60}, {20, 20, 30},
-                         {30, 25, 10}, {1, 7, 30},   {9, 1, 30}};
+const Shape kShapes[] = {{5, 5, 150},  {10, 10, 100}, {15, 8, 60}, {20, 20, 30},
+                         {30, 25, 10}, {1, 7, 30},    {9, 1, 30}};
 const double kDensities[] = {0.3, 0.5, 0.7};
 
 class RandomPictures : public ::testing::Test {
@@ -83,10 +83,11 @@ TEST_F(RandomPictures, PassesNeverContradictAPicture) {
                 for (int pass = 0; pass < 500; ++pass) {
                     b.changedFlag = 0;
                     engine::techniquePass();
-                    ASSERT_EQ(b.contradictionFlag, 0)
-                        << "pass " << pass << "\n" << describe(picture);
+                    ASSERT_EQ(b.contradictionFlag, 0) << "pass " << pass << "\n"
+                                                      << describe(picture);
                     ASSERT_TRUE(agrees(b, picture, where))
-                        << where << " after pass " << pass << "\n" << describe(picture);
+                        << where << " after pass " << pass << "\n"
+                        << describe(picture);
                     ASSERT_TRUE(settledLinesHold(b, where)) << where << "\n" << describe(picture);
                     if (!b.changedFlag) break;
                 }

@@ -48,15 +48,20 @@ TEST_F(IniStore, RoundTripInTheXdgConfigFolder) {
     EXPECT_EQ(store.filePath("Kvor"), path);
     EXPECT_EQ(store.read("Kvor", "Color", "Size", " 20"), " 20");  // nothing yet
     const std::pair<const char*, std::string> values[] = {
-        {"Size", " 5"},       {"Left", "-3"},         {"( 0)", "(標準)"},
-        {"( 1)", ""},         {"FontName", "ＭＳ ゴシック, Bold"},
-        {"Path", "/home/taro/パズル"},                {"Odd", "\"quoted\" \\ tab\there\nline "},
+        {"Size", " 5"},
+        {"Left", "-3"},
+        {"( 0)", "(標準)"},
+        {"( 1)", ""},
+        {"FontName", "ＭＳ ゴシック, Bold"},
+        {"Path", "/home/taro/パズル"},
+        {"Odd", "\"quoted\" \\ tab\there\nline "},
         {"Semi", "a;b # c = d"},
     };
     for (const auto& [key, value] : values) ASSERT_TRUE(store.write("Kvor", "Menu", key, value));
     ASSERT_TRUE(store.write("Kvor", "Sound", "( 0)", "ding.wav"));
     IniSettings fresh;  // as the next start of the program reads it
-    for (const auto& [key, value] : values) EXPECT_EQ(fresh.read("Kvor", "Menu", key, "?"), value) << key;
+    for (const auto& [key, value] : values)
+        EXPECT_EQ(fresh.read("Kvor", "Menu", key, "?"), value) << key;
     EXPECT_EQ(fresh.read("Kvor", "Sound", "( 0)", "?"), "ding.wav");
     EXPECT_EQ(fresh.read("Kvor", "Sound", "( 1)", "?"), "?");
     EXPECT_EQ(fresh.read("Other", "Menu", "Size", "?"), "?");

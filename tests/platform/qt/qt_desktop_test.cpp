@@ -17,10 +17,10 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QSysInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QSysInfo>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -39,7 +39,8 @@ namespace {
 class LockPlace {
 public:
     LockPlace()
-        : runtime(dir.file("run")), tmp(dir.file("tmp")),
+        : runtime(dir.file("run")),
+          tmp(dir.file("tmp")),
           user(::geteuid() == 0 ? 65534 : ::geteuid()),
           fallback(tmp + "/kvor-runtime-" + std::to_string(user)) {
         ::mkdir(runtime.c_str(), 0700);
@@ -158,7 +159,8 @@ TEST(QtInstanceLock, NoFileLeftBehindKeepsTheProgramFromStarting) {
              ::symlink(p.dir.file("elsewhere").c_str(), p.lockFile().c_str());
              p.own(p.lockFile());
          }},
-        {"a FIFO", [](const LockPlace& p) {
+        {"a FIFO",
+         [](const LockPlace& p) {
              ::mkfifo(p.lockFile().c_str(), 0600);
              p.own(p.lockFile());
          }},
@@ -228,8 +230,8 @@ TEST(QtInstanceLock, WithoutAPrivateFolderTheProgramStartsUnlocked) {
         bool needsRoot = false;
     };
     const Case cases[] = {
-        {"made by another user",
-         [](const LockPlace& p) { ::mkdir(p.fallback.c_str(), 0700); }, true},
+        {"made by another user", [](const LockPlace& p) { ::mkdir(p.fallback.c_str(), 0700); },
+         true},
         {"open to all",
          [](const LockPlace& p) {
              ::mkdir(p.fallback.c_str(), 0700);
@@ -269,18 +271,19 @@ TEST(QtInstanceLock, ALaterStartHandsItsTextToTheHolder) {
     ASSERT_FALSE(later.acquire("kvor32"));
     EXPECT_TRUE(later.sendToHolder(QStringLiteral("/パズル/問題.kvr")));
     QDeadlineTimer patience(30000);
-    while (got.isEmpty() && !patience.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (got.isEmpty() && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(got, QStringList{QStringLiteral("/パズル/問題.kvr")});
     QtInstanceLock alone;
     EXPECT_FALSE(alone.sendToHolder(QStringLiteral("x")));  // never refused: no holder known
 }
 
 TEST(HelpViewer, ContentsAndKeywordsComeFromTheDocument) {
-    const HelpDocument doc = parseHelpDocument(QStringLiteral(
-        "<h1><a name=\"top\">ヘルプ</a></h1><!-- index: はじめに -->"
-        "<h2 class=\"x\"><a name=\"open\">問題を<b>開く</b></a></h2>\n<p>…</p>"
-        "<!-- index: 読み込み; ファイル ; -->"
-        "<h2><a name=\"exit\">終了</a></h2><!-- index: 終了 -->"));
+    const HelpDocument doc = parseHelpDocument(
+        QStringLiteral("<h1><a name=\"top\">ヘルプ</a></h1><!-- index: はじめに -->"
+                       "<h2 class=\"x\"><a name=\"open\">問題を<b>開く</b></a></h2>\n<p>…</p>"
+                       "<!-- index: 読み込み; ファイル ; -->"
+                       "<h2><a name=\"exit\">終了</a></h2><!-- index: 終了 -->"));
     ASSERT_EQ(doc.contents.size(), 3);
     EXPECT_EQ(doc.contents[1].level, 2);
     EXPECT_EQ(doc.contents[1].title, QStringLiteral("問題を開く"));
@@ -339,8 +342,10 @@ TEST(HelpViewer, OpensCentredShowsTheTopicOfEachKeywordAndEscapeCloses) {
     kvor::testing::writeBytes(dir.file("help.html"),
                               "<html><body><h1><a name=\"top\">ヘルプ</a></h1>" + filler +
                                   "<h2><a name=\"open\">開く</a></h2><!-- index: 読み込み -->" +
-                                  filler + "<h2><a name=\"save\">書き込み</a></h2>"
-                                  "<!-- index: 保存 -->" + filler + "</body></html>");
+                                  filler +
+                                  "<h2><a name=\"save\">書き込み</a></h2>"
+                                  "<!-- index: 保存 -->" +
+                                  filler + "</body></html>");
     QtHelp help;
     help.showContents(dir.file("help.html"));
     HelpViewer* v = help.viewer();

@@ -108,7 +108,8 @@ TEST(QtPlatform, MessageBoxIsCentredOnItsOwnerAsShownElseOnTheScreen) {
 TEST(QtPlatform, MessageBoxIsWideEnoughForItsTitleAndAnEmptyTitleIsTheProgramsName) {
     app();
     QtPlatform pf;
-    for (const char* title : {"プリンタエラー", "ちょっと待ってね！", "ファイルの保存がされていません"}) {
+    for (const char* title :
+         {"プリンタエラー", "ちょっと待ってね！", "ファイルの保存がされていません"}) {
         int width = 0;
         onBox([&](QMessageBox* box) { width = box->width(); });
         messageBox("OK", title);
@@ -132,8 +133,8 @@ TEST(QtPlatform, TitleBarHintsAskForTheButtonsOfTheFlagsAndNoOthers) {
     const Qt::WindowFlags customised = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     struct Case {
         Qt::WindowFlags flags;
-        std::uint32_t buttons;     // functions among minimise, maximise, close
-        std::uint32_t decorated;   // decorations among title, minimise, maximise
+        std::uint32_t buttons;    // functions among minimise, maximise, close
+        std::uint32_t decorated;  // decorations among title, minimise, maximise
     } cases[] = {
         // The please-wait window: a title and no button at all.
         {Qt::Dialog | customised, 0, kTitle},
@@ -142,7 +143,8 @@ TEST(QtPlatform, TitleBarHintsAskForTheButtonsOfTheFlagsAndNoOthers) {
         {Qt::Window | customised | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
              Qt::WindowCloseButtonHint,
          kMinimise | kClose, kTitle | kMinimiseButton},
-        {Qt::Window | customised | Qt::WindowMaximizeButtonHint, kMaximise, kTitle | kMaximiseButton},
+        {Qt::Window | customised | Qt::WindowMaximizeButtonHint, kMaximise,
+         kTitle | kMaximiseButton},
     };
     for (const Case& c : cases) {
         const TitleBarHints h = titleBarHints(c.flags);

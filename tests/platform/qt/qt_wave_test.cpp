@@ -39,8 +39,8 @@ std::string wave(const std::string& chunks) {
 
 TEST(ParseWave, TakesPcmAndFloatSamplesAndRefusesTheRest) {
     // An odd-sized chunk before the samples is padded; a cut frame at the end is dropped.
-    const auto sound = parseWave(wave(chunk("fmt ", fmt(1, 2, 22050, 16)) +
-                                      chunk("LIST", "abc") + chunk("data", "0123456789")));
+    const auto sound = parseWave(wave(chunk("fmt ", fmt(1, 2, 22050, 16)) + chunk("LIST", "abc") +
+                                      chunk("data", "0123456789")));
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->sampleRate, 22050);
     EXPECT_EQ(sound->channels, 2);
@@ -67,8 +67,8 @@ TEST(QtWavePlayer, PlaysAtOnceOrNotAtAllAndNeverWaits) {
     testing::qtApp();  // offscreen, most likely without any audio device
     testing::TempDir dir;
     std::string samples(8000, '\x80');
-    testing::writeBytes(dir.file("ok.wav"), wave(chunk("fmt ", fmt(1, 1, 8000, 8)) +
-                                                 chunk("data", samples)));
+    testing::writeBytes(dir.file("ok.wav"),
+                        wave(chunk("fmt ", fmt(1, 1, 8000, 8)) + chunk("data", samples)));
     testing::writeBytes(dir.file("bad.wav"), "RIFF");
     testing::Fifo fifo(dir.file("pipe.wav"));
     QtWavePlayer player;

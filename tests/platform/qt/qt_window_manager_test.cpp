@@ -25,9 +25,9 @@ TEST(DragShowsContents, OnlyAKnownDesktopsOutlineSettingSaysNo) {
                                 value + "\"/>\n</property>\n</channel>\n");
     };
     auto kwin = [&](const char* mode) {
-        testing::writeBytes(dir.file("kwinrc"),
-                            std::string("[Other]\nMoveMode=Transparent\n[Windows]\nMoveMode=") +
-                                mode + "\n");
+        testing::writeBytes(
+            dir.file("kwinrc"),
+            std::string("[Other]\nMoveMode=Transparent\n[Windows]\nMoveMode=") + mode + "\n");
     };
     EXPECT_TRUE(readDragShowsContents("XFCE", dir.path()));  // nothing written yet
     EXPECT_TRUE(readDragShowsContents("KDE", dir.path()));

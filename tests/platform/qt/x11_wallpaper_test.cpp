@@ -45,8 +45,8 @@ TEST(X11Wallpaper, RefusedWithoutAnX11Display) {
 TEST(WallpaperPicture, ReadsBitmapsOfEitherRowOrder) {
     testing::qtApp();
     testing::TempDir dir;
-    for (const auto& [name, bytes] : {std::pair{"up.bmp", plainBitmap()},
-                                      std::pair{"down.bmp", topDownBitmap()}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{"up.bmp", plainBitmap()}, std::pair{"down.bmp", topDownBitmap()}}) {
         SCOPED_TRACE(name);
         testing::writeBytes(dir.file(name), bytes);
         const QImage image = readWallpaperPicture(dir.file(name));
@@ -93,8 +93,9 @@ TEST(X11WallpaperOnXvfb, RootBackgroundShowsThePictureTiled) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     auto pixel = [&](int x, int y) {
         auto* reply = xcb_get_image_reply(
-            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(x),
-                             static_cast<std::int16_t>(y), 1, 1, ~0u),
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), 1, 1, ~0u),
             nullptr);
         std::uint32_t v = reply ? *reinterpret_cast<std::uint32_t*>(xcb_get_image_data(reply)) : 1;
         std::free(reply);
@@ -139,9 +140,9 @@ TEST(X11Wallpaper, SetsTheRootBackgroundOnARealServer) {
     while (::read(fds[0], &ch, 1) == 1 && ch != '\n') display += ch;
     ::close(fds[0]);
     if (!display.empty()) {
-        const std::string command = "KVOR_WALLPAPER_CHILD=1 QT_QPA_PLATFORM=xcb DISPLAY=:" +
-                                    display + " /proc/" + std::to_string(::getpid()) +
-                                    "/exe --gtest_filter=X11WallpaperOnXvfb.* >/dev/null 2>&1";
+        const std::string command =
+            "KVOR_WALLPAPER_CHILD=1 QT_QPA_PLATFORM=xcb DISPLAY=:" + display + " /proc/" +
+            std::to_string(::getpid()) + "/exe --gtest_filter=X11WallpaperOnXvfb.* >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << "the child test failed on :" << display;
     }
     ::kill(server, SIGTERM);

@@ -100,9 +100,12 @@ TEST(Surface, RasterOperations) {
         Rop rop;
         Rgb want;
     } cases[] = {
-        {Rop::SrcCopy, src},          {Rop::NotSrcCopy, ~src & 0xFFFFFF},
-        {Rop::SrcAnd, d & src},       {Rop::SrcInvert, d ^ src},
-        {Rop::Whiteness, kWhite},     {Rop::Blackness, kBlack},
+        {Rop::SrcCopy, src},
+        {Rop::NotSrcCopy, ~src & 0xFFFFFF},
+        {Rop::SrcAnd, d & src},
+        {Rop::SrcInvert, d ^ src},
+        {Rop::Whiteness, kWhite},
+        {Rop::Blackness, kBlack},
         {Rop::DstInvert, ~d & 0xFFFFFF},
     };
     Surface source(2, 2, src);

@@ -14,7 +14,7 @@ TEST(Cp932, DecodesAndEncodesTheProgramsTexts) {
         {"\x89\xA1\x83\x66\x81\x5B\x83\x5E", "横データ"},
         {"\x96\xA2\x93\x6F\x98\x5E", "未登録"},
         {"\xBA\xDD\xCB\xDF\xAD\xB0\xC0", "ｺﾝﾋﾟｭｰﾀ"},  // half-width katakana are single bytes
-        {"C:\\PUZ", "C:\\PUZ"},                         // 0x5C stays a backslash
+        {"C:\\PUZ", "C:\\PUZ"},                       // 0x5C stays a backslash
         {"\x81\x60", "～"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };

@@ -194,8 +194,8 @@ TEST(ScriptedPlatform, RecordsDesktopRequestsAndAnswersFromTheTest) {
 
         pf.answerInputBox("山田");
         pf.answerInputBox(std::nullopt);
-        const InputRequest request{.prompt = "名前を入力して下さい。", .title = "登録",
-                                   .defaultText = "名無し"};
+        const InputRequest request{
+            .prompt = "名前を入力して下さい。", .title = "登録", .defaultText = "名無し"};
         EXPECT_EQ(inputBox(request), "山田");
         EXPECT_EQ(inputBox(request), std::nullopt);
         EXPECT_EQ(inputBox(request), std::nullopt);  // nothing scripted: fails
@@ -231,7 +231,8 @@ TEST(ScriptedPlatform, RecordsDesktopRequestsAndAnswersFromTheTest) {
         EXPECT_EQ(pf.dragContentsWrites(), (std::vector<bool>{false, true}));
     }
     ASSERT_EQ(failures.size(), 2u);
-    EXPECT_NE(failures[0].find("unexpected input box \"名前を入力して下さい。\""), std::string::npos)
+    EXPECT_NE(failures[0].find("unexpected input box \"名前を入力して下さい。\""),
+              std::string::npos)
         << failures[0];
     EXPECT_NE(failures[1].find("1 scripted input box answer(s) not used"), std::string::npos)
         << failures[1];
