@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian machine:
 #   ./build.sh run    install what is missing, build the program (not the tests), start it
-#   ./build.sh test   install what is missing, build, run every test (plain and sanitized),
-#                     then fuzz every file reader for a minute
+#   ./build.sh test   install what is missing, check the sources' layout, build, run every
+#                     test (plain and sanitized), then fuzz every file reader for a minute
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-ipafont-gothic fonts-dejavu-core
@@ -80,6 +80,21 @@ fuzz() {
   return $failed
 }
 
+# Every C++ source in the checkout as .clang-format lays it out; the files that differ are
+# named, with clang-format's own account of each difference.
+check_format() {
+  local files report
+  mapfile -t files < <(git ls-files '*.cpp' '*.h')
+  report=$(mktemp)
+  if ! clang-format --dry-run --Werror "${files[@]}" 2>"$report"; then
+    head -n 40 "$report" >&2
+    rm -f "$report"
+    echo "format: run clang-format -i on the files above" >&2
+    return 1
+  fi
+  rm -f "$report"
+}
+
 case "${1:-}" in
   run)
     install_packages
@@ -93,6 +108,7 @@ case "${1:-}" in
     ;;
   test)
     install_packages
+    check_format
     build build
     (cd build && ctest --output-on-failure -j "$jobs")
     # The engine and its platform layer once more under AddressSanitizer and UBSan.
