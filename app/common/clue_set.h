@@ -1,6 +1,6 @@
 // A puzzle's clues in the engine's layout, as the files hold them and the computer run,
-// the clue listing and the windows take them: one struct from the file to the run, with no
-// copy on the way.
+// the clue listing and the windows take them: one struct from the file to the run, copied
+// only into the board a run registers with the engine.
 #pragma once
 
 #include <cstdint>
