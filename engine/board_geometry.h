@@ -44,10 +44,11 @@ struct SurfaceHit {
     friend bool operator==(const SurfaceHit&, const SurfaceHit&) = default;
 };
 
-// The display position of clue `slot` in a line of `slots` positions whose highest clue is
-// in `lastSlot`: the list ends next to the board, so the blanks come first.
-constexpr int clueDisplayPosition(int slots, int lastSlot, int slot) {
-    return slots - 1 - lastSlot + slot;
+// The display position of clue `slot` in a line of `positions` positions whose highest clue
+// is in `lastSlot`: the list ends next to the board, so the blanks come first. (No name here
+// may be `slots`: Qt defines it as nothing for the windows that include this header.)
+constexpr int clueDisplayPosition(int positions, int lastSlot, int slot) {
+    return positions - 1 - lastSlot + slot;
 }
 
 struct BoardGeometry {

@@ -6,6 +6,16 @@
 
 #include <QWidget>
 
+#include "engine/board_geometry.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace kvor::platform {
+class SurfaceWidget;
+}
+
 namespace kvor::program {
 class Program;
 }
@@ -46,6 +56,9 @@ public:
     // top-most level, the window closes.
     void closeBoard();
     bool isBoardShown() const;
+    // The main window was minimised (the open board hides with it) or restored to its
+    // normal state (the open board shows again).
+    void followMainWindow(bool minimised);
 
 signals:
     // A click in a clue area asked for that line.
@@ -54,6 +67,37 @@ signals:
     void sizeChangeRequested();
     // The window was closed, by its menu or by closeBoard().
     void boardClosed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    engine::BoardGeometry boardGeometry() const;
+    // The cell size the layout takes from `cell`: snapped, and small enough for the screen.
+    int layoutCell(int cell) const;
+    void layOut();
+    void place();
+    // The engine draws on this window's surface with the puzzle's clue tables.
+    void bindEngine();
+    void releaseEngine();
+    void paint();
+    // One line's clue area blanked and its clues drawn, highlighted when it is the current
+    // line.
+    void drawLine(bool columns, int line);
+    bool validLine(bool columns, int line) const;
+    void click(int x, int y);
+
+    program::Program& program_;
+    QWidget* main_;
+    QMenuBar* menuBar_ = nullptr;
+    QMenu* menu_ = nullptr;
+    platform::SurfaceWidget* surface_ = nullptr;
+    bool shown_ = false;
+    bool hiddenWithMain_ = false;
+    int cell_ = 0;  // the cell size laid out
+    bool currentColumns_ = false;
+    int currentLine_ = -1;  // none
 };
 
 }  // namespace kvor::cluewin

@@ -1,4 +1,7 @@
+// As a window includes it: after Qt, whose keyword `slots` is defined as nothing.
+#define slots
 #include "engine/board_geometry.h"
+#undef slots
 
 #include <gtest/gtest.h>
 
