@@ -4,8 +4,12 @@
 // opens it with the slot fields empty and disabled and a limit of 100.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <string>
+
+#include "app/settings/settings.h"
 
 class QWidget;
 
@@ -31,5 +35,11 @@ std::optional<BoardSize> askBoardSize(QWidget* owner, const BoardSize& current, 
 using BoardSizeAnswerer =
     std::function<std::optional<BoardSize>(const BoardSize& current, SizeFor mode)>;
 void setBoardSizeAnswerer(BoardSizeAnswerer answerer);
+
+// A refused key sounds the warning scene with the sounds the settings hold when it is
+// pressed: the program hands its settings' sounds over once at start-up. Without a
+// source (or after an empty one) the settings' defaults are taken.
+using SceneSounds = std::array<std::string, settings::kSceneCount>;
+void setSceneSoundSource(std::function<SceneSounds()> source);
 
 }  // namespace kvor::dialogs
