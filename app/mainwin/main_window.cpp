@@ -44,7 +44,7 @@ namespace {
 
 // The editor's client area below the menu bar.
 constexpr int kEditorWidth = 410;
-constexpr int kEditorHeight = 157;
+constexpr int kEditorHeight = 173;
 // While a run draws without pumping messages, what it drew is painted at most this often.
 constexpr std::uint32_t kFlushMs = 30;
 
@@ -209,7 +209,8 @@ void MainWindow::buildUi() {
     editor_->setFixedSize(kEditorWidth, kEditorHeight);
     lblMes_ = new QLabel(editor_);
     lblMes_->setObjectName(QStringLiteral("lblMes"));
-    lblMes_->setGeometry(8, 6, 394, 18);
+    // Two lines: the line asked for, then what to do.
+    lblMes_->setGeometry(8, 4, 394, 36);
     auto* box = new EntryBox(editor_);
     box->onKey = [this](QKeyEvent* e) { return entryKey(e); };
     box->onCommitted = [this](char16_t ch) { entryCharacter(ch); };
@@ -220,29 +221,30 @@ void MainWindow::buildUi() {
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         boxPalette.setColor(QPalette::Inactive, role, boxPalette.color(QPalette::Active, role));
     text1_->setPalette(boxPalette);
-    text1_->setGeometry(8, 28, 300, 24);
-    cmdEnd_ = makeButton(editor_, "cmdEnd", QStringLiteral("解読(&K)"), 316, 27, 86);
+    text1_->setGeometry(8, 44, 300, 24);
+    cmdEnd_ = makeButton(editor_, "cmdEnd", QStringLiteral("解読(&K)"), 316, 43, 86);
     hScroll1_ = new QScrollBar(Qt::Horizontal, editor_);
     hScroll1_->setObjectName(QStringLiteral("HScroll1"));
-    hScroll1_->setGeometry(8, 62, 180, 18);
+    hScroll1_->setGeometry(8, 78, 120, 18);
     hScroll1_->setRange(0, 0);
     hScroll1_->setSingleStep(1);
     hScroll1_->setPageStep(5);
-    cmdMai_ = makeButton(editor_, "cmdMai", QStringLiteral("－"), 196, 58, 26);
+    cmdMai_ = makeButton(editor_, "cmdMai", QStringLiteral("－"), 136, 74, 26);
     lblDis_ = new QLabel(editor_);
     lblDis_->setObjectName(QStringLiteral("lblDis"));
     lblDis_->setAlignment(Qt::AlignCenter);
-    lblDis_->setGeometry(226, 58, 52, 26);
-    cmdPlu_ = makeButton(editor_, "cmdPlu", QStringLiteral("＋"), 282, 58, 26);
+    // Wide enough for a line of many clues.
+    lblDis_->setGeometry(166, 74, 112, 26);
+    cmdPlu_ = makeButton(editor_, "cmdPlu", QStringLiteral("＋"), 282, 74, 26);
     constexpr int kCol[] = {8, 108, 208, 308};
-    cmdIns_ = makeButton(editor_, "cmdIns", QStringLiteral("要素挿入(&I)"), kCol[0], 92, 94);
-    cmdDel_ = makeButton(editor_, "cmdDel", QStringLiteral("要素削除(&D)"), kCol[1], 92, 94);
-    cmdXYXY_ = makeButton(editor_, "cmdXYXY", QStringLiteral("縦横変更(&H)"), kCol[2], 92, 94);
-    cmdHelp_ = makeButton(editor_, "cmdHelp", QStringLiteral("情報(&A)..."), kCol[3], 92, 94);
-    cmdMake_ = makeButton(editor_, "cmdMake", kMakeCaption, kCol[0], 124, 94);
-    cmdLoad_ = makeButton(editor_, "cmdLoad", QStringLiteral("読み込み(&L)..."), kCol[1], 124, 94);
-    cmdSave_ = makeButton(editor_, "cmdSave", QStringLiteral("書き込み(&S)..."), kCol[2], 124, 94);
-    cmdOpt_ = makeButton(editor_, "cmdOpt", kOptionsCaption, kCol[3], 124, 94);
+    cmdIns_ = makeButton(editor_, "cmdIns", QStringLiteral("要素挿入(&I)"), kCol[0], 108, 94);
+    cmdDel_ = makeButton(editor_, "cmdDel", QStringLiteral("要素削除(&D)"), kCol[1], 108, 94);
+    cmdXYXY_ = makeButton(editor_, "cmdXYXY", QStringLiteral("縦横変更(&H)"), kCol[2], 108, 94);
+    cmdHelp_ = makeButton(editor_, "cmdHelp", QStringLiteral("情報(&A)..."), kCol[3], 108, 94);
+    cmdMake_ = makeButton(editor_, "cmdMake", kMakeCaption, kCol[0], 140, 94);
+    cmdLoad_ = makeButton(editor_, "cmdLoad", QStringLiteral("読み込み(&L)..."), kCol[1], 140, 94);
+    cmdSave_ = makeButton(editor_, "cmdSave", QStringLiteral("書き込み(&S)..."), kCol[2], 140, 94);
+    cmdOpt_ = makeButton(editor_, "cmdOpt", kOptionsCaption, kCol[3], 140, 94);
     // The options and comment dialogs are not part of the program yet: their button is
     // there and stays disabled.
     cmdOpt_->setEnabled(false);
@@ -1118,6 +1120,17 @@ void MainWindow::helpSearch() { platform::services().help->showIndex(program_.he
 
 void MainWindow::aboutBox() {
     platform::messageBox(aboutText(), "バージョン情報", Icon::Information, Buttons::Ok, 0, this);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The clue-entry board window goes and comes back with this window.
+    if (event->type() != QEvent::WindowStateChange || !clueBoard_ || !clueBoard_->isBoardShown())
+        return;
+    if (isMinimized())
+        clueBoard_->hide();
+    else if (windowState() == Qt::WindowNoState)
+        clueBoard_->show();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
