@@ -10,6 +10,8 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,10 +21,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/cluewin/clue_board_window.h"
+#include "app/dialogs/size_dialog.h"
 #include "app/mainwin/clue_listing.h"
 #include "app/mainwin/fitting.h"
 #include "app/solve/report.h"
@@ -39,7 +44,7 @@ namespace {
 
 // The editor's client area below the menu bar.
 constexpr int kEditorWidth = 410;
-constexpr int kEditorHeight = 157;
+constexpr int kEditorHeight = 173;
 // While a run draws without pumping messages, what it drew is painted at most this often.
 constexpr std::uint32_t kFlushMs = 30;
 
@@ -58,6 +63,41 @@ void focusButton(QPushButton* button) {
 QString qs(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
+
+// The clue entry box: the window decides what each key and each text an input method
+// commits does, and the selection stays as it was while the focus is elsewhere, so that a
+// line just shown is seen whole.
+class EntryBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::function<bool(QKeyEvent*)> onKey;
+    std::function<void(char16_t)> onCommitted;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (onKey && onKey(event)) return;
+        QLineEdit::keyPressEvent(event);
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (event->commitString().isEmpty() || !onCommitted) {
+            QLineEdit::inputMethodEvent(event);
+            return;
+        }
+        // What is still being composed stays the input method's; what it commits is typed
+        // here character by character, as keys are.
+        QInputMethodEvent composing(event->preeditString(), event->attributes());
+        QLineEdit::inputMethodEvent(&composing);
+        for (const QChar ch : event->commitString()) onCommitted(ch.unicode());
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        const int start = selectionStart();
+        const int length = selectionLength();
+        QLineEdit::focusOutEvent(event);
+        if (start >= 0 && length > 0 && !hasSelectedText()) setSelection(start, length);
+    }
+};
+
+const QString kUntitledCaption = QStringLiteral("ヌボラ (無題)");
 
 }  // namespace
 
@@ -169,34 +209,55 @@ void MainWindow::buildUi() {
     editor_->setFixedSize(kEditorWidth, kEditorHeight);
     lblMes_ = new QLabel(editor_);
     lblMes_->setObjectName(QStringLiteral("lblMes"));
-    lblMes_->setGeometry(8, 6, 394, 18);
-    text1_ = new QLineEdit(editor_);
+    // Two lines: the line asked for, then what to do.
+    lblMes_->setGeometry(8, 4, 394, 36);
+    auto* box = new EntryBox(editor_);
+    box->onKey = [this](QKeyEvent* e) { return entryKey(e); };
+    box->onCommitted = [this](char16_t ch) { entryCharacter(ch); };
+    text1_ = box;
     text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setGeometry(8, 28, 300, 24);
-    cmdEnd_ = makeButton(editor_, "cmdEnd", QStringLiteral("解読(&K)"), 316, 27, 86);
+    // The selection looks the same with the focus elsewhere.
+    QPalette boxPalette = text1_->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        boxPalette.setColor(QPalette::Inactive, role, boxPalette.color(QPalette::Active, role));
+    text1_->setPalette(boxPalette);
+    text1_->setGeometry(8, 44, 300, 24);
+    cmdEnd_ = makeButton(editor_, "cmdEnd", QStringLiteral("解読(&K)"), 316, 43, 86);
     hScroll1_ = new QScrollBar(Qt::Horizontal, editor_);
     hScroll1_->setObjectName(QStringLiteral("HScroll1"));
-    hScroll1_->setGeometry(8, 62, 180, 18);
-    cmdMai_ = makeButton(editor_, "cmdMai", QStringLiteral("－"), 196, 58, 26);
+    hScroll1_->setGeometry(8, 78, 120, 18);
+    hScroll1_->setRange(0, 0);
+    hScroll1_->setSingleStep(1);
+    hScroll1_->setPageStep(5);
+    cmdMai_ = makeButton(editor_, "cmdMai", QStringLiteral("－"), 136, 74, 26);
     lblDis_ = new QLabel(editor_);
     lblDis_->setObjectName(QStringLiteral("lblDis"));
     lblDis_->setAlignment(Qt::AlignCenter);
-    lblDis_->setGeometry(226, 58, 52, 26);
-    cmdPlu_ = makeButton(editor_, "cmdPlu", QStringLiteral("＋"), 282, 58, 26);
+    // Wide enough for a line of many clues.
+    lblDis_->setGeometry(166, 74, 112, 26);
+    cmdPlu_ = makeButton(editor_, "cmdPlu", QStringLiteral("＋"), 282, 74, 26);
     constexpr int kCol[] = {8, 108, 208, 308};
-    cmdIns_ = makeButton(editor_, "cmdIns", QStringLiteral("要素挿入(&I)"), kCol[0], 92, 94);
-    cmdDel_ = makeButton(editor_, "cmdDel", QStringLiteral("要素削除(&D)"), kCol[1], 92, 94);
-    cmdXYXY_ = makeButton(editor_, "cmdXYXY", QStringLiteral("縦横変更(&H)"), kCol[2], 92, 94);
-    cmdHelp_ = makeButton(editor_, "cmdHelp", QStringLiteral("情報(&A)..."), kCol[3], 92, 94);
-    cmdMake_ = makeButton(editor_, "cmdMake", kMakeCaption, kCol[0], 124, 94);
-    cmdLoad_ = makeButton(editor_, "cmdLoad", QStringLiteral("読み込み(&L)..."), kCol[1], 124, 94);
-    cmdSave_ = makeButton(editor_, "cmdSave", QStringLiteral("書き込み(&S)..."), kCol[2], 124, 94);
-    cmdOpt_ = makeButton(editor_, "cmdOpt", kOptionsCaption, kCol[3], 124, 94);
-    // The clue editor, clue creation and the options and comment dialogs are not part of
-    // the program yet: their controls are there and stay disabled.
-    cmdMake_->setEnabled(false);
+    cmdIns_ = makeButton(editor_, "cmdIns", QStringLiteral("要素挿入(&I)"), kCol[0], 108, 94);
+    cmdDel_ = makeButton(editor_, "cmdDel", QStringLiteral("要素削除(&D)"), kCol[1], 108, 94);
+    cmdXYXY_ = makeButton(editor_, "cmdXYXY", QStringLiteral("縦横変更(&H)"), kCol[2], 108, 94);
+    cmdHelp_ = makeButton(editor_, "cmdHelp", QStringLiteral("情報(&A)..."), kCol[3], 108, 94);
+    cmdMake_ = makeButton(editor_, "cmdMake", kMakeCaption, kCol[0], 140, 94);
+    cmdLoad_ = makeButton(editor_, "cmdLoad", QStringLiteral("読み込み(&L)..."), kCol[1], 140, 94);
+    cmdSave_ = makeButton(editor_, "cmdSave", QStringLiteral("書き込み(&S)..."), kCol[2], 140, 94);
+    cmdOpt_ = makeButton(editor_, "cmdOpt", kOptionsCaption, kCol[3], 140, 94);
+    // The options and comment dialogs are not part of the program yet: their button is
+    // there and stays disabled.
     cmdOpt_->setEnabled(false);
     connect(cmdEnd_, &QPushButton::clicked, this, &MainWindow::startCommand);
+    connect(cmdMake_, &QPushButton::clicked, this, &MainWindow::makeCommand);
+    connect(cmdIns_, &QPushButton::clicked, this, &MainWindow::insertLine);
+    connect(cmdDel_, &QPushButton::clicked, this, &MainWindow::deleteLine);
+    connect(cmdXYXY_, &QPushButton::clicked, this, &MainWindow::switchDirection);
+    connect(cmdPlu_, &QPushButton::clicked, this, &MainWindow::nextLine);
+    connect(cmdMai_, &QPushButton::clicked, this, &MainWindow::previousLine);
+    connect(hScroll1_, &QScrollBar::valueChanged, this, [this](int line) {
+        if (entry_.active && line != entry_.line) showLine(line);
+    });
     connect(cmdLoad_, &QPushButton::clicked, this, &MainWindow::openCommand);
     connect(cmdSave_, &QPushButton::clicked, this, &MainWindow::saveCommand);
     connect(cmdHelp_, &QPushButton::clicked, this, &MainWindow::aboutBox);
@@ -281,6 +342,7 @@ void MainWindow::enterIdle() {
 }
 
 void MainWindow::resetForNewPuzzle() {
+    endEntry();
     run_.boardShown = false;
     program_.cluesSaved = false;
     lblMes_->clear();
@@ -303,6 +365,7 @@ void MainWindow::setEditorControls(bool on) {
     lblDis_->clear();
     text1_->clear();
     cmdOpt_->setText(on ? kCommentCaption : kOptionsCaption);
+    cmdMake_->setEnabled(true);
     cmdLoad_->setEnabled(true);
 }
 
@@ -333,6 +396,7 @@ bool MainWindow::loadFile(const std::string& path) {
 }
 
 void MainWindow::afterLoad() {
+    endEntry();
     program_.cluesSaved = true;
     cmdMake_->setText(kChangeCaption);
     setEditorControls(false);
@@ -379,6 +443,7 @@ void MainWindow::dropFile(const std::string& path) {
         return;
     }
     if (!loadFile(path)) return;
+    endEntry();
     setAcceptDrops(false);
     program_.cluesSaved = true;
     cmdEnd_->setEnabled(true);
@@ -441,6 +506,7 @@ void MainWindow::startCommand() {
     }
     program_.blackTotal = program_.puzzle.rowSum();
     if (program_.blackTotal != 0) program_.cluesSaved = true;
+    endEntry();
     // Play by hand is not part of the program yet, so the computer solves whatever the
     // "Computer" option says.
     computerRun();
@@ -681,6 +747,334 @@ void MainWindow::closeWaitWindow() {
     if (wait_ && wait_->isVisible()) wait_->hide();
 }
 
+// --- clue entry ---
+
+void MainWindow::makeCommand() {
+    if (ended_ || run_.state != RunState::Idle) return;
+    if (cmdMake_->text() == kChangeCaption) {
+        // The loaded clues are edited as they are, in the direction last entered.
+        cmdMake_->setText(kMakeCaption);
+        beginEntry();
+        return;
+    }
+    if (!lblMes_->text().isEmpty()) {
+        if (platform::messageBox("新規に問題を作成しますか？", "新規問題作成", Icon::Question,
+                                 Buttons::OkCancel, 0, this) != Answer::Ok)
+            return;
+        setCaption(kIdleCaption);
+        endEntry();
+        setEditorControls(false);
+    }
+    const Answer how = platform::messageBox("手入力モードで問題を作成しますか？", "打ち込み",
+                                            Icon::Question, Buttons::YesNoCancel, 0, this);
+    // Creation with the mouse is not part of the program yet: No does nothing more than
+    // Cancel.
+    if (how != Answer::Yes) return;
+    endEntry();
+    setEditorControls(false);
+
+    dialogs::BoardSize current;
+    const files::Puzzle& held = program_.puzzle;
+    if (program_.hasPuzzle &&
+        files::sizesValid(held.width, held.height, held.yokoSlots, held.tateSlots))
+        current = {held.width, held.height, held.yokoSlots, held.tateSlots};
+    setAcceptDrops(false);
+    const std::optional<dialogs::BoardSize> size =
+        dialogs::askBoardSize(this, current, dialogs::SizeFor::TypedEntry);
+    // Drops are taken again once the dialog is gone, as on the idle window.
+    setAcceptDrops(true);
+    if (!size || !files::sizesValid(size->width, size->height, size->yokoSlots, size->tateSlots))
+        return;
+    program_.group.reset();
+    program_.puzzle =
+        files::Puzzle::blank(size->width, size->height, size->yokoSlots, size->tateSlots);
+    program_.hasPuzzle = true;
+    program_.currentPath.clear();
+    program_.cluesSaved = false;
+    setWindowTitle(kUntitledCaption);
+    updateMenu();
+    entry_.columns = false;
+    beginEntry();
+}
+
+void MainWindow::beginEntry() {
+    setEditorControls(true);
+    entry_.line = 0;
+    entry_.requestLine = -1;
+    entry_.active = true;
+    text1_->setFocus();
+    program_.savedCellSize = program_.cellSize;
+    hide();
+    if (!clueBoard_) {
+        clueBoard_ = std::make_unique<cluewin::ClueBoardWindow>(program_, this);
+        connect(clueBoard_.get(), &cluewin::ClueBoardWindow::lineRequested, this,
+                &MainWindow::requestLine);
+        connect(clueBoard_.get(), &cluewin::ClueBoardWindow::sizeChangeRequested, this,
+                &MainWindow::changeSize);
+    }
+    // Shown: the board window has placed this window over its grid. Declined or no room:
+    // entry goes on without it, at the cell size from before.
+    if (clueBoard_->open() == cluewin::OpenResult::NoRoom)
+        program_.cellSize = program_.savedCellSize;
+    show();
+    setLineSelector();
+    showLine(0);
+}
+
+void MainWindow::endEntry() {
+    entry_.active = false;
+    entry_.requestLine = -1;
+    if (clueBoard_ && clueBoard_->isBoardShown()) clueBoard_->closeBoard();
+}
+
+int MainWindow::lineCount(bool columns) const {
+    return columns ? program_.puzzle.width : program_.puzzle.height;
+}
+
+void MainWindow::setLineSelector() {
+    // A new range is no move of the selector.
+    const QSignalBlocker quiet(hScroll1_);
+    hScroll1_->setMaximum(std::max(0, lineCount(entry_.columns) - 1));
+}
+
+void MainWindow::showLine(int line) {
+    const bool columns = entry_.columns;
+    const files::Puzzle& p = program_.puzzle;
+    line = std::clamp(line, 0, std::max(0, lineCount(columns) - 1));
+    entry_.line = line;
+    const QString shown = QString::fromStdU16String(ClueEntry::lineText(p, columns, line));
+    lblDis_->setText(shown);
+    text1_->setFocus();
+    const bool empty = (columns ? p.columnClue(line, 0) : p.rowClue(line, 0)) == 0;
+    text1_->setText(empty ? QString() : shown);
+    lblMes_->setText((columns ? QStringLiteral("縦") : QStringLiteral("横")) +
+                     QString::number(line + 1) + QStringLiteral("番目の要素を\n入力して下さい。"));
+    if (clueBoard_ && clueBoard_->isBoardShown()) clueBoard_->setCurrentLine(columns, line);
+    text1_->selectAll();
+    if (hScroll1_->value() != line) {
+        const QSignalBlocker quiet(hScroll1_);
+        hScroll1_->setValue(line);
+    }
+}
+
+void MainWindow::playScene(int scene) { sound::playScene(program_.settings().sounds, scene); }
+
+bool MainWindow::entryKey(QKeyEvent* event) {
+    if (!entry_.active) return false;
+    // Shortcuts and the box's own editing commands.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (event->key()) {
+        case Qt::Key_Backspace:
+            editEntry([](ClueEntry& e) { e.backspace(); });
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            commitLine();
+            return true;
+        default:
+            break;
+    }
+    const QString text = event->text();
+    // Moving the caret, Delete and the like have no text to type.
+    if (text.isEmpty() || text.front().unicode() < 0x20 || text.front().unicode() == 0x7f)
+        return false;
+    for (const QChar ch : text) entryCharacter(ch.unicode());
+    return true;
+}
+
+void MainWindow::entryCharacter(char16_t ch) {
+    if (!entry_.active) return;
+    switch (entryKeyOf(ch)) {
+        case EntryKey::Digit:
+            editEntry([ch](ClueEntry& e) { e.digit(ch); });
+            return;
+        case EntryKey::Join:
+            editEntry([](ClueEntry& e) { e.join(); });
+            return;
+        case EntryKey::Comma:
+            editEntry([](ClueEntry& e) { e.comma(); });
+            return;
+        case EntryKey::Previous:
+            previousLine();
+            return;
+        case EntryKey::Refused:
+            playScene(8);
+            return;
+    }
+}
+
+void MainWindow::editEntry(const std::function<void(ClueEntry&)>& edit) {
+    ClueEntry e(text1_->text().toStdU16String(), text1_->cursorPosition(), text1_->selectionStart(),
+                text1_->selectionLength());
+    edit(e);
+    text1_->setText(QString::fromStdU16String(e.text()));
+    text1_->setCursorPosition(e.caret());
+}
+
+void MainWindow::commitLine() {
+    if (!entry_.active) return;
+    const QString text = text1_->text();
+    if (text.isEmpty()) {
+        nextLine();
+        return;
+    }
+    const bool columns = entry_.columns;
+    files::Puzzle& p = program_.puzzle;
+    const int slotCount = columns ? p.tateSlots : p.yokoSlots;
+    const std::optional<std::vector<int>> values =
+        ClueEntry::lineValues(text.toStdU16String(), columns ? p.height : p.width, slotCount);
+    if (!values) {
+        playScene(5);
+        platform::messageBox("入力が間違っています。\rもう一度入力してください。", "入力ミス",
+                             Icon::Question, Buttons::Ok, 0, this);
+        text1_->setFocus();
+        return;
+    }
+    for (int s = 0; s < slotCount; ++s) {
+        const auto v = static_cast<std::int16_t>(
+            s < static_cast<int>(values->size()) ? (*values)[static_cast<std::size_t>(s)] : 0);
+        (columns ? p.columnClue(entry_.line, s) : p.rowClue(entry_.line, s)) = v;
+    }
+    if (clueBoard_ && clueBoard_->isBoardShown()) clueBoard_->redrawLine(columns, entry_.line);
+    text1_->clear();
+    if (entry_.line < lineCount(columns) - 1) {
+        showLine(entry_.line + 1);
+        playScene(columns ? 2 : 1);
+    } else {
+        wrapDirection();
+    }
+}
+
+void MainWindow::nextLine() {
+    if (!entry_.active) return;
+    if (entry_.line < lineCount(entry_.columns) - 1)
+        showLine(entry_.line + 1);
+    else
+        wrapDirection();
+    text1_->setFocus();
+}
+
+void MainWindow::wrapDirection() {
+    const bool finishedColumns = entry_.columns;
+    switchDirection();
+    playScene(finishedColumns ? 4 : 3);
+}
+
+void MainWindow::previousLine() {
+    if (!entry_.active) return;
+    if (entry_.line > 0) {
+        showLine(entry_.line - 1);
+    } else {
+        entry_.requestColumns = !entry_.columns;
+        entry_.requestLine = lineCount(entry_.requestColumns) - 1;
+        playScene(entry_.requestColumns ? 4 : 3);
+        serveRequest();
+    }
+    text1_->setFocus();
+}
+
+void MainWindow::switchDirection() {
+    if (!entry_.active) return;
+    if (entry_.requestLine < 0) {
+        entry_.requestLine = 0;
+        entry_.requestColumns = !entry_.columns;
+    }
+    entry_.columns = !entry_.columns;
+    setLineSelector();
+    text1_->setFocus();
+    serveRequest();
+}
+
+void MainWindow::requestLine(bool columns, int line) {
+    if (!entry_.active || line < 0 || line >= lineCount(columns)) return;
+    entry_.requestLine = line;
+    entry_.requestColumns = columns;
+    serveRequest();
+}
+
+void MainWindow::serveRequest() {
+    if (!entry_.active || entry_.requestLine < 0) return;
+    if (entry_.requestColumns != entry_.columns) {
+        // The request stays pending through the switch, which therefore keeps it.
+        entry_.columns = entry_.requestColumns;
+        setLineSelector();
+    }
+    const int line = entry_.requestLine;
+    entry_.requestLine = -1;
+    showLine(line);
+}
+
+void MainWindow::insertLine() { moveLines(true); }
+
+void MainWindow::deleteLine() { moveLines(false); }
+
+void MainWindow::moveLines(bool insert) {
+    if (!entry_.active) return;
+    const bool board = clueBoard_ && clueBoard_->isBoardShown();
+    if (board) clueBoard_->setMenuEnabled(false);
+    const bool columns = entry_.columns;
+    const std::string question =
+        std::string(columns ? "縦" : "横") + std::to_string(entry_.line + 1) +
+        (insert ? "番目に挿入します。" : "番目を削除します。") + "\rよろしいですか？";
+    if (platform::messageBox(question, insert ? "要素挿入" : "要素削除", Icon::Question,
+                             Buttons::YesNo, 1, this) == Answer::Yes) {
+        files::Puzzle& p = program_.puzzle;
+        const int slotCount = columns ? p.tateSlots : p.yokoSlots;
+        const int last = lineCount(columns) - 1;
+        auto copyLine = [&](int from, int to) {
+            for (int s = 0; s < slotCount; ++s) {
+                if (columns)
+                    p.columnClue(to, s) = p.columnClue(from, s);
+                else
+                    p.rowClue(to, s) = p.rowClue(from, s);
+            }
+        };
+        if (insert) {
+            for (int i = last - 1; i >= entry_.line; --i) copyLine(i, i + 1);
+        } else {
+            for (int i = entry_.line; i < last; ++i) copyLine(i + 1, i);
+            showLine(entry_.line);
+        }
+        if (board) clueBoard_->repaintAll();
+    }
+    if (board) clueBoard_->setMenuEnabled(true);
+    text1_->setFocus();
+}
+
+void MainWindow::changeSize() {
+    if (!entry_.active) return;
+    platform::WindowManager& windows = *platform::services().windows;
+    windows.setTopMost(this, false);
+    files::Puzzle& old = program_.puzzle;
+    const std::optional<dialogs::BoardSize> size = dialogs::askBoardSize(
+        this, {old.width, old.height, old.yokoSlots, old.tateSlots}, dialogs::SizeFor::TypedEntry);
+    if (!size || !files::sizesValid(size->width, size->height, size->yokoSlots, size->tateSlots)) {
+        windows.setTopMost(this, true);
+        return;
+    }
+    program_.cellSize = program_.savedCellSize;
+    // What fits the new tables stays where it was; the rest is dropped or empty. The
+    // comments, the path and the completed flag go, as with every new size.
+    files::Puzzle resized =
+        files::Puzzle::blank(size->width, size->height, size->yokoSlots, size->tateSlots);
+    for (int r = 0; r < std::min(old.height, resized.height); ++r)
+        for (int s = 0; s < std::min(old.yokoSlots, resized.yokoSlots); ++s)
+            resized.rowClue(r, s) = old.rowClue(r, s);
+    for (int c = 0; c < std::min(old.width, resized.width); ++c)
+        for (int s = 0; s < std::min(old.tateSlots, resized.tateSlots); ++s)
+            resized.columnClue(c, s) = old.columnClue(c, s);
+    program_.puzzle = std::move(resized);
+    program_.currentPath.clear();
+    entry_.line = 0;
+    entry_.requestLine = -1;
+    setLineSelector();
+    windows.setTopMost(this, true);
+    if (clueBoard_ && clueBoard_->isBoardShown()) clueBoard_->relayout();
+    program_.cluesSaved = false;
+    showLine(0);
+}
+
 // --- other commands ---
 
 void MainWindow::exitCommand() {
@@ -726,6 +1120,17 @@ void MainWindow::helpSearch() { platform::services().help->showIndex(program_.he
 
 void MainWindow::aboutBox() {
     platform::messageBox(aboutText(), "バージョン情報", Icon::Information, Buttons::Ok, 0, this);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The clue-entry board window goes and comes back with this window.
+    if (event->type() != QEvent::WindowStateChange || !clueBoard_ || !clueBoard_->isBoardShown())
+        return;
+    if (isMinimized())
+        clueBoard_->hide();
+    else if (windowState() == Qt::WindowNoState)
+        clueBoard_->show();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,12 +18,14 @@
 #include <QWidget>
 
 #include "app/files/puzzle_file.h"
+#include "app/mainwin/clue_entry.h"
 #include "app/program/program.h"
 #include "app/settings/settings.h"
 #include "app/solve/solve_run.h"
 #include "platform/qt/qt_platform.h"
 
 class QAction;
+class QKeyEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -30,6 +33,10 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QScrollBar;
+
+namespace kvor::cluewin {
+class ClueBoardWindow;
+}
 
 namespace kvor::mainwin {
 
@@ -68,6 +75,16 @@ public:
     void helpContents();     // "目次(&C)"
     void helpSearch();       // "キーワードで検索(&S)..."
     void aboutBox();         // "情報(&A)...", "バージョン情報(&A)..."
+    void makeCommand();      // "作成(&M)...": typed clue entry, or on the loaded clues
+    void insertLine();       // "要素挿入(&I)"
+    void deleteLine();       // "要素削除(&D)"
+    void changeSize();       // "要素数変更(&C)" of the clue-entry board window
+    void nextLine();         // "＋"
+    void previousLine();     // "－"
+    void switchDirection();  // "縦横変更(&H)"
+    void commitLine();       // Enter in the entry box
+    // A line asked for by a click in the clue-entry board window.
+    void requestLine(bool columns, int line);
     // A file dropped on the window (the first of a drop).
     void dropFile(const std::string& path);
     // The editor controls on or off together (the clue editor switches them on).
@@ -86,6 +103,12 @@ public:
     int savedCellPitch() const { return program_.savedCellSize; }
     const std::string& currentPath() const { return program_.currentPath; }
     const std::string& helpFile() const { return program_.helpFile(); }
+
+    // Clue entry: whether it runs, the direction (false for rows) and the line edited.
+    bool entryActive() const { return entry_.active; }
+    bool entryColumns() const { return entry_.columns; }
+    int entryLine() const { return entry_.line; }
+    cluewin::ClueBoardWindow* clueBoard() const { return clueBoard_.get(); }
 
     RunState runState() const { return run_.state; }
     bool boardShown() const { return run_.boardShown; }
@@ -108,6 +131,7 @@ signals:
     void programEnded();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -129,6 +153,19 @@ private:
     bool loadFile(const std::string& path);
     void afterLoad();
     void queueStart();
+
+    void beginEntry();
+    void endEntry();
+    bool entryKey(QKeyEvent* event);
+    void entryCharacter(char16_t ch);
+    void editEntry(const std::function<void(ClueEntry&)>& edit);
+    int lineCount(bool columns) const;
+    void setLineSelector();
+    void showLine(int line);
+    void wrapDirection();
+    void serveRequest();
+    void moveLines(bool insert);
+    void playScene(int scene);
 
     void giveUp();
     void computerRun();
@@ -157,6 +194,15 @@ private:
         std::string shownTime;        // the time label's text
         std::uint32_t lastFlush = 0;  // when what the run drew was last painted
     } run_;
+    // Clue entry: the line being edited and a line asked for, served as soon as it is made.
+    struct Entry {
+        bool active = false;
+        bool columns = false;  // entering column clues
+        int line = 0;
+        int requestLine = -1;  // none
+        bool requestColumns = false;
+    } entry_;
+    std::unique_ptr<cluewin::ClueBoardWindow> clueBoard_;
     std::int32_t crossFlag_ = 0;
     // Registered before any run, so that the engine never sees a stale address.
     std::array<std::int32_t, 3> idleFlags_{};

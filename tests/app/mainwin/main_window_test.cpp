@@ -127,8 +127,9 @@ TEST_F(MainWindowTest, StartsWithEveryDefaultOnAnEmptyStore) {
     EXPECT_TRUE(w().acceptDrops());
     EXPECT_TRUE(child<QPushButton>("cmdLoad")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("cmdHelp")->isEnabled());
-    for (const char* name : {"cmdEnd", "cmdSave", "cmdIns", "cmdDel", "cmdXYXY", "cmdMake",
-                             "cmdOpt", "cmdPlu", "cmdMai"})
+    EXPECT_TRUE(child<QPushButton>("cmdMake")->isEnabled());
+    for (const char* name :
+         {"cmdEnd", "cmdSave", "cmdIns", "cmdDel", "cmdXYXY", "cmdOpt", "cmdPlu", "cmdMai"})
         EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
     EXPECT_EQ(child<QPushButton>("cmdEnd")->text(), QStringLiteral("解読(&K)"));
     EXPECT_EQ(child<QPushButton>("cmdOpt")->text(), QStringLiteral("ｵﾌﾟｼｮﾝ(&O)..."));
