@@ -131,10 +131,15 @@ MainWindow::MainWindow(program::Program& program, QWidget* parent)
     layOutStatusBar();
     cMainLoad(&board_->surface());
     program_.setGiveUpHandler([this] { giveUp(); });
+    // The size dialog's refused keys sound as the options say.
+    dialogs::setSceneSoundSource([this] { return program_.settings().sounds; });
     enterIdle();
 }
 
-MainWindow::~MainWindow() { program_.setGiveUpHandler({}); }
+MainWindow::~MainWindow() {
+    program_.setGiveUpHandler({});
+    dialogs::setSceneSoundSource({});
+}
 
 // --- building ---
 
@@ -1128,9 +1133,9 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange || !clueBoard_ || !clueBoard_->isBoardShown())
         return;
     if (isMinimized())
-        clueBoard_->hide();
+        clueBoard_->followMainWindow(true);
     else if (windowState() == Qt::WindowNoState)
-        clueBoard_->show();
+        clueBoard_->followMainWindow(false);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
