@@ -2,6 +2,7 @@
 // the main window does the rest.
 #include <QApplication>
 
+#include "app/hand/hand_window.h"
 #include "app/mainwin/main_window.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_platform.h"
@@ -20,6 +21,12 @@ int main(int argc, char** argv) {
     kvor::program::Program program(
         {std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())});
     kvor::mainwin::MainWindow window(program);
+    window.setHandPlay([&program](kvor::mainwin::MainWindow& w) {
+        kvor::hand::startHandPlay(program, {.main = &w,
+                                            .mainSurface = &w.board()->surface(),
+                                            .statusBarHeight = w.statusBarHeight(),
+                                            .backToStart = [&w] { w.returnToStart(); }});
+    });
     QObject::connect(&window, &kvor::mainwin::MainWindow::programEnded, &app,
                      &QCoreApplication::quit, Qt::QueuedConnection);
     return QApplication::exec();

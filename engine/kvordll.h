@@ -109,6 +109,11 @@ KVOR_EXPORT void NormalReDraw();
 // Repaints the creation canvas from its grid (fixed row pitch).
 KVOR_EXPORT void MouseReDraw();
 
+// --- play by hand ---
+// Applies a button action (1 left: black, 2 right: white, 3 both: undecided) to surface
+// cell (cx, cy) of the hand grid and repaints that cell; off the board, nothing.
+KVOR_EXPORT void HandMouseMove(std::int32_t action, std::int32_t cx, std::int32_t cy);
+
 // --- standard dialogs ---
 // `owner` is a platform window handle (may be null), `printer` a platform printer handle.
 //

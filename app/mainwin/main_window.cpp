@@ -513,8 +513,10 @@ void MainWindow::startCommand() {
     program_.blackTotal = program_.puzzle.rowSum();
     if (program_.blackTotal != 0) program_.cluesSaved = true;
     endEntry();
-    // Play by hand is not part of the program yet, so the computer solves whatever the
-    // "Computer" option says.
+    if (!program_.settings().computer && handPlay_) {
+        handPlay_(*this);
+        return;
+    }
     computerRun();
 }
 

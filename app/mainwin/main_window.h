@@ -89,6 +89,11 @@ public:
     void dropFile(const std::string& path);
     // The editor controls on or off together (the clue editor switches them on).
     void setEditorControls(bool on);
+    // Play by hand, which "解読(&K)" starts when the option "Computer" is off. It lives in a
+    // window folder of its own, so the program hands it in; without it the computer solves.
+    void setHandPlay(std::function<void(MainWindow&)> start) { handPlay_ = std::move(start); }
+    // Back to the start window once play by hand is over, or could not start.
+    void returnToStart() { enterIdle(); }
 
     // --- state, for the parts that build on the window and for tests ---
     // The program's state as this window sees it.
@@ -181,6 +186,7 @@ private:
     void finishExit();
 
     program::Program& program_;
+    std::function<void(MainWindow&)> handPlay_;
 
     // The computer run: where it is and what has been asked of it.
     struct Run {

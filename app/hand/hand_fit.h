@@ -1,0 +1,25 @@
+// The hand window's cell size: the largest that lets the window fit the screen when play
+// starts, and the steps of "サイズ小さく(&L)" and "サイズ大きく(&B)", each snapped to a digit
+// tile size when the option "ﾌｫﾝﾄ最適化" is on. The clue areas are always shown.
+#pragma once
+
+#include "app/render/fitting.h"
+#include "platform/services.h"
+
+namespace kvor::hand {
+
+inline constexpr int kSmallestCell = 7;
+inline constexpr int kLargestCell = 20;
+
+// The cell size play starts with, or 0 when the window cannot fit even at the smallest
+// size (the box saying so has been shown). A size below 10 is warned about.
+int fitHandWindow(const render::FitInput& in, platform::WindowHandle owner);
+
+// The size one step smaller or larger, snapped the way the step goes.
+int smallerCell(int cell, bool optimize);
+int largerCell(int cell, bool optimize);
+
+// Below 10 the digits are cropped: the user is told, and the board is drawn anyway.
+void warnIfCropped(int cell, platform::WindowHandle owner);
+
+}  // namespace kvor::hand

@@ -1,0 +1,478 @@
+#include "hand_window.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/common/num.h"
+#include "app/files/puzzle_file.h"
+#include "app/hand/hand_fit.h"
+#include "app/render/fitting.h"
+#include "app/sound/scene_sound.h"
+#include "engine/kvordll.h"
+
+namespace kvor::hand {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+
+namespace {
+
+constexpr std::uint32_t kSecondMs = 1000;
+constexpr int kStartScene = 9;  // the sound of a game starting
+
+int buttonBit(Qt::MouseButton b) {
+    switch (b) {
+        case Qt::LeftButton:
+            return button::kLeft;
+        case Qt::RightButton:
+            return button::kRight;
+        case Qt::MiddleButton:
+            return button::kMiddle;
+        default:
+            return 0;
+    }
+}
+
+int buttonBits(Qt::MouseButtons held) {
+    return (held & Qt::LeftButton ? button::kLeft : 0) |
+           (held & Qt::RightButton ? button::kRight : 0) |
+           (held & Qt::MiddleButton ? button::kMiddle : 0);
+}
+
+PlayKey playKey(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return PlayKey::Left;
+        case Qt::Key_Up:
+            return PlayKey::Up;
+        case Qt::Key_Right:
+            return PlayKey::Right;
+        case Qt::Key_Down:
+            return PlayKey::Down;
+        case Qt::Key_Z:
+        case Qt::Key_B:
+            return PlayKey::Black;
+        case Qt::Key_X:
+        case Qt::Key_V:
+            return PlayKey::White;
+        case Qt::Key_C:
+            return PlayKey::Clear;
+        default:
+            return PlayKey::Other;
+    }
+}
+
+render::FitInput fitInput(const program::Program& program, int statusBarHeight) {
+    const files::Puzzle& p = program.puzzle;
+    render::FitInput in;
+    in.boardWidth = p.width;
+    in.boardHeight = p.height;
+    in.yokoSlots = p.yokoSlots;
+    in.tateSlots = p.tateSlots;
+    in.cell = program.cellSize;
+    in.withClues = true;
+    in.optimize = program.settings().optimize;
+    in.screen = platform::services().screen->size();
+    in.metrics = platform::services().screen->metrics();
+    in.statusBarHeight = statusBarHeight;
+    return in;
+}
+
+}  // namespace
+
+// The board: the engine's surface, taking the pointer's events for the marking.
+class HandWindow::BoardWidget : public platform::SurfaceWidget {
+public:
+    BoardWidget(HandWindow* window) : SurfaceWidget(window), window_(window) {
+        setMouseTracking(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        const QPoint p = e->position().toPoint();
+        window_->marking_.press(buttonBit(e->button()), p.x(), p.y());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        const QPoint p = e->position().toPoint();
+        window_->marking_.move(buttonBits(e->buttons()), e->modifiers() & Qt::ShiftModifier, p.x(),
+                               p.y());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (window_->marking_.release(buttonBit(e->button())))
+            window_->popUpMenu(e->globalPosition().toPoint());
+    }
+    // The press before it has been handled; the second press is the double click alone.
+    void mouseDoubleClickEvent(QMouseEvent*) override { window_->marking_.doubleClick(); }
+
+private:
+    HandWindow* window_;
+};
+
+HandWindow* startHandPlay(program::Program& program, HandHost host) {
+    program.savedCellSize = program.cellSize;
+    const int cell = fitHandWindow(fitInput(program, host.statusBarHeight), host.main);
+    if (cell == 0) {
+        if (host.backToStart) host.backToStart();
+        return nullptr;
+    }
+    if (host.main) host.main->hide();
+    program.takeGiveUp();
+    if (program.puzzle.solvedBefore && host.confirmReplay && !host.confirmReplay()) {
+        if (host.backToStart) host.backToStart();
+        return nullptr;
+    }
+    program.cellSize = cell;
+    auto* w = new HandWindow(program, std::move(host));
+    w->show();
+    return w;
+}
+
+HandWindow::HandWindow(program::Program& program, HandHost host)
+    : program_(program), host_(std::move(host)), marking_(board_) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildUi();
+    if (host_.main) {
+        setWindowTitle(host_.main->windowTitle());
+        setWindowIcon(host_.main->windowIcon());
+    }
+
+    files::Puzzle& p = program_.puzzle;
+    board_.reshape({.width = p.width,
+                    .height = p.height,
+                    .yokoSlots = p.yokoSlots,
+                    .tateSlots = p.tateSlots,
+                    .cellPitch = program_.cellSize,
+                    .withClueArea = program_.settings().number ? 1 : 0,
+                    .checkTables = true});
+    board_.setClues(p.yokoYouso, p.tateYouso);
+    // A game saved with the puzzle goes on where it was left; the copy read is used once.
+    if (p.boardLoaded && p.handGrid.size() == board_.blockGrid.size() &&
+        p.yokoCheck.size() == board_.yokoCheck.size() &&
+        p.tateCheck.size() == board_.tateCheck.size()) {
+        board_.blockGrid = p.handGrid;
+        board_.yokoCheck = p.yokoCheck;
+        board_.tateCheck = p.tateCheck;
+    }
+    p.boardLoaded = false;
+    crossFlag_ = program_.settings().cross ? -1 : 0;
+    board_.crossFlag = &crossFlag_;
+
+    cHandLoad(&surface_->surface());
+    SelObj(program_.settings().colours[settings::kBlackPart].rgb(),
+           program_.settings().colours[settings::kWhitePart].rgb(), program_.cellSize);
+    setUp();
+    const bool group = program_.group.has_value();
+    for (HandItem i : {HandItem::Next, HandItem::Previous, HandItem::GroupLine})
+        item(i)->setVisible(group);
+    marking_.onCellChanged = [this](engine::CellPos c, engine::BlockState v) {
+        emit cellChanged(c.x, c.y, v);
+    };
+    marking_.onLabel = [this](const std::string& text) {
+        label1_->setText(QString::fromStdString(text));
+    };
+
+    sound::playScene(program_.settings().sounds, kStartScene);
+    startTick_ = platform::tickMs() - static_cast<std::uint32_t>(p.elapsedMs);
+    timer_.start(kSecondMs, [this] {
+        if (onSecond_) onSecond_();
+    });
+}
+
+HandWindow::~HandWindow() {
+    timer_.stop();
+    board_.release();
+}
+
+// --- building ---
+
+void HandWindow::buildUi() {
+    setObjectName(QStringLiteral("Hand"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    menuBar_ = new QMenuBar(this);
+    layout->setMenuBar(menuBar_);
+    menu_ = menuBar_->addMenu(QStringLiteral("ﾒﾆｭｰ"));
+    menu_->setObjectName(QStringLiteral("mnuMenu"));
+    auto add = [this](HandItem i, const char* name, const char* text, QKeySequence key = {}) {
+        QAction* a = menu_->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) a->setShortcut(key);
+        // What is not part of the program yet is there, disabled.
+        a->setEnabled(false);
+        items_[static_cast<int>(i)] = a;
+        return a;
+    };
+    add(HandItem::New, "mnuNew", "新規(&N)", QKeySequence(Qt::CTRL | Qt::Key_N));
+    add(HandItem::Hint, "mnuHint", "ヒント(&H)", QKeySequence(Qt::CTRL | Qt::Key_H));
+    add(HandItem::GiveUp, "mnuGiveUp", "ギブアップ(&G)", QKeySequence(Qt::CTRL | Qt::Key_G));
+    add(HandItem::Comment, "mnuCom", "ｺﾒﾝﾄ表示(&C)...");
+    add(HandItem::Fame, "mnuRekidai", "歴代スター(&Q)...");
+    menu_->addSeparator();
+    add(HandItem::Next, "mnuNext", "次の問題(&7)", QKeySequence(Qt::Key_F7));
+    add(HandItem::Previous, "mnuPrev", "前の問題(&6)", QKeySequence(Qt::Key_F6));
+    items_[static_cast<int>(HandItem::GroupLine)] = menu_->addSeparator();
+    add(HandItem::Load, "mnuLoad", "読み込み(&L)");
+    add(HandItem::Save, "mnuSave", "書き込み(&O)");
+    menu_->addSeparator();
+    add(HandItem::Store, "mnuStore", "ストア(&S)", QKeySequence(Qt::CTRL | Qt::Key_S));
+    add(HandItem::Restore, "mnuRestore", "リストア(&R)", QKeySequence(Qt::CTRL | Qt::Key_R));
+    add(HandItem::TakeBack, "mnuUndo", "アンドゥ(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    menu_->addSeparator();
+    add(HandItem::Larger, "mnuBig", "サイズ大きく(&B)", QKeySequence(Qt::CTRL | Qt::Key_B));
+    add(HandItem::Smaller, "mnuSmall", "サイズ小さく(&L)", QKeySequence(Qt::CTRL | Qt::Key_L));
+    menu_->addSeparator();
+    add(HandItem::Print, "mnuPrint", "印刷(&P)...", QKeySequence(Qt::CTRL | Qt::Key_P));
+    menu_->addSeparator();
+    add(HandItem::Back, "mnuBack", "戻る(&X)");
+    for (HandItem i : {HandItem::New, HandItem::Larger, HandItem::Smaller, HandItem::Back})
+        item(i)->setEnabled(true);
+    connect(item(HandItem::New), &QAction::triggered, this, &HandWindow::newGame);
+    connect(item(HandItem::Larger), &QAction::triggered, this, &HandWindow::larger);
+    connect(item(HandItem::Smaller), &QAction::triggered, this, &HandWindow::smaller);
+    connect(item(HandItem::Back), &QAction::triggered, this, &HandWindow::back);
+    // The single steps through the move history, on the menu bar itself.
+    for (auto [i, name, text] : {std::tuple{HandItem::StepBack, "mnuUnDo", "<"},
+                                 std::tuple{HandItem::StepAhead, "mnuToTo", ">"}}) {
+        QAction* a = menuBar_->addAction(QString::fromLatin1(text));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setEnabled(false);
+        items_[static_cast<int>(i)] = a;
+    }
+
+    surface_ = new BoardWidget(this);
+    surface_->setObjectName(QStringLiteral("board"));
+
+    picture1_ = new QFrame(this);
+    picture1_->setObjectName(QStringLiteral("Picture1"));
+    picture1_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QPalette bar = picture1_->palette();
+    bar.setColor(QPalette::Window, bar.color(QPalette::Button));
+    picture1_->setPalette(bar);
+    picture1_->setAutoFillBackground(true);
+    picture1_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lblTime_ = new QLabel(picture1_);
+    lblTime_->setObjectName(QStringLiteral("lblTime"));
+    lblTime_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblTime_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label1_ = new QLabel(picture1_);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    layout->addWidget(surface_);
+    layout->addWidget(picture1_);
+}
+
+void HandWindow::layOutStatusBar() {
+    const platform::FrameMetrics m = platform::services().screen->metrics();
+    const QFontMetrics fm(lblTime_->font());
+    // As high as the starting window's time label.
+    const int labelHeight = fm.height() + 2 * m.edgeHeight - 1;
+    const int timeWidth = fm.horizontalAdvance(QStringLiteral(" 9999'59")) + 2 * m.edgeWidth;
+    lblTime_->setGeometry(m.edgeWidth, m.edgeHeight, timeWidth, labelHeight);
+    const files::Puzzle& p = program_.puzzle;
+    const QString widest = QString::fromStdString(num(p.width) + " -" + num(p.height) + " ");
+    label1_->setGeometry(m.edgeWidth + timeWidth + m.edgeWidth, m.edgeHeight,
+                         fm.horizontalAdvance(widest) + 2 * m.edgeWidth, labelHeight);
+    const int height =
+        host_.statusBarHeight > 0 ? host_.statusBarHeight : labelHeight + 4 * m.edgeHeight;
+    picture1_->setFixedHeight(height);
+}
+
+// --- set-up and drawing ---
+
+void HandWindow::setUp() {
+    const bool steps = program_.puzzle.width != 5;
+    item(HandItem::StepBack)->setVisible(steps);
+    item(HandItem::StepAhead)->setVisible(steps);
+    Set_hDC(&surface_->surface());
+    SetBitmap(program_.cellSize);
+    layOutStatusBar();
+    registerBoard();
+    // The move history starts empty with every set-up.
+    marking_.reset();
+    item(HandItem::Restore)->setEnabled(false);
+    item(HandItem::TakeBack)->setEnabled(false);
+    resizeToPitch();
+}
+
+void HandWindow::registerBoard() {
+    board_.setCellPitch(program_.cellSize);
+    board_.registerWithEngine();
+    // The player's grid is also the saved grid the engine may draw from.
+    const engine::BoardGeometry& g = board_.geometry();
+    InitTable(g.width, g.height, g.yokoSlots, g.tateSlots, g.cellPitch, board_.blockGrid.data(),
+              g.withClueArea, board_.blockGrid.data());
+}
+
+void HandWindow::resizeToPitch() {
+    engine::BoardGeometry g = board_.geometry();
+    g.withClueArea = 1;
+    const engine::SurfaceSize s = g.surfaceSize();
+    surface_->setSurfaceSize(s.width, s.height);
+    repaintBoard();
+    centre();
+}
+
+void HandWindow::repaintBoard() {
+    Set_hDC(&surface_->surface());
+    platform::BusyPointer busy;
+    surface_->surface().clear(kWhite);
+    cPutNumber3(board_.yokoCheck.data(), board_.tateCheck.data());
+    marking_.repainted();
+}
+
+void HandWindow::centre() {
+    layout()->activate();
+    const platform::FrameMetrics m = platform::services().screen->metrics();
+    const platform::Size screen = platform::services().screen->size();
+    QPoint origin;
+    if (QScreen* s = QGuiApplication::primaryScreen()) origin = s->availableGeometry().topLeft();
+    const int w = width() + 2 * m.dialogFrameWidth;
+    const int h = height() + m.captionHeight + 2 * m.dialogFrameHeight;
+    const int left = std::max(0, (screen.width - w) / 2),
+              top = std::max(0, (screen.height - h) / 2);
+    setGeometry(origin.x() + left + m.dialogFrameWidth,
+                origin.y() + top + m.captionHeight + m.dialogFrameHeight, width(), height());
+}
+
+void HandWindow::popUpMenu(const QPoint& global) { menu_->popup(global); }
+
+// --- commands ---
+
+void HandWindow::newGame() {
+    if (platform::messageBox("データをクリアします。", "データクリア", Icon::Exclamation,
+                             Buttons::OkCancel, 0, this) != Answer::Ok)
+        return;
+    std::fill(board_.blockGrid.begin(), board_.blockGrid.end(), engine::Undecided);
+    std::fill(board_.yokoCheck.begin(), board_.yokoCheck.end(), 0);
+    std::fill(board_.tateCheck.begin(), board_.tateCheck.end(), 0);
+    repaintBoard();
+    emit boardChanged();
+    // The move history starts empty again.
+    program_.puzzle.hintUsed = false;
+    startTick_ = platform::tickMs();
+    sound::playScene(program_.settings().sounds, kStartScene);
+}
+
+void HandWindow::smaller() {
+    if (isMinimized()) return;
+    if (program_.cellSize <= kSmallestCell) {
+        platform::messageBox("これ以上小さくできません", "ゴメンね", Icon::Exclamation, Buttons::Ok,
+                             0, this);
+        return;
+    }
+    program_.cellSize = smallerCell(program_.cellSize, program_.settings().optimize);
+    SetBitmap(program_.cellSize);
+    warnIfCropped(program_.cellSize, this);
+    registerBoard();
+    resizeToPitch();
+}
+
+void HandWindow::larger() {
+    if (isMinimized()) return;
+    auto refuse = [this] {
+        platform::messageBox("これ以上大きくできません", "ゴメンね", Icon::Exclamation, Buttons::Ok,
+                             0, this);
+    };
+    if (program_.cellSize >= kLargestCell) {
+        refuse();
+        return;
+    }
+    const int cell = largerCell(program_.cellSize, program_.settings().optimize);
+    if (!render::fits(fitInput(program_, picture1_->height()), cell)) {
+        refuse();
+        return;
+    }
+    program_.cellSize = cell;
+    SetBitmap(program_.cellSize);
+    warnIfCropped(program_.cellSize, this);
+    registerBoard();
+    resizeToPitch();
+}
+
+void HandWindow::back() { close(); }
+
+// --- events ---
+
+void HandWindow::keyPressEvent(QKeyEvent* event) {
+    // With Ctrl or Alt a key is a menu's, even when its item is disabled.
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    const PlayKey k = command ? PlayKey::Other : playKey(event->key());
+    if (k == PlayKey::Other) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const std::optional<Pixel> to = marking_.key(k, event->modifiers() & Qt::ShiftModifier);
+    if (to) {
+        const QPoint global = surface_->mapToGlobal(QPoint(to->x, to->y));
+        platform::services().pointer->setPosition({global.x(), global.y()});
+    }
+}
+
+void HandWindow::keyReleaseEvent(QKeyEvent* event) {
+    marking_.keyReleased();
+    QWidget::keyReleaseEvent(event);
+}
+
+void HandWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) emit minimizedChanged(isMinimized());
+    QWidget::changeEvent(event);
+}
+
+void HandWindow::closeEvent(QCloseEvent* event) {
+    const bool givingUp = program_.giveUpRequested();
+    if (!givingUp &&
+        platform::messageBox("初期メニューに戻ります", "初期メニュー", Icon::Exclamation,
+                             Buttons::OkCancel, 0, this) != Answer::Ok) {
+        event->ignore();
+        return;
+    }
+    if (host_.savePlayState && !finished() &&
+        files::upperExtension(program_.currentPath) == "KVR") {
+        const Answer a = platform::messageBox("現在のデータを保存します", "保存確認",
+                                              Icon::Exclamation, Buttons::YesNoCancel, 0, this);
+        if (a == Answer::Cancel) {
+            program_.takeGiveUp();
+            event->ignore();
+            return;
+        }
+        if (a == Answer::Yes) host_.savePlayState();
+    }
+    timer_.stop();
+    cUnloadHand();
+    Set_hDC(host_.mainSurface);
+    program_.cellSize = program_.savedCellSize;
+    board_.release();
+    emit playEnded();
+    event->accept();
+    // After a give-up the starting window solves the puzzle by computer.
+    if (!givingUp && host_.backToStart) host_.backToStart();
+}
+
+}  // namespace kvor::hand

@@ -1,0 +1,162 @@
+// The hand window: the puzzle held, solved by hand. Its board and clue areas are drawn by
+// the engine on the window's surface, with a status bar (the time, the position under the
+// pointer) below and its menu above; marking.h holds what the pointer and the keys do.
+//
+// The main window starts play (startHandPlay) and gets its start window back when the
+// hand window closes. The clock, the completion and the reduced picture plug into the
+// seams below: the one-second tick and the notices of changed cells.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include <QWidget>
+
+#include "app/hand/marking.h"
+#include "app/program/program.h"
+#include "engine/registered_board.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/services.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+
+namespace kvor::hand {
+
+// What play by hand takes from the window that starts it.
+struct HandHost {
+    // The starting window: its caption and icon become the hand window's; it is hidden
+    // while play goes on.
+    QWidget* main = nullptr;
+    // The surface the engine draws on again once play ends.
+    kvor::Surface* mainSurface = nullptr;
+    // The starting window's status bar height, which the hand window's takes.
+    int statusBarHeight = 0;
+    // The starting window back in its initial state and shown: after play, and when play
+    // cannot start.
+    std::function<void()> backToStart = {};
+    // Asked before play on a puzzle completed before; false: no play.
+    std::function<bool()> confirmReplay = {};
+    // Writes the play state into the puzzle's own file when the window closes on an
+    // unfinished game and the user says Yes; without it nothing is asked.
+    std::function<void()> savePlayState = {};
+};
+
+// The items of the window's menu.
+enum class HandItem {
+    New,        // "新規(&N)"
+    Hint,       // "ヒント(&H)"
+    GiveUp,     // "ギブアップ(&G)"
+    Comment,    // "ｺﾒﾝﾄ表示(&C)..."
+    Fame,       // "歴代スター(&Q)..."
+    Next,       // "次の問題(&7)"
+    Previous,   // "前の問題(&6)"
+    Load,       // "読み込み(&L)"
+    Save,       // "書き込み(&O)"
+    Store,      // "ストア(&S)"
+    Restore,    // "リストア(&R)"
+    TakeBack,   // "アンドゥ(&U)"
+    Larger,     // "サイズ大きく(&B)"
+    Smaller,    // "サイズ小さく(&L)"
+    Print,      // "印刷(&P)..."
+    Back,       // "戻る(&X)"
+    StepBack,   // "<" on the menu bar
+    StepAhead,  // ">" on the menu bar
+    GroupLine,  // the separator after the group items
+    Count,
+};
+
+class HandWindow;
+
+// "解読(&K)" with the option "ｺﾝﾋﾟｭｰﾀ解読" off, after the clue checks: fits the window to
+// the screen (telling the user when it cannot fit), hides the starting window and opens the
+// hand window on the program's puzzle. Null when play did not start (the starting window is
+// back then). The window deletes itself when it closes.
+HandWindow* startHandPlay(program::Program& program, HandHost host);
+
+class HandWindow : public QWidget {
+    Q_OBJECT
+public:
+    HandWindow(program::Program& program, HandHost host);
+    ~HandWindow() override;
+
+    // --- commands ---
+    void newGame();  // "新規(&N)"
+    void smaller();  // "サイズ小さく(&L)"
+    void larger();   // "サイズ大きく(&B)"
+    void back();     // "戻る(&X)"
+
+    // --- seams ---
+    // Runs every second from the window's start until the clock is stopped.
+    void setOnSecond(std::function<void()> tick) { onSecond_ = std::move(tick); }
+    void stopClock() { timer_.stop(); }
+    bool clockRunning() const { return timer_.running(); }
+    // The tick count the time is counted from.
+    std::uint32_t startTick() const { return startTick_; }
+    void setStartTick(std::uint32_t tick) { startTick_ = tick; }
+    // Play over: marking stops (the highlight goes on).
+    void setFinished(bool finished) { marking_.setFinished(finished); }
+    bool finished() const { return marking_.finished(); }
+
+    // --- state, for the parts that build on the window and for tests ---
+    program::Program& program() const { return program_; }
+    engine::RegisteredBoard& board() { return board_; }
+    const Marking& marking() const { return marking_; }
+    int cellPitch() const { return program_.cellSize; }
+    platform::SurfaceWidget* surfaceWidget() const { return surface_; }
+    QLabel* timeLabel() const { return lblTime_; }
+    QLabel* positionLabel() const { return label1_; }
+    QMenu* menu() const { return menu_; }
+    QAction* item(HandItem i) const { return items_[static_cast<int>(i)]; }
+
+signals:
+    // A board cell (column, row from 0) changed to a value (-1 black, 1 white, 0 undecided).
+    void cellChanged(int column, int row, int value);
+    // Every cell may have changed ("新規(&N)").
+    void boardChanged();
+    // The window went to an icon, or came back.
+    void minimizedChanged(bool minimized);
+    // Play ends: the window closes for good.
+    void playEnded();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    class BoardWidget;
+
+    void buildUi();
+    void layOutStatusBar();
+    void setUp();
+    void registerBoard();
+    void resizeToPitch();
+    void repaintBoard();
+    void centre();
+    void popUpMenu(const QPoint& global);
+
+    program::Program& program_;
+    HandHost host_;
+    engine::RegisteredBoard board_;
+    Marking marking_;
+    std::int32_t crossFlag_ = 0;
+    platform::RepeatingTimer timer_;
+    std::function<void()> onSecond_;
+    std::uint32_t startTick_ = 0;
+
+    QMenuBar* menuBar_ = nullptr;
+    QMenu* menu_ = nullptr;
+    std::array<QAction*, static_cast<int>(HandItem::Count)> items_{};
+    platform::SurfaceWidget* surface_ = nullptr;
+    QFrame* picture1_ = nullptr;
+    QLabel* lblTime_ = nullptr;
+    QLabel* label1_ = nullptr;
+};
+
+}  // namespace kvor::hand

@@ -1,0 +1,550 @@
+#include "app/hand/hand_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/mainwin/main_window.h"
+#include "engine/kvordll.h"
+#include "engine/state.h"
+#include "tests/support/pictures.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/scripted.h"
+#include "tests/support/temp_dir.h"
+
+namespace kvor::hand {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Black;
+using engine::Undecided;
+using engine::White;
+using kvor::testing::Picture;
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+
+files::Puzzle puzzleOf(const Picture& picture) {
+    const kvor::testing::PictureClues c = kvor::testing::cluesFromPicture(picture);
+    files::Puzzle p = files::Puzzle::blank(c.width, c.height, c.yokoSlots, c.tateSlots);
+    p.yokoYouso = c.yokoYouso;
+    p.tateYouso = c.tateYouso;
+    return p;
+}
+
+const Picture kFive = {"#####", "#...#", "#.#.#", "#...#", "#####"};
+
+// Records the regions the board widget paints.
+class PaintSpy : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+// The main window with play by hand handed in as main does it.
+class HandWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kvor::testing::qtApp();
+        engine::resetState();
+        cwd_ = fs::current_path();
+        prog_ = std::make_unique<program::Program>(program::StartOptions{folder_.path()});
+        main_ = std::make_unique<mainwin::MainWindow>(*prog_);
+        main_->setHandPlay([this](mainwin::MainWindow& w) {
+            hand_ = startHandPlay(*prog_, {.main = &w,
+                                           .mainSurface = &w.board()->surface(),
+                                           .statusBarHeight = w.statusBarHeight(),
+                                           .backToStart = [&w] { w.returnToStart(); }});
+        });
+    }
+    void TearDown() override {
+        delete hand_.data();
+        main_.reset();
+        prog_.reset();
+        fs::current_path(cwd_);
+        engine::resetState();
+    }
+
+    // "解読(&K)" on a puzzle, as after loading it.
+    HandWindow* play(const files::Puzzle& p, const std::string& path = "") {
+        prog_->puzzle = p;
+        prog_->hasPuzzle = true;
+        prog_->cluesSaved = true;
+        prog_->currentPath = path;
+        main_->startCommand();
+        return hand_.data();
+    }
+    HandWindow& h() { return *hand_; }
+    int P() { return h().cellPitch(); }
+    const engine::RegisteredBoard& board() { return h().board(); }
+    // The middle of board cell (column, row) in the board widget.
+    QPoint at(int column, int row) {
+        return {(board().yokoSlots() + column) * P() + P() / 2,
+                (board().tateSlots() + row) * P() + P() / 2};
+    }
+
+    void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* w = h().surfaceWidget();
+        QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, held, mods);
+        QApplication::sendEvent(w, &e);
+    }
+    void moveTo(QPoint pos, Qt::MouseButtons held = Qt::NoButton,
+                Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        send(QEvent::MouseMove, pos, Qt::NoButton, held, mods);
+    }
+    void press(QPoint pos, Qt::MouseButton b, Qt::MouseButtons held) {
+        send(QEvent::MouseButtonPress, pos, b, held);
+    }
+    void release(QPoint pos, Qt::MouseButton b, Qt::MouseButtons held = Qt::NoButton) {
+        send(QEvent::MouseButtonRelease, pos, b, held);
+    }
+    void click(QPoint pos, Qt::MouseButton b) {
+        press(pos, b, b);
+        release(pos, b);
+    }
+    void doubleClick(QPoint pos, Qt::MouseButton b) {
+        click(pos, b);
+        send(QEvent::MouseButtonDblClick, pos, b, b);
+        release(pos, b);
+    }
+    void expectBack(Answer answer, std::source_location where = std::source_location::current()) {
+        pf_.expectBox({.text = "初期メニューに戻ります",
+                       .title = "初期メニュー",
+                       .icon = Icon::Exclamation,
+                       .buttons = Buttons::OkCancel,
+                       .answer = answer,
+                       .where = where});
+    }
+
+    kvor::testing::Scripted pf_;
+    kvor::testing::TempDir folder_;
+    fs::path cwd_;
+    std::unique_ptr<program::Program> prog_;
+    std::unique_ptr<mainwin::MainWindow> main_;
+    QPointer<HandWindow> hand_;
+};
+
+TEST_F(HandWindowTest, SolveOpensTheHandWindowWithItsMenuAndClosingGivesTheCellSizeBack) {
+    pf_.setScreenSize({1024, 600});  // a 25 x 25 board with its clues needs a smaller cell
+    Picture picture(25, std::string(25, '.'));
+    for (int i = 0; i < 25; ++i) picture[i][(i * 7) % 25] = picture[i][i] = '#';
+    const files::Puzzle p = puzzleOf(picture);
+    main_->setWindowTitle(QStringLiteral("ヌボラ [test.kvr]"));
+    const int beeps = pf_.beeps();
+    ASSERT_NE(play(p), nullptr);
+    EXPECT_TRUE(h().isVisible());
+    EXPECT_FALSE(main_->isVisible());
+    EXPECT_EQ(h().windowTitle(), QStringLiteral("ヌボラ [test.kvr]"));
+    EXPECT_EQ(pf_.beeps(), beeps + 1) << "the start's sound";
+    EXPECT_EQ(prog_->savedCellSize, 20);
+    EXPECT_EQ(P(), 16) << "19 fits and snaps to 16";
+    EXPECT_TRUE(board().registered());
+    EXPECT_EQ(h().surfaceWidget()->size(),
+              QSize((p.yokoSlots + 25) * 16 + 1, (p.tateSlots + 25) * 16 + 1));
+
+    QStringList texts, enabled;
+    for (QAction* a : h().menu()->actions()) {
+        if (!a->isVisible()) continue;
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        if (a->isEnabled() && !a->isSeparator()) enabled << a->text();
+    }
+    EXPECT_EQ(texts,
+              (QStringList{"新規(&N)", "ヒント(&H)", "ギブアップ(&G)", "ｺﾒﾝﾄ表示(&C)...",
+                           "歴代スター(&Q)...", "-", "読み込み(&L)", "書き込み(&O)", "-",
+                           "ストア(&S)", "リストア(&R)", "アンドゥ(&U)", "-", "サイズ大きく(&B)",
+                           "サイズ小さく(&L)", "-", "印刷(&P)...", "-", "戻る(&X)"}));
+    EXPECT_EQ(enabled,
+              (QStringList{"新規(&N)", "サイズ大きく(&B)", "サイズ小さく(&L)", "戻る(&X)"}));
+    EXPECT_EQ(h().item(HandItem::Larger)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    EXPECT_EQ(h().item(HandItem::Next)->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_TRUE(h().item(HandItem::StepBack)->isVisible());
+    EXPECT_FALSE(h().item(HandItem::StepBack)->isEnabled());
+
+    // Cancel keeps playing; OK returns to the start window.
+    expectBack(Answer::Cancel);
+    h().back();
+    EXPECT_TRUE(h().isVisible());
+    QSignalSpy ended(hand_.data(), &HandWindow::playEnded);
+    expectBack(Answer::Ok);
+    h().back();
+    EXPECT_EQ(ended.count(), 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(hand_.isNull()) << "the window deletes itself";
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_EQ(main_->windowTitle(), QStringLiteral("ヌボラ"));
+    EXPECT_FALSE(prog_->hasPuzzle);
+    EXPECT_EQ(prog_->cellSize, 20);
+    EXPECT_EQ(engine::state().boardDC, &main_->board()->surface());
+    EXPECT_EQ(GetRegistrant(), nullptr) << "no stale board";
+}
+
+TEST_F(HandWindowTest, WithTheComputerOptionOnTheComputerSolves) {
+    settings::Settings s = prog_->settings();
+    s.computer = true;
+    prog_->setSettings(s);
+    pf_.expectBox(
+        "お待たせ致しました。\r所要時間は [ 0分 0秒 000 ] です。\r背理法による決定数: 0\r"
+        "黒マス率 68.00 %\r.00 ms/個\rLevel .8",
+        "ヌボラ 完成");
+    EXPECT_EQ(play(puzzleOf(kFive)), nullptr);
+    EXPECT_EQ(main_->runState(), mainwin::RunState::Finished);
+}
+
+TEST_F(HandWindowTest, APuzzleTooLargeForTheScreenIsNotPlayed) {
+    pf_.setScreenSize({400, 300});
+    pf_.expectBox({.text = "画面内に収まりません。\r自分で解く場合には\r"
+                           "もっと広い解像度でお願いします。\r"
+                           "コンピュータに解かさせる場合は可能性が残っています。",
+                   .title = "ごめんね！",
+                   .icon = Icon::Exclamation});
+    EXPECT_EQ(play(puzzleOf(Picture(40, std::string(40, '#')))), nullptr);
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_FALSE(prog_->hasPuzzle);
+    EXPECT_EQ(prog_->cellSize, 20);
+}
+
+TEST_F(HandWindowTest, AFiveWideBoardHasNoSingleStepsAndASavedGameGoesOn) {
+    files::Puzzle p = puzzleOf(kFive);
+    p.boardLoaded = true;
+    p.handGrid[2 + 1 * 5] = Black;
+    p.handGrid[0] = White;
+    p.yokoCheck[p.yokoSlots - 1] = -1;
+    ASSERT_NE(play(p), nullptr);
+    EXPECT_FALSE(h().item(HandItem::StepBack)->isVisible());
+    EXPECT_FALSE(h().item(HandItem::StepAhead)->isVisible());
+    EXPECT_EQ(board().at(2, 1), Black);
+    EXPECT_EQ(board().at(0, 0), White);
+    EXPECT_EQ(board().yokoCheck[p.yokoSlots - 1], -1);
+    EXPECT_FALSE(prog_->puzzle.boardLoaded) << "taken once";
+    const Surface& s = h().surfaceWidget()->surface();
+    const QPoint c = at(2, 1);
+    EXPECT_EQ(s.pixel(c.x(), c.y()), prog_->settings().colours[settings::kBlackPart].rgb())
+        << "drawn as it was left";
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(HandWindowTest, ButtonsOnEachCellStateAsTheWindowReceivesThem) {
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    QSignalSpy changed(hand_.data(), &HandWindow::cellChanged);
+    enum Gesture { Left, Right, LeftDouble, RightDouble, Both };
+    struct Case {
+        Gesture gesture;
+        engine::BlockState from, to;
+    };
+    const Case cases[] = {
+        {Left, Undecided, Black},
+        {Left, Black, Black},
+        {Left, White, Black},
+        {Right, Undecided, White},
+        {Right, Black, White},
+        {Right, White, White},
+        {LeftDouble, Undecided, Undecided},
+        {LeftDouble, Black, Undecided},
+        {LeftDouble, White, Undecided},
+        {RightDouble, Undecided, Undecided},
+        {RightDouble, Black, Undecided},
+        {RightDouble, White, Undecided},
+        {Both, Undecided, Undecided},
+        {Both, Black, Undecided},
+        {Both, White, Undecided},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "gesture " << c.gesture << " on " << c.from);
+        h().board().at(3, 2) = c.from;
+        moveTo(at(2, 2));
+        switch (c.gesture) {
+            case Left:
+                moveTo(at(3, 2));
+                click(at(3, 2), Qt::LeftButton);
+                break;
+            case Right:
+                moveTo(at(3, 2));
+                click(at(3, 2), Qt::RightButton);
+                break;
+            case LeftDouble:
+            case RightDouble:
+                moveTo(at(3, 2));
+                doubleClick(at(3, 2), c.gesture == LeftDouble ? Qt::LeftButton : Qt::RightButton);
+                break;
+            case Both:
+                // Both held, the pointer comes onto the cell.
+                press(at(2, 2), Qt::LeftButton, Qt::LeftButton);
+                press(at(2, 2), Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+                h().board().at(2, 2) = Undecided;
+                moveTo(at(3, 2), Qt::LeftButton | Qt::RightButton);
+                release(at(3, 2), Qt::LeftButton, Qt::RightButton);
+                release(at(3, 2), Qt::RightButton);
+                break;
+        }
+        EXPECT_EQ(board().at(3, 2), c.to);
+        if (c.to != c.from) {
+            ASSERT_FALSE(changed.isEmpty());
+            EXPECT_EQ(changed.last(), (QList<QVariant>{3, 2, int(c.to)}));
+        }
+        h().board().at(2, 2) = Undecided;
+    }
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(HandWindowTest, AShiftDragThatStraysVerticallyStaysOnItsRow) {
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    moveTo(at(0, 2));
+    press(at(0, 2), Qt::LeftButton, Qt::LeftButton);
+    const QPoint path[] = {at(1, 2), at(2, 3), at(3, 4) + QPoint(0, 3), at(4, 1), at(4, 0)};
+    for (QPoint p : path) moveTo(p, Qt::LeftButton, Qt::ShiftModifier);
+    release(at(4, 0), Qt::LeftButton);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(board().at(c, r), r == 2 ? Black : Undecided) << c << "," << r;
+    EXPECT_EQ(h().positionLabel()->text(), QStringLiteral(" 5 - 3"));
+
+    // Without Shift the drag goes where the pointer goes.
+    QTest::keyRelease(hand_.data(), Qt::Key_Shift);
+    press(at(4, 0), Qt::RightButton, Qt::RightButton);
+    moveTo(at(3, 1), Qt::RightButton);
+    release(at(3, 1), Qt::RightButton);
+    EXPECT_EQ(board().at(4, 0), White);
+    EXPECT_EQ(board().at(3, 1), White);
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(HandWindowTest, KeyboardPlayWalksTheWholeBoard) {
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    h().activateWindow();
+    moveTo(at(0, 0));
+    for (int r = 0; r < 5; ++r) {
+        for (int i = 0; i < 5; ++i) {
+            const int c = r % 2 == 0 ? i : 4 - i;
+            QTest::keyClick(hand_.data(), kFive[r][c] == '#' ? Qt::Key_Z : Qt::Key_X);
+            if (i < 4) QTest::keyClick(hand_.data(), r % 2 == 0 ? Qt::Key_Right : Qt::Key_Left);
+        }
+        QTest::keyClick(hand_.data(), Qt::Key_Down);  // the last row stays
+    }
+    EXPECT_EQ(kvor::testing::pictureOfGrid(board().blockGrid, 5, 5), kFive);
+    for (engine::BlockState v : board().blockGrid) EXPECT_NE(v, Undecided);
+    // The pointer was moved: it rests over the last cell walked.
+    const QPoint last = h().surfaceWidget()->mapToGlobal(at(4, 4));
+    EXPECT_EQ(pf_.position(), (platform::Point{last.x(), last.y()}));
+    EXPECT_EQ(h().positionLabel()->text(), QStringLiteral(" 5 - 5"));
+
+    // Keys B, V and C do what Z, X and a clear do.
+    QTest::keyClick(hand_.data(), Qt::Key_V);
+    EXPECT_EQ(board().at(4, 4), White);
+    QTest::keyClick(hand_.data(), Qt::Key_B);
+    EXPECT_EQ(board().at(4, 4), Black);
+    QTest::keyClick(hand_.data(), Qt::Key_C);
+    EXPECT_EQ(board().at(4, 4), Undecided);
+    // With Ctrl a key is the menu's: Ctrl+Z is "アンドゥ(&U)", disabled, and marks nothing.
+    QTest::keyClick(hand_.data(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(board().at(4, 4), Undecided);
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(HandWindowTest, AClickTicksAClueAndTintsIt) {
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    // Row 2 ("1 1 1") shows its last clue next to the board.
+    const int ys = board().yokoSlots();
+    const QPoint clue((ys - 1) * P() + P() / 2, at(0, 2).y());
+    moveTo(clue);
+    click(clue, Qt::LeftButton);
+    EXPECT_EQ(board().yokoCheck[(ys - 1) + 2 * ys], -1);
+    EXPECT_EQ(h().positionLabel()->text(), QStringLiteral(" 1"));
+    // The ticked digit is inverted and tinted: its ground black, its strokes the highlight.
+    const Surface& s = h().surfaceWidget()->surface();
+    const Rgb tint = GetXorColor();
+    int ground = 0, strokes = 0;
+    for (int y = 1; y < P(); ++y)
+        for (int x = 1; x < P(); ++x) {
+            const Rgb c = s.pixel((ys - 1) * P() + x, (board().tateSlots() + 2) * P() + y);
+            ground += c == kBlack;
+            strokes += c == tint;
+        }
+    EXPECT_EQ(ground + strokes, (P() - 1) * (P() - 1));
+    EXPECT_GT(strokes, 0);
+    // Moving away leaves it ticked but plain: inverted, with white strokes.
+    moveTo(at(0, 2));
+    EXPECT_EQ(s.pixel((ys - 1) * P() + 1, (board().tateSlots() + 2) * P() + 1), kBlack);
+    click(clue + QPoint(0, 0), Qt::RightButton);
+    EXPECT_EQ(board().yokoCheck[(ys - 1) + 2 * ys], 0);
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(HandWindowTest, ThePointersLineIsTintedAndItsPositionShownAndAMarkPaintsOneCell) {
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hand_.data()));
+    PaintSpy spy;
+    h().surfaceWidget()->installEventFilter(&spy);
+    moveTo(at(2, 4));
+    EXPECT_EQ(h().positionLabel()->text(), QStringLiteral(" 3 - 5"));
+    // The first position of every clue list is blank here: tinted for row 4 and column 2.
+    const Surface& s = h().surfaceWidget()->surface();
+    const Rgb tint = GetXorColor();
+    const int ts = board().tateSlots(), ys = board().yokoSlots();
+    EXPECT_EQ(s.pixel(1, (ts + 4) * P() + 1), tint);
+    EXPECT_EQ(s.pixel((ys + 2) * P() + 1, 1), tint);
+    EXPECT_EQ(s.pixel(1, (ts + 3) * P() + 1), kWhite);
+    QApplication::processEvents();
+
+    spy.painted = {};
+    click(at(2, 4), Qt::LeftButton);
+    QApplication::processEvents();
+    const QRect cell((ys + 2) * P() + 1, (ts + 4) * P() + 1, P() - 1, P() - 1);
+    EXPECT_EQ(spy.painted, QRegion(cell)) << "only the cell marked is painted";
+
+    moveTo(QPoint(2, 2));  // the corner
+    EXPECT_EQ(h().positionLabel()->text(), QString());
+    EXPECT_EQ(s.pixel(1, (ts + 4) * P() + 1), kWhite) << "the highlight went with the pointer";
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(HandWindowTest, TheClockSeamTicksEverySecondUntilStopped) {
+    pf_.setTime(5000);
+    files::Puzzle p = puzzleOf(kFive);
+    p.elapsedMs = 1500;
+    ASSERT_NE(play(p), nullptr);
+    EXPECT_EQ(h().startTick(), 3500u) << "a saved game's time goes on";
+    int ticks = 0;
+    h().setOnSecond([&] { ++ticks; });
+    pf_.advance(3500);
+    EXPECT_EQ(ticks, 3);
+    h().stopClock();
+    pf_.advance(3000);
+    EXPECT_EQ(ticks, 3);
+    expectBack(Answer::Ok);
+    h().back();
+    EXPECT_EQ(pf_.activeTimers(), 0u);
+}
+
+TEST_F(HandWindowTest, NewClearsTheBoardAndRestartsTheClock) {
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    click(at(1, 1), Qt::LeftButton);
+    h().board().yokoCheck[0] = -1;
+    prog_->puzzle.hintUsed = true;
+    pf_.expectBox({.text = "データをクリアします。",
+                   .title = "データクリア",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::OkCancel,
+                   .answer = Answer::Cancel});
+    h().newGame();
+    EXPECT_EQ(board().at(1, 1), Black);
+    QSignalSpy cleared(hand_.data(), &HandWindow::boardChanged);
+    pf_.setTime(90000);
+    const int beeps = pf_.beeps();
+    pf_.expectBox("データをクリアします。", "データクリア", Answer::Ok);
+    h().newGame();
+    for (engine::BlockState v : board().blockGrid) EXPECT_EQ(v, Undecided);
+    for (std::int16_t t : board().yokoCheck) EXPECT_EQ(t, 0);
+    EXPECT_EQ(cleared.count(), 1);
+    EXPECT_EQ(h().startTick(), 90000u);
+    EXPECT_FALSE(prog_->puzzle.hintUsed);
+    EXPECT_EQ(pf_.beeps(), beeps + 1);
+    const QPoint c = at(1, 1);
+    EXPECT_EQ(h().surfaceWidget()->surface().pixel(c.x(), c.y()), kWhite);
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(HandWindowTest, SizeStepsStopAtTheLimitsAndAtTheScreen) {
+    // A screen where the 5 x 5 board fits at 16 but not at 20.
+    const files::Puzzle p = puzzleOf(kFive);
+    const platform::FrameMetrics m;
+    const int status = main_->statusBarHeight();
+    const int side = 5 + p.tateSlots;
+    pf_.setScreenSize(
+        {1000, side * 19 + 1 + m.captionHeight + m.menuHeight + 2 * m.dialogFrameHeight + status});
+    ASSERT_NE(play(p), nullptr);
+    ASSERT_EQ(P(), 16);
+    auto refused = [&](const char* text) {
+        pf_.expectBox({.text = text, .title = "ゴメンね", .icon = Icon::Exclamation});
+    };
+    refused("これ以上大きくできません");
+    h().larger();
+    EXPECT_EQ(P(), 16);
+    std::vector<int> steps;
+    for (int i = 0; i < 5; ++i) {
+        if (P() == 10) {
+            pf_.expectBox("要素の表示が難しい状態です。\r強制描画します。", "見にくいよ！");
+            pf_.expectBox("要素の表示が難しい状態です。\r強制描画します。", "見にくいよ！");
+            pf_.expectBox("要素の表示が難しい状態です。\r強制描画します。", "見にくいよ！");
+        }
+        h().smaller();
+        steps.push_back(P());
+    }
+    EXPECT_EQ(steps, (std::vector<int>{12, 10, 9, 8, 7}));
+    refused("これ以上小さくできません");
+    h().smaller();
+    EXPECT_EQ(P(), 7);
+    EXPECT_EQ(h().surfaceWidget()->width(), (p.yokoSlots + 5) * 7 + 1);
+    EXPECT_EQ(engine::state().cellPitch, 7);
+    // A mark lands where the smaller board now has the cell.
+    click(at(4, 4), Qt::LeftButton);
+    EXPECT_EQ(board().at(4, 4), Black);
+    pf_.expectBox("要素の表示が難しい状態です。\r強制描画します。", "見にくいよ！");
+    h().larger();
+    EXPECT_EQ(P(), 8);
+    expectBack(Answer::Ok);
+    h().back();
+    EXPECT_EQ(prog_->cellSize, 20);
+}
+
+// Not a timed test: how long a drag across 100 cells of a 50 x 50 board takes, painted as
+// it goes, for the record.
+TEST_F(HandWindowTest, DragAcrossAHundredCellsOfAFiftySquareBoard) {
+    pf_.setScreenSize({3000, 3000});
+    std::mt19937 rng(7);
+    ASSERT_NE(play(puzzleOf(kvor::testing::randomPicture(rng, 50, 50, 0.5))), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hand_.data()));
+    moveTo(at(0, 0));
+    press(at(0, 0), Qt::LeftButton, Qt::LeftButton);
+    const auto start = std::chrono::steady_clock::now();
+    // Along row 0, back along row 1, down into row 2: 100 cells after the first.
+    std::vector<QPoint> path;
+    for (int c = 1; c < 50; ++c) path.push_back(at(c, 0));
+    for (int c = 49; c >= 0; --c) path.push_back(at(c, 1));
+    path.push_back(at(0, 2));
+    ASSERT_EQ(path.size(), 100u);
+    for (QPoint p : path) {
+        moveTo(p, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    release(path.back(), Qt::LeftButton);
+    std::cout << "[ drag     ] 100 cells of 50 x 50 at pitch " << P() << ": " << us / 1000.0
+              << " ms (" << us / 100 << " us a cell)\n";
+    int black = 0;
+    for (engine::BlockState v : board().blockGrid) black += v == Black;
+    EXPECT_EQ(black, 101);
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+}  // namespace
+}  // namespace kvor::hand
