@@ -35,6 +35,8 @@ public:
     // Stops the timer; the time stays where it was.
     void stop();
     bool running() const { return timer_.running(); }
+    // The tick count the time is counted from.
+    std::uint32_t startTick() const { return startTick_; }
 
     // Milliseconds spent: now less the start tick while running (32-bit, as the tick wraps),
     // the time at stop() afterwards.

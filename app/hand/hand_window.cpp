@@ -17,8 +17,11 @@
 
 #include "app/common/num.h"
 #include "app/files/puzzle_file.h"
+#include "app/hand/completion.h"
+#include "app/hand/fame_dialog.h"
 #include "app/hand/hand_fit.h"
 #include "app/render/fitting.h"
+#include "app/render/mini_window.h"
 #include "app/sound/scene_sound.h"
 #include "engine/kvordll.h"
 
@@ -30,8 +33,8 @@ using platform::Icon;
 
 namespace {
 
-constexpr std::uint32_t kSecondMs = 1000;
-constexpr int kStartScene = 9;  // the sound of a game starting
+constexpr int kStartScene = 9;   // the sound of a game starting
+constexpr int kRevealScene = 0;  // the sound of a completed picture
 
 int buttonBit(Qt::MouseButton b) {
     switch (b) {
@@ -130,7 +133,8 @@ HandWindow* startHandPlay(program::Program& program, HandHost host) {
     }
     if (host.main) host.main->hide();
     program.takeGiveUp();
-    if (program.puzzle.solvedBefore && host.confirmReplay && !host.confirmReplay()) {
+    if (program.puzzle.solvedBefore &&
+        !(host.confirmReplay ? host.confirmReplay() : confirmRechallenge(program.puzzle))) {
         if (host.backToStart) host.backToStart();
         return nullptr;
     }
@@ -184,15 +188,16 @@ HandWindow::HandWindow(program::Program& program, HandHost host)
         label1_->setText(QString::fromStdString(text));
     };
 
+    if (program_.settings().mini) openMini();
+
     sound::playScene(program_.settings().sounds, kStartScene);
-    startTick_ = platform::tickMs() - static_cast<std::uint32_t>(p.elapsedMs);
-    timer_.start(kSecondMs, [this] {
-        if (onSecond_) onSecond_();
-    });
+    clock_.start(static_cast<std::uint32_t>(std::max<std::int32_t>(p.elapsedMs, 0)),
+                 [this] { second(); });
+    lblTime_->setText(QString::fromStdString(clock_.label()));
 }
 
 HandWindow::~HandWindow() {
-    timer_.stop();
+    clock_.stop();
     board_.release();
 }
 
@@ -249,8 +254,11 @@ void HandWindow::buildUi() {
     add(HandItem::Print, "mnuPrint", "印刷(&P)...", QKeySequence(Qt::CTRL | Qt::Key_P));
     menu_->addSeparator();
     add(HandItem::Back, "mnuBack", "戻る(&X)");
-    for (HandItem i : {HandItem::New, HandItem::Larger, HandItem::Smaller, HandItem::Back})
+    for (HandItem i :
+         {HandItem::New, HandItem::Fame, HandItem::Larger, HandItem::Smaller, HandItem::Back})
         item(i)->setEnabled(true);
+    connect(item(HandItem::Fame), &QAction::triggered, this,
+            [this] { hallOfFameCommand(program_.puzzle, program_.currentPath, this); });
     connect(item(HandItem::New), &QAction::triggered, this, &HandWindow::newGame);
     connect(item(HandItem::Larger), &QAction::triggered, this, &HandWindow::larger);
     connect(item(HandItem::Smaller), &QAction::triggered, this, &HandWindow::smaller);
@@ -363,6 +371,58 @@ void HandWindow::centre() {
 
 void HandWindow::popUpMenu(const QPoint& global) { menu_->popup(global); }
 
+// The reduced picture shows the player's grid and follows every change of it.
+void HandWindow::openMini() {
+    mini_ = new render::MiniWindow(this);
+    const engine::BoardGeometry& g = board_.geometry();
+    const render::GridView grid{g.width, g.height, board_.blockGrid.data(), g.width};
+    connect(this, &HandWindow::cellChanged, mini_,
+            [m = mini_](int x, int y, int) { m->cellChanged(x, y); });
+    connect(this, &HandWindow::boardChanged, mini_, &render::MiniWindow::allChanged);
+    connect(this, &HandWindow::minimizedChanged, mini_, [m = mini_, grid](bool minimized) {
+        if (minimized)
+            m->hide();
+        else
+            m->open(grid);
+    });
+    mini_->open(grid);
+}
+
+// --- the clock and the completion ---
+
+void HandWindow::second() {
+    lblTime_->setText(QString::fromStdString(clock_.label()));
+    if (onSecond_) onSecond_();
+    if (!finished() && isComplete(program_.puzzle, board_.blockGrid)) complete();
+}
+
+void HandWindow::complete() {
+    for (HandItem i : {HandItem::StepBack, HandItem::StepAhead, HandItem::Hint})
+        item(i)->setEnabled(false);
+    // Stopped first, so that no later tick starts a second completion.
+    clock_.stop();
+    marking_.setFinished(true);
+    const std::uint32_t e = clock_.elapsedMs();
+    CompletionHooks hooks;
+    hooks.reveal = [this, e] {
+        lblTime_->setText(QString::fromStdString(hand::timeLabel(e)));
+        platform::pumpEvents();
+        sound::playScene(program_.settings().sounds, kRevealScene);
+    };
+    hooks.showHallOfFame = [this] {
+        hallOfFameCommand(program_.puzzle, program_.currentPath, this);
+    };
+    completePlay(program_.puzzle, play_, program_.currentPath, program_.blackTotal, e, hooks, this);
+    for (HandItem i : {HandItem::Save, HandItem::Load, HandItem::New, HandItem::TakeBack,
+                       HandItem::Store, HandItem::Restore})
+        item(i)->setEnabled(false);
+}
+
+void HandWindow::writeOwnPlayState() {
+    const HandBoard b{board_.blockGrid, board_.yokoCheck, board_.tateCheck};
+    writePlayState(program_.currentPath, program_.puzzle, play_, clock_.elapsedMs(), b, this);
+}
+
 // --- commands ---
 
 void HandWindow::newGame() {
@@ -376,7 +436,8 @@ void HandWindow::newGame() {
     emit boardChanged();
     // The move history starts empty again.
     program_.puzzle.hintUsed = false;
-    startTick_ = platform::tickMs();
+    clock_.restart();
+    lblTime_->setText(QString::fromStdString(clock_.label()));
     sound::playScene(program_.settings().sounds, kStartScene);
 }
 
@@ -453,8 +514,7 @@ void HandWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (host_.savePlayState && !finished() &&
-        files::upperExtension(program_.currentPath) == "KVR") {
+    if (!finished() && fromOwnFile(program_.currentPath)) {
         const Answer a = platform::messageBox("現在のデータを保存します", "保存確認",
                                               Icon::Exclamation, Buttons::YesNoCancel, 0, this);
         if (a == Answer::Cancel) {
@@ -462,12 +522,18 @@ void HandWindow::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (a == Answer::Yes) host_.savePlayState();
+        if (a == Answer::Yes) {
+            if (host_.savePlayState)
+                host_.savePlayState();
+            else
+                writeOwnPlayState();
+        }
     }
-    timer_.stop();
+    clock_.stop();
     cUnloadHand();
     Set_hDC(host_.mainSurface);
     program_.cellSize = program_.savedCellSize;
+    if (mini_) mini_->close();
     board_.release();
     emit playEnded();
     event->accept();

@@ -3,8 +3,9 @@
 // pointer) below and its menu above; marking.h holds what the pointer and the keys do.
 //
 // The main window starts play (startHandPlay) and gets its start window back when the
-// hand window closes. The clock, the completion and the reduced picture plug into the
-// seams below: the one-second tick and the notices of changed cells.
+// hand window closes. The window runs the clock and tests the grid every second, completes
+// the game (message, hall of fame, write-back), and keeps the reduced picture beside it
+// when the option asks for it, fed by the notices of changed cells below.
 #pragma once
 
 #include <array>
@@ -13,6 +14,8 @@
 
 #include <QWidget>
 
+#include "app/hand/hall_of_fame.h"
+#include "app/hand/hand_clock.h"
 #include "app/hand/marking.h"
 #include "app/program/program.h"
 #include "engine/registered_board.h"
@@ -24,6 +27,10 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
+
+namespace kvor::render {
+class MiniWindow;
+}
 
 namespace kvor::hand {
 
@@ -39,10 +46,11 @@ struct HandHost {
     // The starting window back in its initial state and shown: after play, and when play
     // cannot start.
     std::function<void()> backToStart = {};
-    // Asked before play on a puzzle completed before; false: no play.
+    // Asked before play on a puzzle completed before; false: no play. Without it the
+    // re-challenge question is asked.
     std::function<bool()> confirmReplay = {};
     // Writes the play state into the puzzle's own file when the window closes on an
-    // unfinished game and the user says Yes; without it nothing is asked.
+    // unfinished game and the user says Yes; without it the window writes its own board.
     std::function<void()> savePlayState = {};
 };
 
@@ -91,13 +99,15 @@ public:
     void back();     // "戻る(&X)"
 
     // --- seams ---
-    // Runs every second from the window's start until the clock is stopped.
+    // Runs every second, after the time is shown and before the grid is tested, from the
+    // window's start until the clock is stopped.
     void setOnSecond(std::function<void()> tick) { onSecond_ = std::move(tick); }
-    void stopClock() { timer_.stop(); }
-    bool clockRunning() const { return timer_.running(); }
+    void stopClock() { clock_.stop(); }
+    bool clockRunning() const { return clock_.running(); }
     // The tick count the time is counted from.
-    std::uint32_t startTick() const { return startTick_; }
-    void setStartTick(std::uint32_t tick) { startTick_ = tick; }
+    std::uint32_t startTick() const { return clock_.startTick(); }
+    void setStartTick(std::uint32_t tick) { clock_.restart(platform::tickMs() - tick); }
+    std::uint32_t elapsedMs() const { return clock_.elapsedMs(); }
     // Play over: marking stops (the highlight goes on).
     void setFinished(bool finished) { marking_.setFinished(finished); }
     bool finished() const { return marking_.finished(); }
@@ -112,6 +122,9 @@ public:
     QLabel* positionLabel() const { return label1_; }
     QMenu* menu() const { return menu_; }
     QAction* item(HandItem i) const { return items_[static_cast<int>(i)]; }
+    const PlayState& playState() const { return play_; }
+    // The reduced picture, while the option shows it.
+    render::MiniWindow* miniWindow() const { return mini_; }
 
 signals:
     // A board cell (column, row from 0) changed to a value (-1 black, 1 white, 0 undecided).
@@ -140,15 +153,20 @@ private:
     void repaintBoard();
     void centre();
     void popUpMenu(const QPoint& global);
+    void second();
+    void complete();
+    void writeOwnPlayState();
+    void openMini();
 
     program::Program& program_;
     HandHost host_;
     engine::RegisteredBoard board_;
     Marking marking_;
     std::int32_t crossFlag_ = 0;
-    platform::RepeatingTimer timer_;
+    HandClock clock_;
     std::function<void()> onSecond_;
-    std::uint32_t startTick_ = 0;
+    PlayState play_;
+    render::MiniWindow* mini_ = nullptr;
 
     QMenuBar* menuBar_ = nullptr;
     QMenu* menu_ = nullptr;

@@ -10,15 +10,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include "app/files/puzzle_file.h"
+#include "app/hand/completion.h"
+#include "app/hand/fame_dialog.h"
 #include "app/mainwin/main_window.h"
+#include "app/render/mini_window.h"
 #include "engine/kvordll.h"
 #include "engine/state.h"
 #include "tests/support/pictures.h"
@@ -173,8 +180,8 @@ TEST_F(HandWindowTest, SolveOpensTheHandWindowWithItsMenuAndClosingGivesTheCellS
                            "歴代スター(&Q)...", "-", "読み込み(&L)", "書き込み(&O)", "-",
                            "ストア(&S)", "リストア(&R)", "アンドゥ(&U)", "-", "サイズ大きく(&B)",
                            "サイズ小さく(&L)", "-", "印刷(&P)...", "-", "戻る(&X)"}));
-    EXPECT_EQ(enabled,
-              (QStringList{"新規(&N)", "サイズ大きく(&B)", "サイズ小さく(&L)", "戻る(&X)"}));
+    EXPECT_EQ(enabled, (QStringList{"新規(&N)", "歴代スター(&Q)...", "サイズ大きく(&B)",
+                                    "サイズ小さく(&L)", "戻る(&X)"}));
     EXPECT_EQ(h().item(HandItem::Larger)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     EXPECT_EQ(h().item(HandItem::Next)->shortcut(), QKeySequence(Qt::Key_F7));
     EXPECT_TRUE(h().item(HandItem::StepBack)->isVisible());
@@ -542,6 +549,149 @@ TEST_F(HandWindowTest, DragAcrossAHundredCellsOfAFiftySquareBoard) {
     int black = 0;
     for (engine::BlockState v : board().blockGrid) black += v == Black;
     EXPECT_EQ(black, 101);
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(HandWindowTest, CompletionComesOnTheTickAfterTheLastCellAndTheHallOfFameReachesTheFile) {
+    files::Puzzle p = puzzleOf(kFive);
+    const std::string path = folder_.path() + "/five.kvr";
+    kvor::testing::writeBytes(path, files::encodeKvr(p, files::ClueLayout::Padded));
+    pf_.setTime(10000);
+    ASSERT_NE(play(p, path), nullptr);
+    EXPECT_EQ(h().timeLabel()->text(), QStringLiteral("    0'00"));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            if (x != 1 || y != 1)
+                click(at(x, y), kFive[y][x] == '#' ? Qt::LeftButton : Qt::RightButton);
+    const std::size_t boxes = pf_.shownBoxes().size();
+    pf_.advance(1000);
+    EXPECT_EQ(pf_.shownBoxes().size(), boxes) << "one white cell is still undecided";
+    EXPECT_TRUE(h().clockRunning());
+    EXPECT_EQ(h().timeLabel()->text(), QStringLiteral("    0'01"));
+    click(at(1, 1), Qt::RightButton);
+    EXPECT_EQ(pf_.shownBoxes().size(), boxes) << "nothing before the tick";
+
+    pf_.expectBox({.text = "お疲れさまです。\r所要時間は [ 0分 2秒 000 ] です。\r" +
+                           blackShareText(17, 5, 5) + "\r" + perCellText(2000, 5, 5),
+                   .title = "ヌボラ 完成",
+                   .icon = Icon::Information,
+                   .buttons = Buttons::Ok});
+    pf_.answerInputBox("一郎");
+    pf_.expectBox({.text = "あなたの名前は\r一郎\rでよろしいですか",
+                   .title = "登録名前確認",
+                   .icon = Icon::Question,
+                   .buttons = Buttons::YesNo,
+                   .answer = Answer::Yes});
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<FameDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr) << "the hall of fame opens after the entry";
+        shownName = d->nameBox(1)->text();
+        d->okButton()->click();
+    });
+    const int beeps = pf_.beeps();
+    pf_.advance(1000);
+    EXPECT_EQ(shownName, QStringLiteral("１位　一郎"));
+    EXPECT_EQ(pf_.beeps(), beeps + 1) << "the completion's sound";
+    EXPECT_EQ(h().timeLabel()->text(), QStringLiteral("    0'02"));
+    EXPECT_TRUE(h().finished());
+    EXPECT_FALSE(h().clockRunning());
+    for (HandItem i :
+         {HandItem::StepBack, HandItem::StepAhead, HandItem::Hint, HandItem::Save, HandItem::Load,
+          HandItem::New, HandItem::TakeBack, HandItem::Store, HandItem::Restore})
+        EXPECT_FALSE(h().item(i)->isEnabled()) << h().item(i)->text().toStdString();
+    EXPECT_TRUE(h().item(HandItem::Fame)->isEnabled());
+    pf_.advance(5000);  // no second completion
+    click(at(1, 1), Qt::LeftButton);
+    EXPECT_EQ(board().at(1, 1), White) << "a finished board takes no marks";
+
+    const files::LoadResult read = files::readPuzzleFile(path);
+    ASSERT_EQ(read.error, files::LoadError::None);
+    EXPECT_EQ(read.puzzle.fameNames[0], "一郎");
+    EXPECT_EQ(read.puzzle.fameTimes[0], 2000);
+    EXPECT_TRUE(read.puzzle.solvedBefore);
+    EXPECT_EQ(read.puzzle.solvedComment, "ヌボラ 完成");
+    expectBack(Answer::Ok);  // finished: no question about saving
+    h().back();
+}
+
+TEST_F(HandWindowTest, APuzzleCompletedBeforeIsAskedAboutFirst) {
+    files::Puzzle p = puzzleOf(kFive);
+    p.solvedBefore = true;
+    p.fameNames[0] = "一郎";
+    p.fameTimes[0] = 75'000;
+    const auto expectAsk = [&](Answer a) {
+        pf_.expectBox({.text = "過去に完成したことがあるパズルです。\r歴代１位：一郎\r"
+                               "所要時間： 1分 15秒\rよろしいですか",
+                       .title = "再チャレンジ？",
+                       .icon = Icon::Question,
+                       .buttons = Buttons::YesNo,
+                       .answer = a});
+    };
+    expectAsk(Answer::No);
+    EXPECT_EQ(play(p, folder_.path() + "/five.kvr"), nullptr);
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_FALSE(prog_->hasPuzzle) << "back at the start";
+    expectAsk(Answer::Yes);
+    ASSERT_NE(play(p, folder_.path() + "/five.kvr"), nullptr);
+    EXPECT_TRUE(h().isVisible());
+    expectBack(Answer::Ok);
+    pf_.expectBox("現在のデータを保存します", "保存確認", Answer::No);
+    h().back();
+}
+
+TEST_F(HandWindowTest, TheReducedPictureFollowsTheMarksAndTheWindow) {
+    files::Puzzle p = puzzleOf(Picture(12, std::string(10, '#')));
+    ASSERT_NE(play(p), nullptr);
+    QPointer<render::MiniWindow> mini = h().miniWindow();
+    ASSERT_FALSE(mini.isNull());
+    EXPECT_TRUE(mini->isVisible());
+    const int k = mini->scale();
+    const auto square = [&](int x, int y) {
+        const Surface& s = mini->picture()->surface();
+        const Rgb c = s.pixel(x * k, y * k);
+        for (int py = y * k; py < (y + 1) * k; ++py)
+            for (int px = x * k; px < (x + 1) * k; ++px)
+                if (s.pixel(px, py) != c) return Rgb(0x123456);
+        return c;
+    };
+    click(at(0, 0), Qt::LeftButton);
+    click(at(9, 11), Qt::LeftButton);
+    click(at(4, 5), Qt::RightButton);
+    click(at(5, 5), Qt::LeftButton);
+    doubleClick(at(5, 5), Qt::LeftButton);
+    EXPECT_EQ(square(0, 0), kBlack);
+    EXPECT_EQ(square(9, 11), kBlack);
+    EXPECT_EQ(square(4, 5), kWhite) << "white looks like undecided";
+    EXPECT_EQ(square(5, 5), kWhite) << "a black cell cleared again";
+    EXPECT_EQ(square(1, 0), kWhite);
+
+    h().showMinimized();
+    EXPECT_FALSE(mini->isVisible()) << "hidden with the hand window";
+    h().showNormal();
+    EXPECT_TRUE(mini->isVisible());
+    EXPECT_EQ(square(9, 11), kBlack) << "painted again when it comes back";
+
+    pf_.expectBox("データをクリアします。", "データクリア", Answer::Ok);
+    h().newGame();
+    EXPECT_EQ(square(0, 0), kWhite);
+    EXPECT_EQ(square(9, 11), kWhite);
+
+    expectBack(Answer::Ok);
+    h().back();
+    EXPECT_TRUE(mini.isNull() || !mini->isVisible()) << "closed with the hand window";
+    const auto& kvor = pf_.settings().tree().at("Kvor");
+    ASSERT_TRUE(kvor.contains("Mini"));
+    EXPECT_TRUE(kvor.at("Mini").contains("Size")) << "its place and scale are kept";
+}
+
+TEST_F(HandWindowTest, WithTheOptionOffThereIsNoReducedPicture) {
+    settings::Settings s = prog_->settings();
+    s.mini = false;
+    prog_->setSettings(s);
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    EXPECT_EQ(h().miniWindow(), nullptr);
     expectBack(Answer::Ok);
     h().back();
 }
