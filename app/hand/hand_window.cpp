@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/cluewin/enlarged_clue_windows.h"
 #include "app/common/num.h"
 #include "app/files/puzzle_file.h"
 #include "app/hand/completion.h"
@@ -189,6 +190,7 @@ HandWindow::HandWindow(program::Program& program, HandHost host)
     };
 
     if (program_.settings().mini) openMini();
+    if (program_.settings().kakudai) openClueWindows();
 
     sound::playScene(program_.settings().sounds, kStartScene);
     clock_.start(static_cast<std::uint32_t>(std::max<std::int32_t>(p.elapsedMs, 0)),
@@ -388,6 +390,16 @@ void HandWindow::openMini() {
     mini_->open(grid);
 }
 
+// The row's and the column's clues, large, beside the board: the marking draws them as
+// the pointer moves over it, once the tick tables are registered.
+void HandWindow::openClueWindows() {
+    clues_ = std::make_unique<cluewin::EnlargedClueWindows>(program_, this);
+    clues_->open();
+    marking_.setClueWindowsShown(true);
+    connect(this, &HandWindow::minimizedChanged, clues_.get(),
+            &cluewin::EnlargedClueWindows::setHidden);
+}
+
 // --- the clock and the completion ---
 
 void HandWindow::second() {
@@ -534,6 +546,10 @@ void HandWindow::closeEvent(QCloseEvent* event) {
     Set_hDC(host_.mainSurface);
     program_.cellSize = program_.savedCellSize;
     if (mini_) mini_->close();
+    if (clues_) {
+        marking_.setClueWindowsShown(false);
+        clues_->close();
+    }
     board_.release();
     emit playEnded();
     event->accept();

@@ -5,12 +5,14 @@
 // The main window starts play (startHandPlay) and gets its start window back when the
 // hand window closes. The window runs the clock and tests the grid every second, completes
 // the game (message, hall of fame, write-back), and keeps the reduced picture beside it
-// when the option asks for it, fed by the notices of changed cells below.
+// when the option asks for it, fed by the notices of changed cells below; with its option
+// the enlarged clue windows show the clues of the line under the pointer.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <QWidget>
 
@@ -27,6 +29,10 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
+
+namespace kvor::cluewin {
+class EnlargedClueWindows;
+}
 
 namespace kvor::render {
 class MiniWindow;
@@ -125,6 +131,8 @@ public:
     const PlayState& playState() const { return play_; }
     // The reduced picture, while the option shows it.
     render::MiniWindow* miniWindow() const { return mini_; }
+    // The enlarged clue windows, while the option shows them.
+    cluewin::EnlargedClueWindows* clueWindows() const { return clues_.get(); }
 
 signals:
     // A board cell (column, row from 0) changed to a value (-1 black, 1 white, 0 undecided).
@@ -157,6 +165,7 @@ private:
     void complete();
     void writeOwnPlayState();
     void openMini();
+    void openClueWindows();
 
     program::Program& program_;
     HandHost host_;
@@ -167,6 +176,7 @@ private:
     std::function<void()> onSecond_;
     PlayState play_;
     render::MiniWindow* mini_ = nullptr;
+    std::unique_ptr<cluewin::EnlargedClueWindows> clues_;
 
     QMenuBar* menuBar_ = nullptr;
     QMenu* menu_ = nullptr;

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/cluewin/enlarged_clue_windows.h"
 #include "app/files/puzzle_file.h"
 #include "app/hand/completion.h"
 #include "app/hand/fame_dialog.h"
@@ -371,6 +372,41 @@ TEST_F(HandWindowTest, KeyboardPlayWalksTheWholeBoard) {
     h().back();
 }
 
+TEST_F(HandWindowTest, KeyboardPlayCompletesThePuzzleOnTheNextTick) {
+    pf_.setTime(10000);
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    h().activateWindow();
+    moveTo(at(0, 0));
+    const std::size_t boxes = pf_.shownBoxes().size();
+    // Down the columns this time, each key on the real window.
+    for (int c = 0; c < 5; ++c) {
+        for (int i = 0; i < 5; ++i) {
+            const int r = c % 2 == 0 ? i : 4 - i;
+            QTest::keyClick(hand_.data(), kFive[r][c] == '#' ? Qt::Key_Z : Qt::Key_X);
+            if (i < 4) QTest::keyClick(hand_.data(), c % 2 == 0 ? Qt::Key_Down : Qt::Key_Up);
+        }
+        QTest::keyClick(hand_.data(), Qt::Key_Right);
+    }
+    EXPECT_EQ(kvor::testing::pictureOfGrid(board().blockGrid, 5, 5), kFive);
+    EXPECT_EQ(pf_.shownBoxes().size(), boxes) << "nothing before the tick";
+    EXPECT_FALSE(h().finished());
+
+    // A puzzle from no file of its own: the message alone.
+    pf_.expectBox({.text = "お疲れさまです。\r所要時間は [ 0分 1秒 000 ] です。\r" +
+                           blackShareText(17, 5, 5) + "\r" + perCellText(1000, 5, 5),
+                   .title = "ヌボラ 完成",
+                   .icon = Icon::Information,
+                   .buttons = Buttons::Ok});
+    pf_.advance(1000);
+    EXPECT_EQ(pf_.shownBoxes().size(), boxes + 1);
+    EXPECT_TRUE(h().finished());
+    EXPECT_FALSE(h().clockRunning());
+    QTest::keyClick(hand_.data(), Qt::Key_X);
+    EXPECT_EQ(board().at(4, 4), Black) << "a finished board takes no keys";
+    expectBack(Answer::Ok);
+    h().back();
+}
+
 TEST_F(HandWindowTest, AClickTicksAClueAndTintsIt) {
     ASSERT_NE(play(puzzleOf(kFive)), nullptr);
     // Row 2 ("1 1 1") shows its last clue next to the board.
@@ -684,6 +720,68 @@ TEST_F(HandWindowTest, TheReducedPictureFollowsTheMarksAndTheWindow) {
     const auto& kvor = pf_.settings().tree().at("Kvor");
     ASSERT_TRUE(kvor.contains("Mini"));
     EXPECT_TRUE(kvor.at("Mini").contains("Size")) << "its place and scale are kept";
+}
+
+TEST_F(HandWindowTest, TheEnlargedClueWindowsShowThePointersLinesAndCloseWithTheWindow) {
+    pf_.settings().write("Kvor", "YousoPos", "YokoLeft", " 300");
+    pf_.settings().write("Kvor", "YousoPos", "YokoTop", " 40");
+    pf_.settings().write("Kvor", "YousoPos", "TateLeft", " 10");
+    pf_.settings().write("Kvor", "YousoPos", "TateTop", " 200");
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    cluewin::EnlargedClueWindows* clues = h().clueWindows();
+    ASSERT_NE(clues, nullptr);
+    ASSERT_TRUE(clues->isOpen());
+    QPointer<platform::SurfaceWidget> row = clues->rowWindow();
+    QPointer<platform::SurfaceWidget> column = clues->columnWindow();
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_TRUE(column->isVisible());
+    EXPECT_EQ(row->pos(), QPoint(300, 40));
+    EXPECT_EQ(column->pos(), QPoint(10, 200));
+
+    // Row 1 is "1 1", column 2 "1 1 1"; the pointer moves onto their crossing.
+    moveTo(at(2, 1));
+    const Surface rowShown = row->surface(), columnShown = column->surface();
+    const int ys = board().yokoSlots(), ts = board().tateSlots(), left = clues->columnLeft();
+
+    h().showMinimized();
+    EXPECT_FALSE(row->isVisible()) << "hidden with the hand window";
+    EXPECT_FALSE(column->isVisible());
+    h().showNormal();
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_TRUE(column->isVisible());
+
+    row->move(120, 45);
+    expectBack(Answer::Ok);
+    h().back();
+    EXPECT_TRUE(row.isNull() || !row->isVisible()) << "closed with the hand window";
+    EXPECT_TRUE(column.isNull() || !column->isVisible());
+    EXPECT_EQ(pf_.settings().read("Kvor", "YousoPos", "YokoLeft", ""), " 120");
+    EXPECT_EQ(pf_.settings().read("Kvor", "YousoPos", "YokoTop", ""), " 45");
+    EXPECT_EQ(pf_.settings().read("Kvor", "YousoPos", "TateLeft", ""), " 10");
+    EXPECT_EQ(pf_.settings().read("Kvor", "YousoPos", "TateTop", ""), " 200");
+    EXPECT_EQ(engine::state().yokoYousoDC, nullptr);
+    EXPECT_EQ(engine::state().tateYousoDC, nullptr);
+
+    // What they showed, against the engine's own 20-pixel tiles, drawn now that play is
+    // over.
+    InitTable(5, 5, ys, ts, 16, nullptr, -1, nullptr);
+    Surface one(21, 21), blank(21, 21);
+    Set_hDC(&one);
+    SetBitmap(20);
+    cLoadBitmap(0, 0, 1);
+    Set_hDC(nullptr);
+    const auto shows = [](const Surface& s, int x, int y, const Surface& tile) {
+        for (int dy = 0; dy < cluewin::kEnlargedTile; ++dy)
+            for (int dx = 0; dx < cluewin::kEnlargedTile; ++dx)
+                if (s.pixel(x + dx, y + dy) != tile.pixel(1 + dx, 1 + dy)) return false;
+        return true;
+    };
+    const int step = cluewin::kEnlargedStep;
+    for (int p = 0; p < ys; ++p)
+        EXPECT_TRUE(shows(rowShown, p * step, 0, p < ys - 2 ? blank : one)) << "row slot " << p;
+    for (int p = 0; p < ts; ++p)
+        EXPECT_TRUE(shows(columnShown, left, p * step, p < ts - 3 ? blank : one))
+            << "column slot " << p;
 }
 
 TEST_F(HandWindowTest, WithTheOptionOffThereIsNoReducedPicture) {
