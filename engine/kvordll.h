@@ -111,8 +111,15 @@ KVOR_EXPORT void MouseReDraw();
 
 // --- play by hand ---
 // Applies a button action (1 left: black, 2 right: white, 3 both: undecided) to surface
-// cell (cx, cy) of the hand grid and repaints that cell; off the board, nothing.
+// cell (cx, cy) of the hand grid, records a change in the move history and repaints that
+// cell; off the board, nothing.
 KVOR_EXPORT void HandMouseMove(std::int32_t action, std::int32_t cx, std::int32_t cy);
+// Empties the move history: nothing to undo or redo.
+KVOR_EXPORT void HandInit();
+// Undoes the last applied change and repaints its cell: 1 undecided, 2 white, 3 black; -1 none.
+KVOR_EXPORT std::int32_t HandUnDo();
+// Redoes the next undone change and repaints its cell: 1, 2 or 3 as HandUnDo; -1 none.
+KVOR_EXPORT std::int32_t HandToTo();
 
 // --- standard dialogs ---
 // `owner` is a platform window handle (may be null), `printer` a platform printer handle.

@@ -24,6 +24,11 @@ constexpr int kSheetResource[kSheetCount] = {925, 926, 927, 101};
 
 constexpr int kXorBitmapSide = 19;
 
+// The move history of play by hand: a fixed array; when it is full the oldest
+// kHistoryDropped entries go at once, so the shift happens once every 300 changes.
+constexpr int kHistorySize = 800;
+constexpr int kHistoryDropped = 300;
+
 // A window surface remembered by the load routines, with the brush it held before.
 struct WindowSlot {
     Surface* surface = nullptr;
@@ -73,6 +78,13 @@ struct EngineState {
     const Surface* digitDC = nullptr;  // the selected sheet
     int digitTileSize = 0;             // 0 until SetBitmap picks a sheet
     WindowSlot mainWindow, handWindow, mouseWindow;
+
+    // --- move history of play by hand ---
+    // Entry k (1-based, stored at k - 1) is the k-th recorded change, packed by
+    // hand_move.cpp with room for every cell of the largest board.
+    std::array<std::uint32_t, kHistorySize> history{};
+    int historyPos = 0;   // entries applied: 0 means nothing to undo
+    int historyTop = -1;  // the highest entry a redo may reach
 
     // --- standard dialogs ---
     std::string puzzleFileName;    // shared by open and save in puzzle mode
