@@ -26,18 +26,7 @@ namespace {
 // The board window and everything around it as the fitting sees it: always with its clue
 // areas, never with a status bar.
 render::FitInput fitInput(const program::Program& program) {
-    const files::Puzzle& p = program.puzzle;
-    render::FitInput in;
-    in.boardWidth = p.width;
-    in.boardHeight = p.height;
-    in.yokoSlots = p.yokoSlots;
-    in.tateSlots = p.tateSlots;
-    in.cell = program.cellSize;
-    in.withClues = true;
-    in.optimize = program.settings().optimize;
-    in.screen = platform::services().screen->size();
-    in.metrics = platform::services().screen->metrics();
-    return in;
+    return render::boardWithClues(program.puzzle, program.cellSize, program.settings().optimize);
 }
 
 QPoint screenOrigin() {

@@ -21,6 +21,7 @@
 #include "app/hand/completion.h"
 #include "app/hand/fame_dialog.h"
 #include "app/hand/hand_fit.h"
+#include "app/render/centred_window.h"
 #include "app/render/fitting.h"
 #include "app/render/mini_window.h"
 #include "app/sound/scene_sound.h"
@@ -80,19 +81,8 @@ PlayKey playKey(int key) {
 }
 
 render::FitInput fitInput(const program::Program& program, int statusBarHeight) {
-    const files::Puzzle& p = program.puzzle;
-    render::FitInput in;
-    in.boardWidth = p.width;
-    in.boardHeight = p.height;
-    in.yokoSlots = p.yokoSlots;
-    in.tateSlots = p.tateSlots;
-    in.cell = program.cellSize;
-    in.withClues = true;
-    in.optimize = program.settings().optimize;
-    in.screen = platform::services().screen->size();
-    in.metrics = platform::services().screen->metrics();
-    in.statusBarHeight = statusBarHeight;
-    return in;
+    return render::boardWithClues(program.puzzle, program.cellSize, program.settings().optimize,
+                                  statusBarHeight);
 }
 
 }  // namespace
@@ -357,19 +347,7 @@ void HandWindow::repaintBoard() {
     marking_.repainted();
 }
 
-void HandWindow::centre() {
-    layout()->activate();
-    const platform::FrameMetrics m = platform::services().screen->metrics();
-    const platform::Size screen = platform::services().screen->size();
-    QPoint origin;
-    if (QScreen* s = QGuiApplication::primaryScreen()) origin = s->availableGeometry().topLeft();
-    const int w = width() + 2 * m.dialogFrameWidth;
-    const int h = height() + m.captionHeight + 2 * m.dialogFrameHeight;
-    const int left = std::max(0, (screen.width - w) / 2),
-              top = std::max(0, (screen.height - h) / 2);
-    setGeometry(origin.x() + left + m.dialogFrameWidth,
-                origin.y() + top + m.captionHeight + m.dialogFrameHeight, width(), height());
-}
+void HandWindow::centre() { render::centreOnScreen(*this); }
 
 void HandWindow::popUpMenu(const QPoint& global) { menu_->popup(global); }
 

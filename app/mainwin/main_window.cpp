@@ -30,6 +30,7 @@
 #include "app/dialogs/size_dialog.h"
 #include "app/mainwin/clue_listing.h"
 #include "app/mainwin/fitting.h"
+#include "app/render/centred_window.h"
 #include "app/solve/report.h"
 #include "app/sound/scene_sound.h"
 #include "engine/kvordll.h"
@@ -309,20 +310,7 @@ void MainWindow::setCaption(const std::string& caption) {
     updateMenu();
 }
 
-void MainWindow::centre() {
-    layout()->activate();
-    const platform::FrameMetrics m = platform::services().screen->metrics();
-    const platform::Size screen = platform::services().screen->size();
-    QPoint origin;
-    if (QScreen* s = QGuiApplication::primaryScreen()) origin = s->availableGeometry().topLeft();
-    const int w = width() + 2 * m.dialogFrameWidth;
-    const int h = height() + m.captionHeight + 2 * m.dialogFrameHeight;
-    // Placed by the client area, which is what a hidden window is sure to be placed by.
-    const int left = std::max(0, (screen.width - w) / 2),
-              top = std::max(0, (screen.height - h) / 2);
-    setGeometry(origin.x() + left + m.dialogFrameWidth,
-                origin.y() + top + m.captionHeight + m.dialogFrameHeight, width(), height());
-}
+void MainWindow::centre() { render::centreOnScreen(*this); }
 
 void MainWindow::showEditorLayout() {
     board_->hide();

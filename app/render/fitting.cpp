@@ -2,6 +2,21 @@
 
 namespace kvor::render {
 
+FitInput boardWithClues(const ClueSet& clues, int cell, bool optimize, int statusBarHeight) {
+    FitInput in;
+    in.boardWidth = clues.width;
+    in.boardHeight = clues.height;
+    in.yokoSlots = clues.yokoSlots;
+    in.tateSlots = clues.tateSlots;
+    in.cell = cell;
+    in.withClues = true;
+    in.optimize = optimize;
+    in.screen = platform::services().screen->size();
+    in.metrics = platform::services().screen->metrics();
+    in.statusBarHeight = statusBarHeight;
+    return in;
+}
+
 engine::BoardGeometry boardGeometry(const FitInput& in, int cell) {
     return {.width = in.boardWidth,
             .height = in.boardHeight,

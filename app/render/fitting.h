@@ -4,6 +4,7 @@
 // Each window puts its own boxes and limits around these.
 #pragma once
 
+#include "app/common/clue_set.h"
 #include "engine/board_geometry.h"
 #include "platform/services.h"
 
@@ -19,6 +20,10 @@ struct FitInput {
     platform::FrameMetrics metrics;
     int statusBarHeight = 0;
 };
+
+// What a board window showing its clue areas fits with on the installed screen: the
+// clues' sizes, the cell size to start from, "Optimize" and the status bar below.
+FitInput boardWithClues(const ClueSet& clues, int cell, bool optimize, int statusBarHeight = 0);
 
 // The board's geometry at `cell`.
 engine::BoardGeometry boardGeometry(const FitInput& in, int cell);
