@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
         kvor::hand::startHandPlay(program, {.main = &w,
                                             .mainSurface = &w.board()->surface(),
                                             .statusBarHeight = w.statusBarHeight(),
-                                            .backToStart = [&w] { w.returnToStart(); }});
+                                            .backToStart = [&w] { w.returnToStart(); },
+                                            .endProgram = [&w] { w.endWithoutAsking(); }});
     });
     QObject::connect(&window, &kvor::mainwin::MainWindow::programEnded, &app,
                      &QCoreApplication::quit, Qt::QueuedConnection);

@@ -17,9 +17,11 @@
 
 #include "app/cluewin/enlarged_clue_windows.h"
 #include "app/common/num.h"
+#include "app/files/group_file.h"
 #include "app/files/puzzle_file.h"
 #include "app/hand/completion.h"
 #include "app/hand/fame_dialog.h"
+#include "app/hand/hand_files.h"
 #include "app/hand/hand_fit.h"
 #include "app/render/centred_window.h"
 #include "app/render/fitting.h"
@@ -145,23 +147,7 @@ HandWindow::HandWindow(program::Program& program, HandHost host)
     }
 
     files::Puzzle& p = program_.puzzle;
-    board_.reshape({.width = p.width,
-                    .height = p.height,
-                    .yokoSlots = p.yokoSlots,
-                    .tateSlots = p.tateSlots,
-                    .cellPitch = program_.cellSize,
-                    .withClueArea = program_.settings().number ? 1 : 0,
-                    .checkTables = true});
-    board_.setClues(p.yokoYouso, p.tateYouso);
-    // A game saved with the puzzle goes on where it was left; the copy read is used once.
-    if (p.boardLoaded && p.handGrid.size() == board_.blockGrid.size() &&
-        p.yokoCheck.size() == board_.yokoCheck.size() &&
-        p.tateCheck.size() == board_.tateCheck.size()) {
-        board_.blockGrid = p.handGrid;
-        board_.yokoCheck = p.yokoCheck;
-        board_.tateCheck = p.tateCheck;
-    }
-    p.boardLoaded = false;
+    takePuzzleBoard();
     crossFlag_ = program_.settings().cross ? -1 : 0;
     board_.crossFlag = &crossFlag_;
 
@@ -172,6 +158,7 @@ HandWindow::HandWindow(program::Program& program, HandHost host)
     const bool group = program_.group.has_value();
     for (HandItem i : {HandItem::Next, HandItem::Previous, HandItem::GroupLine})
         item(i)->setVisible(group);
+    updateGroupItems();
     marking_.onCellChanged = [this](engine::CellPos c, engine::BlockState v) {
         emit cellChanged(c.x, c.y, v);
     };
@@ -246,9 +233,14 @@ void HandWindow::buildUi() {
     add(HandItem::Print, "mnuPrint", "印刷(&P)...", QKeySequence(Qt::CTRL | Qt::Key_P));
     menu_->addSeparator();
     add(HandItem::Back, "mnuBack", "戻る(&X)");
-    for (HandItem i :
-         {HandItem::New, HandItem::Fame, HandItem::Larger, HandItem::Smaller, HandItem::Back})
+    for (HandItem i : {HandItem::New, HandItem::Fame, HandItem::Load, HandItem::Save,
+                       HandItem::Larger, HandItem::Smaller, HandItem::Back})
         item(i)->setEnabled(true);
+    connect(item(HandItem::Save), &QAction::triggered, this, &HandWindow::saveCommand);
+    connect(item(HandItem::Load), &QAction::triggered, this, &HandWindow::loadCommand);
+    connect(item(HandItem::Next), &QAction::triggered, this, &HandWindow::nextPuzzle);
+    connect(item(HandItem::Previous), &QAction::triggered, this, &HandWindow::previousPuzzle);
+    connect(menu_, &QMenu::aboutToShow, this, &HandWindow::updateGroupItems);
     connect(item(HandItem::Fame), &QAction::triggered, this,
             [this] { hallOfFameCommand(program_.puzzle, program_.currentPath, this); });
     connect(item(HandItem::New), &QAction::triggered, this, &HandWindow::newGame);
@@ -408,9 +400,137 @@ void HandWindow::complete() {
         item(i)->setEnabled(false);
 }
 
-void HandWindow::writeOwnPlayState() {
+bool HandWindow::writeOwnPlayState() {
     const HandBoard b{board_.blockGrid, board_.yokoCheck, board_.tateCheck};
-    writePlayState(program_.currentPath, program_.puzzle, play_, clock_.elapsedMs(), b, this);
+    return writePlayState(program_.currentPath, program_.puzzle, play_, clock_.elapsedMs(), b,
+                          this);
+}
+
+// --- files and groups ---
+
+// The board of the program's puzzle, with the game its file carried (the copy read is used
+// once).
+void HandWindow::takePuzzleBoard() {
+    files::Puzzle& p = program_.puzzle;
+    board_.reshape({.width = p.width,
+                    .height = p.height,
+                    .yokoSlots = p.yokoSlots,
+                    .tateSlots = p.tateSlots,
+                    .cellPitch = program_.cellSize,
+                    .withClueArea = program_.settings().number ? 1 : 0,
+                    .checkTables = true});
+    board_.setClues(p.yokoYouso, p.tateYouso);
+    if (p.boardLoaded && p.handGrid.size() == board_.blockGrid.size() &&
+        p.yokoCheck.size() == board_.yokoCheck.size() &&
+        p.tateCheck.size() == board_.tateCheck.size()) {
+        board_.blockGrid = p.handGrid;
+        board_.yokoCheck = p.yokoCheck;
+        board_.tateCheck = p.tateCheck;
+    }
+    p.boardLoaded = false;
+}
+
+void HandWindow::saveCommand() {
+    if (confirmSave(program_.currentPath, this)) writeOwnPlayState();
+}
+
+void HandWindow::loadCommand() {
+    if (confirmLoad(program_.currentPath, this)) readPuzzle(program_.currentPath);
+}
+
+void HandWindow::nextPuzzle() { moveInGroup(1); }
+void HandWindow::previousPuzzle() { moveInGroup(-1); }
+
+// The number moves only once the member has been read, so a member that is missing or
+// unreadable leaves the group, the puzzle and the game where they were.
+void HandWindow::moveInGroup(int step) {
+    if (!program_.group) return;
+    const std::int64_t to = std::int64_t{program_.group->currentNumber} + step;
+    if (to < 1 || to > program_.group->highestNumber) return;
+    if (!finished()) {
+        const Answer a = askSaveBeforeMove(this);
+        if (a == Answer::Cancel) return;
+        // A game that could not be kept is not left behind.
+        if (a == Answer::Yes && !writeOwnPlayState()) return;
+    }
+    if (!readPuzzle(files::memberPath(*program_.group, to))) return;
+    program_.group->currentNumber = static_cast<std::int32_t>(to);
+    updateGroupItems();
+    if (program_.puzzle.fameNames[0] != files::kEmptyFameName)
+        hallOfFameCommand(program_.puzzle, program_.currentPath, this);
+    sound::playScene(program_.settings().sounds, kStartScene);
+}
+
+void HandWindow::updateGroupItems() {
+    const auto& g = program_.group;
+    item(HandItem::Next)->setEnabled(g && g->currentNumber < g->highestNumber);
+    item(HandItem::Previous)->setEnabled(g && g->currentNumber > 1);
+}
+
+bool HandWindow::readPuzzle(const std::string& path) {
+    // Only the own format carries a game; the loading routine reads it with all its checks.
+    files::LoadResult r;
+    if (fromOwnFile(path)) {
+        r = files::readPuzzleFile(path);
+    } else {
+        r.error = files::LoadError::Invalid;
+        r.path = path;
+    }
+    if (!r.ok()) {
+        platform::messageBox(readFailureBox(r, this));
+        return false;
+    }
+    const int cell =
+        fitReadPuzzle(render::boardWithClues(r.puzzle, program_.savedCellSize,
+                                             program_.settings().optimize, picture1_->height()),
+                      this);
+    if (cell == 0) {
+        // The puzzle played is still the window's: it closes on it, writing the group file
+        // with its number, and the program ends.
+        platform::messageBox(noRoomBox(this));
+        noRoom_ = true;
+        close();
+        return false;
+    }
+    program_.puzzle = std::move(r.puzzle);
+    program_.currentPath = path;
+    program_.cellSize = cell;
+    anotherPuzzle();
+    return true;
+}
+
+// Another puzzle is in the window now: everything of the one before goes (board, ticks,
+// settled flags, the move history, the reduced picture's and the clue windows' sizes), and
+// play starts on the new one where its file left it, the clock going on from its time.
+void HandWindow::anotherPuzzle() {
+    clock_.stop();
+    play_ = {};
+    marking_.setFinished(false);
+    program_.blackTotal = program_.puzzle.rowSum();
+    takePuzzleBoard();
+    setUp();
+    HandInit();
+    // The stored and backup states of the puzzle before are emptied by puzzleReplaced.
+    emit puzzleReplaced();
+    setWindowTitle(QString::fromStdString(
+        files::windowCaption(program_.puzzle.titleComment, program_.currentPath)));
+    if (mini_) {
+        delete mini_;
+        mini_ = nullptr;
+        openMini();
+    }
+    if (clues_) {
+        clues_->close();
+        clues_->open();
+    }
+    for (HandItem i : {HandItem::Hint, HandItem::StepBack, HandItem::StepAhead, HandItem::Save,
+                       HandItem::Load, HandItem::New, HandItem::Store})
+        item(i)->setEnabled(true);
+    for (HandItem i : {HandItem::TakeBack, HandItem::Restore}) item(i)->setEnabled(false);
+    updateGroupItems();
+    clock_.start(static_cast<std::uint32_t>(std::max<std::int32_t>(program_.puzzle.elapsedMs, 0)),
+                 [this] { second(); });
+    lblTime_->setText(QString::fromStdString(clock_.label()));
 }
 
 // --- commands ---
@@ -498,13 +618,13 @@ void HandWindow::changeEvent(QEvent* event) {
 
 void HandWindow::closeEvent(QCloseEvent* event) {
     const bool givingUp = program_.giveUpRequested();
-    if (!givingUp &&
+    if (!givingUp && !noRoom_ &&
         platform::messageBox("初期メニューに戻ります", "初期メニュー", Icon::Exclamation,
                              Buttons::OkCancel, 0, this) != Answer::Ok) {
         event->ignore();
         return;
     }
-    if (!finished() && fromOwnFile(program_.currentPath)) {
+    if (!noRoom_ && !finished() && fromOwnFile(program_.currentPath)) {
         const Answer a = platform::messageBox("現在のデータを保存します", "保存確認",
                                               Icon::Exclamation, Buttons::YesNoCancel, 0, this);
         if (a == Answer::Cancel) {
@@ -522,6 +642,8 @@ void HandWindow::closeEvent(QCloseEvent* event) {
     clock_.stop();
     cUnloadHand();
     Set_hDC(host_.mainSurface);
+    // The group resumes at this member next time.
+    if (program_.group) writeGroupFile(*program_.group, this);
     program_.cellSize = program_.savedCellSize;
     if (mini_) mini_->close();
     if (clues_) {
@@ -532,7 +654,10 @@ void HandWindow::closeEvent(QCloseEvent* event) {
     emit playEnded();
     event->accept();
     // After a give-up the starting window solves the puzzle by computer.
-    if (!givingUp && host_.backToStart) host_.backToStart();
+    if (noRoom_ && host_.endProgram)
+        host_.endProgram();
+    else if (!givingUp && host_.backToStart)
+        host_.backToStart();
 }
 
 }  // namespace kvor::hand

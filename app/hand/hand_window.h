@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QWidget>
 
@@ -58,6 +59,10 @@ struct HandHost {
     // Writes the play state into the puzzle's own file when the window closes on an
     // unfinished game and the user says Yes; without it the window writes its own board.
     std::function<void()> savePlayState = {};
+    // Ends the program: a puzzle read into the window fits the screen at no cell size. The
+    // window has closed (its files written) before it is called; without it the starting
+    // window comes back instead.
+    std::function<void()> endProgram = {};
 };
 
 // The items of the window's menu.
@@ -103,6 +108,15 @@ public:
     void smaller();  // "サイズ小さく(&L)"
     void larger();   // "サイズ大きく(&B)"
     void back();     // "戻る(&X)"
+    // The play state in the puzzle's own file, and the puzzle group.
+    void saveCommand();     // "書き込み(&O)"
+    void loadCommand();     // "読み込み(&L)"
+    void nextPuzzle();      // "次の問題(&7)"
+    void previousPuzzle();  // "前の問題(&6)"
+    // Reads the own puzzle file at `path` into the window in place of the puzzle played,
+    // which stays when the file cannot be read (false, its box shown). Read first and
+    // swapped after, so that a bad file costs nothing.
+    bool readPuzzle(const std::string& path);
 
     // --- seams ---
     // Runs every second, after the time is shown and before the grid is tested, from the
@@ -143,6 +157,9 @@ signals:
     void minimizedChanged(bool minimized);
     // Play ends: the window closes for good.
     void playEnded();
+    // Another puzzle is in the window now (read again, or another member of the group):
+    // every state kept of the one before belongs to it no more.
+    void puzzleReplaced();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -163,7 +180,11 @@ private:
     void popUpMenu(const QPoint& global);
     void second();
     void complete();
-    void writeOwnPlayState();
+    bool writeOwnPlayState();
+    void takePuzzleBoard();
+    void anotherPuzzle();
+    void moveInGroup(int step);
+    void updateGroupItems();
     void openMini();
     void openClueWindows();
 
@@ -177,6 +198,7 @@ private:
     PlayState play_;
     render::MiniWindow* mini_ = nullptr;
     std::unique_ptr<cluewin::EnlargedClueWindows> clues_;
+    bool noRoom_ = false;  // closing because a puzzle read cannot fit: no questions
 
     QMenuBar* menuBar_ = nullptr;
     QMenu* menu_ = nullptr;

@@ -94,6 +94,8 @@ public:
     void setHandPlay(std::function<void(MainWindow&)> start) { handPlay_ = std::move(start); }
     // Back to the start window once play by hand is over, or could not start.
     void returnToStart() { enterIdle(); }
+    // Ends the program without asking: play by hand read a puzzle no screen size can show.
+    void endWithoutAsking() { finishExit(); }
 
     // --- state, for the parts that build on the window and for tests ---
     // The program's state as this window sees it.

@@ -181,8 +181,8 @@ TEST_F(HandWindowTest, SolveOpensTheHandWindowWithItsMenuAndClosingGivesTheCellS
                            "歴代スター(&Q)...", "-", "読み込み(&L)", "書き込み(&O)", "-",
                            "ストア(&S)", "リストア(&R)", "アンドゥ(&U)", "-", "サイズ大きく(&B)",
                            "サイズ小さく(&L)", "-", "印刷(&P)...", "-", "戻る(&X)"}));
-    EXPECT_EQ(enabled, (QStringList{"新規(&N)", "歴代スター(&Q)...", "サイズ大きく(&B)",
-                                    "サイズ小さく(&L)", "戻る(&X)"}));
+    EXPECT_EQ(enabled, (QStringList{"新規(&N)", "歴代スター(&Q)...", "読み込み(&L)", "書き込み(&O)",
+                                    "サイズ大きく(&B)", "サイズ小さく(&L)", "戻る(&X)"}));
     EXPECT_EQ(h().item(HandItem::Larger)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     EXPECT_EQ(h().item(HandItem::Next)->shortcut(), QKeySequence(Qt::Key_F7));
     EXPECT_TRUE(h().item(HandItem::StepBack)->isVisible());
