@@ -103,6 +103,8 @@ public:
     void smaller();  // "サイズ小さく(&L)"
     void larger();   // "サイズ大きく(&B)"
     void back();     // "戻る(&X)"
+    void hint();     // "ヒント(&H)"
+    void giveUp();   // "ギブアップ(&G)"
 
     // --- seams ---
     // Runs every second, after the time is shown and before the grid is tested, from the
@@ -185,6 +187,7 @@ private:
     QFrame* picture1_ = nullptr;
     QLabel* lblTime_ = nullptr;
     QLabel* label1_ = nullptr;
+    bool givingUp_ = false;  // closing for a give-up
 };
 
 }  // namespace kvor::hand
