@@ -23,6 +23,7 @@
 #include "app/hand/fame_dialog.h"
 #include "app/hand/hand_files.h"
 #include "app/hand/hand_fit.h"
+#include "app/hand/hint.h"
 #include "app/render/centred_window.h"
 #include "app/render/fitting.h"
 #include "app/render/mini_window.h"
@@ -241,6 +242,9 @@ void HandWindow::buildUi() {
     connect(item(HandItem::Next), &QAction::triggered, this, &HandWindow::nextPuzzle);
     connect(item(HandItem::Previous), &QAction::triggered, this, &HandWindow::previousPuzzle);
     connect(menu_, &QMenu::aboutToShow, this, &HandWindow::updateGroupItems);
+    for (HandItem i : {HandItem::Hint, HandItem::GiveUp}) item(i)->setEnabled(true);
+    connect(item(HandItem::Hint), &QAction::triggered, this, &HandWindow::hint);
+    connect(item(HandItem::GiveUp), &QAction::triggered, this, &HandWindow::giveUp);
     connect(item(HandItem::Fame), &QAction::triggered, this,
             [this] { hallOfFameCommand(program_.puzzle, program_.currentPath, this); });
     connect(item(HandItem::New), &QAction::triggered, this, &HandWindow::newGame);
@@ -589,6 +593,37 @@ void HandWindow::larger() {
 
 void HandWindow::back() { close(); }
 
+void HandWindow::hint() {
+    // While a cell is named, the status bar names the line and the technique that decided
+    // it, in the position label widened for it, given back afterwards.
+    const QString shown = label1_->text();
+    const QRect place = label1_->geometry();
+    HintHooks hooks;
+    hooks.registerBoard = [this] { registerBoard(); };
+    hooks.explain = [this, shown, place](const std::string& text) {
+        if (text.empty()) {
+            label1_->setGeometry(place);
+            label1_->setText(shown);
+            return;
+        }
+        const QString t = QString::fromStdString(text);
+        const int edge = platform::services().screen->metrics().edgeWidth;
+        const int room = picture1_->width() - place.x() - edge;
+        const int wanted = label1_->fontMetrics().horizontalAdvance(t) + 4 * edge;
+        label1_->setGeometry(place.x(), place.y(), std::max(place.width(), std::min(wanted, room)),
+                             place.height());
+        label1_->setText(t);
+    };
+    hintCommand(board_, program_.puzzle.hintUsed, hooks, this);
+}
+
+// The request reaches the program once the window has closed, so that the computer run it
+// starts never opens inside this window's closing questions.
+void HandWindow::giveUp() {
+    givingUp_ = true;
+    if (!close()) givingUp_ = false;
+}
+
 // --- events ---
 
 void HandWindow::keyPressEvent(QKeyEvent* event) {
@@ -617,7 +652,7 @@ void HandWindow::changeEvent(QEvent* event) {
 }
 
 void HandWindow::closeEvent(QCloseEvent* event) {
-    const bool givingUp = program_.giveUpRequested();
+    const bool givingUp = givingUp_ || program_.giveUpRequested();
     if (!givingUp && !noRoom_ &&
         platform::messageBox("初期メニューに戻ります", "初期メニュー", Icon::Exclamation,
                              Buttons::OkCancel, 0, this) != Answer::Ok) {
@@ -658,6 +693,7 @@ void HandWindow::closeEvent(QCloseEvent* event) {
         host_.endProgram();
     else if (!givingUp && host_.backToStart)
         host_.backToStart();
+    if (givingUp_) program_.requestGiveUp();
 }
 
 }  // namespace kvor::hand

@@ -117,6 +117,8 @@ public:
     // which stays when the file cannot be read (false, its box shown). Read first and
     // swapped after, so that a bad file costs nothing.
     bool readPuzzle(const std::string& path);
+    void hint();     // "ヒント(&H)"
+    void giveUp();   // "ギブアップ(&G)"
 
     // --- seams ---
     // Runs every second, after the time is shown and before the grid is tested, from the
@@ -207,6 +209,7 @@ private:
     QFrame* picture1_ = nullptr;
     QLabel* lblTime_ = nullptr;
     QLabel* label1_ = nullptr;
+    bool givingUp_ = false;  // closing for a give-up
 };
 
 }  // namespace kvor::hand

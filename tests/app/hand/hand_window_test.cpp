@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include "app/cluewin/enlarged_clue_windows.h"
+#include "app/common/num.h"
 #include "app/files/puzzle_file.h"
 #include "app/hand/completion.h"
 #include "app/hand/fame_dialog.h"
@@ -181,7 +182,8 @@ TEST_F(HandWindowTest, SolveOpensTheHandWindowWithItsMenuAndClosingGivesTheCellS
                            "歴代スター(&Q)...", "-", "読み込み(&L)", "書き込み(&O)", "-",
                            "ストア(&S)", "リストア(&R)", "アンドゥ(&U)", "-", "サイズ大きく(&B)",
                            "サイズ小さく(&L)", "-", "印刷(&P)...", "-", "戻る(&X)"}));
-    EXPECT_EQ(enabled, (QStringList{"新規(&N)", "歴代スター(&Q)...", "読み込み(&L)", "書き込み(&O)",
+    EXPECT_EQ(enabled, (QStringList{"新規(&N)", "ヒント(&H)", "ギブアップ(&G)", "歴代スター(&Q)...",
+                                    "読み込み(&L)", "書き込み(&O)",
                                     "サイズ大きく(&B)", "サイズ小さく(&L)", "戻る(&X)"}));
     EXPECT_EQ(h().item(HandItem::Larger)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     EXPECT_EQ(h().item(HandItem::Next)->shortcut(), QKeySequence(Qt::Key_F7));
@@ -782,6 +784,100 @@ TEST_F(HandWindowTest, TheEnlargedClueWindowsShowThePointersLinesAndCloseWithThe
     for (int p = 0; p < ts; ++p)
         EXPECT_TRUE(shows(columnShown, left, p * step, p < ts - 3 ? blank : one))
             << "column slot " << p;
+}
+
+std::vector<std::uint32_t> pixelsOf(const Surface& s) {
+    return {s.bits(), s.bits() + s.stride() * s.height()};
+}
+
+// The hint works on the window's own board even after another board was registered, names
+// each cell with its line in the status bar, and leaves the board, the screen, the status
+// bar and the registration as they were.
+TEST_F(HandWindowTest, AHintNamesCellsWithTheirLineAndLeavesTheWindowAsItWas) {
+    ASSERT_NE(play(puzzleOf({"#####", "#...."})), nullptr);
+    click(at(4, 1), Qt::RightButton);
+    moveTo(at(2, 0));
+    const QString position = h().positionLabel()->text();
+    const QRect place = h().positionLabel()->geometry();
+    engine::RegisteredBoard other(h().board().geometry());
+    other.registerWithEngine();  // as the main window's run does before it solves
+    const std::vector<std::uint32_t> screen = pixelsOf(h().surfaceWidget()->surface());
+    const std::vector<engine::BlockState> grid = board().blockGrid;
+
+    QStringList told;
+    const auto cell = [&](const std::string& text, Answer a) {
+        pf_.expectBox({.text = text + "\r元に戻りますか？",
+                       .title = "がんばってね",
+                       .icon = Icon::Information,
+                       .buttons = Buttons::YesNo,
+                       .answer = a,
+                       .whileShown = [&] { told << h().positionLabel()->text(); }});
+    };
+    for (int x = 1; x <= 5; ++x) cell(num(x) + " 1 黒", Answer::No);
+    cell(" 1 2 黒", Answer::Yes);
+    h().item(HandItem::Hint)->trigger();
+    EXPECT_EQ(told, (QStringList{"横 1: 重なり", "横 1: 重なり", "横 1: 重なり", "横 1: 重なり",
+                                 "横 1: 重なり", "縦 1: 重なり"}));
+    EXPECT_TRUE(prog_->puzzle.hintUsed);
+    EXPECT_EQ(board().blockGrid, grid);
+    EXPECT_EQ(pixelsOf(h().surfaceWidget()->surface()), screen);
+    EXPECT_EQ(h().positionLabel()->text(), position);
+    EXPECT_EQ(h().positionLabel()->geometry(), place);
+    EXPECT_TRUE(board().registered());
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+// Giving up closes the window without the return question. Cancel on the save question
+// keeps playing and withdraws the give-up; otherwise the computer solves the puzzle once
+// the window has closed, never inside its closing question's own event loop.
+TEST_F(HandWindowTest, AGiveUpClosesTheWindowAndTheComputerSolvesAfterIt) {
+    const files::Puzzle p = puzzleOf(kFive);
+    const std::string path = folder_.path() + "/five.kvr";
+    kvor::testing::writeBytes(path, files::encodeKvr(p, files::ClueLayout::Padded));
+    ASSERT_NE(play(p, path), nullptr);
+    click(at(0, 0), Qt::LeftButton);
+    std::vector<mainwin::RunState> whileAsked;
+    const auto save = [&](Answer a) {
+        pf_.expectBox({.text = "現在のデータを保存します",
+                       .title = "保存確認",
+                       .icon = Icon::Exclamation,
+                       .buttons = Buttons::YesNoCancel,
+                       .answer = a,
+                       .whileShown = [&] {
+                           QCoreApplication::processEvents();  // as a real box's loop does
+                           whileAsked.push_back(main_->runState());
+                       }});
+    };
+    save(Answer::Cancel);
+    h().item(HandItem::GiveUp)->trigger();
+    EXPECT_TRUE(h().isVisible());
+    EXPECT_FALSE(prog_->giveUpRequested());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main_->runState(), mainwin::RunState::Idle);
+    EXPECT_FALSE(main_->isVisible());
+
+    save(Answer::No);
+    QSignalSpy ended(hand_.data(), &HandWindow::playEnded);
+    h().giveUp();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(whileAsked,
+              (std::vector<mainwin::RunState>{mainwin::RunState::Idle, mainwin::RunState::Idle}));
+    pf_.expectBox(
+        "お待たせ致しました。\r所要時間は [ 0分 0秒 000 ] です。\r背理法による決定数: 0\r"
+        "黒マス率 68.00 %\r.00 ms/個\rLevel .8",
+        "ヌボラ 完成");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pf_.pendingBoxes(), 0u);
+    EXPECT_EQ(main_->runState(), mainwin::RunState::Finished);
+    EXPECT_TRUE(main_->isVisible());
+    ASSERT_NE(main_->run(), nullptr);
+    EXPECT_EQ(GetRegistrant(),
+              static_cast<const engine::RegisteredBoard*>(&main_->run()->arrays()));
+    EXPECT_EQ(kvor::testing::pictureOfGrid(main_->run()->arrays().blockGrid, 5, 5), kFive);
+    EXPECT_FALSE(prog_->giveUpRequested());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(hand_.isNull());
 }
 
 TEST_F(HandWindowTest, WithTheOptionOffThereIsNoReducedPicture) {
