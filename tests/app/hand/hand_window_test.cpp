@@ -846,6 +846,28 @@ TEST_F(HandWindowTest, StepsUndoAndRedoACellAndTheReducedPictureFollows) {
     h().back();
 }
 
+TEST_F(HandWindowTest, ANewGameAndANewWindowStartWithNothingToStepBackTo) {
+    const auto nothingToUndo = [&] {
+        pf_.expectBox("これ以上戻れません", "UnDoできません");
+        h().stepBack();
+    };
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    click(at(1, 1), Qt::LeftButton);
+    pf_.expectBox("データをクリアします。", "データクリア", Answer::Ok);
+    h().newGame();
+    nothingToUndo();
+    click(at(2, 2), Qt::LeftButton);
+    expectBack(Answer::Ok);
+    h().back();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    nothingToUndo();
+    EXPECT_EQ(board().at(2, 2), Undecided) << "no step of the game before";
+    expectBack(Answer::Ok);
+    h().back();
+}
+
 TEST_F(HandWindowTest, AStoreFlashesTheTitleOnTimersAndItsItemsWaitForTheFlash) {
     ASSERT_NE(play(puzzleOf(kFive)), nullptr);
     using Request = platform::ScriptedPlatform::WindowRequest;
