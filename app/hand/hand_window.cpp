@@ -259,6 +259,7 @@ void HandWindow::buildUi() {
         a->setEnabled(false);
         items_[static_cast<int>(i)] = a;
     }
+    buildStoreItems();
 
     surface_ = new BoardWidget(this);
     surface_->setObjectName(QStringLiteral("board"));
@@ -311,9 +312,11 @@ void HandWindow::setUp() {
     layOutStatusBar();
     registerBoard();
     // The move history starts empty with every set-up.
+    HandInit();
     marking_.reset();
     item(HandItem::Restore)->setEnabled(false);
     item(HandItem::TakeBack)->setEnabled(false);
+    clearStore();
     resizeToPitch();
 }
 
@@ -513,8 +516,7 @@ void HandWindow::anotherPuzzle() {
     program_.blackTotal = program_.puzzle.rowSum();
     takePuzzleBoard();
     setUp();
-    HandInit();
-    // The stored and backup states of the puzzle before are emptied by puzzleReplaced.
+    // setUp has emptied the move history and the stored and backup states.
     emit puzzleReplaced();
     setWindowTitle(QString::fromStdString(
         files::windowCaption(program_.puzzle.titleComment, program_.currentPath)));
@@ -549,6 +551,7 @@ void HandWindow::newGame() {
     repaintBoard();
     emit boardChanged();
     // The move history starts empty again.
+    HandInit();
     program_.puzzle.hintUsed = false;
     clock_.restart();
     lblTime_->setText(QString::fromStdString(clock_.label()));
@@ -622,6 +625,81 @@ void HandWindow::hint() {
 void HandWindow::giveUp() {
     givingUp_ = true;
     if (!close()) givingUp_ = false;
+}
+
+// --- the single steps, store and restore, the comment ---
+
+void HandWindow::buildStoreItems() {
+    for (HandItem i : {HandItem::StepBack, HandItem::StepAhead, HandItem::Store, HandItem::Comment})
+        item(i)->setEnabled(true);
+    connect(item(HandItem::StepBack), &QAction::triggered, this, &HandWindow::stepBack);
+    connect(item(HandItem::StepAhead), &QAction::triggered, this, &HandWindow::stepAhead);
+    connect(item(HandItem::Store), &QAction::triggered, this, &HandWindow::store);
+    connect(item(HandItem::Restore), &QAction::triggered, this, &HandWindow::restore);
+    connect(item(HandItem::TakeBack), &QAction::triggered, this, &HandWindow::takeBack);
+    connect(item(HandItem::Comment), &QAction::triggered, this, &HandWindow::showComment);
+}
+
+// The store items wait while the title flashes, so a store is never taken twice over it.
+void HandWindow::updateStoreItems() {
+    const bool playing = !finished() && !flash_.running();
+    item(HandItem::Store)->setEnabled(playing);
+    item(HandItem::Restore)->setEnabled(playing && store_.canRestore());
+    item(HandItem::TakeBack)->setEnabled(playing && store_.canTakeBack());
+}
+
+PlayArrays HandWindow::playArrays() {
+    return {board_.blockGrid, board_.yokoCheck, board_.tateCheck};
+}
+
+void HandWindow::clearStore() {
+    flash_.stop();
+    store_.clear(playArrays());
+    updateStoreItems();
+}
+
+void HandWindow::stepBack() {
+    if (const auto c = stepHistory(HistoryStep::Back, board_.blockGrid, board_.width(), this))
+        emit cellChanged(c->cell.x, c->cell.y, c->value);
+}
+
+void HandWindow::stepAhead() {
+    if (const auto c = stepHistory(HistoryStep::Ahead, board_.blockGrid, board_.width(), this))
+        emit cellChanged(c->cell.x, c->cell.y, c->value);
+}
+
+// The state is taken at once; the flash that follows only shows it was.
+void HandWindow::store() {
+    if (finished() || flash_.running()) return;
+    store_.store(playArrays(), program_.settings().sounds);
+    flash_.start(this, [this] { updateStoreItems(); });
+    updateStoreItems();
+}
+
+void HandWindow::restore() {
+    if (finished() || flash_.running()) return;
+    if (!store_.restore(playArrays(), program_.settings().sounds)) return;
+    repaintBoard();
+    emit boardChanged();
+    updateStoreItems();
+}
+
+void HandWindow::takeBack() {
+    if (finished() || flash_.running()) return;
+    if (store_.takeBack(playArrays(), program_.settings().sounds, this) == TakenBack::Restore) {
+        repaintBoard();
+        emit boardChanged();
+    }
+    updateStoreItems();
+}
+
+void HandWindow::showComment() {
+    const std::string& comment = program_.puzzle.titleComment;
+    if (comment.empty())
+        platform::messageBox("コメントは登録されていません", "コメント未登録", Icon::Exclamation,
+                             Buttons::Ok, 0, this);
+    else
+        platform::messageBox(comment, "コメント", Icon::Information, Buttons::Ok, 0, this);
 }
 
 // --- events ---

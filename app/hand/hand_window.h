@@ -6,7 +6,9 @@
 // hand window closes. The window runs the clock and tests the grid every second, completes
 // the game (message, hall of fame, write-back), and keeps the reduced picture beside it
 // when the option asks for it, fed by the notices of changed cells below; with its option
-// the enlarged clue windows show the clues of the line under the pointer.
+// the enlarged clue windows show the clues of the line under the pointer. "<" and ">" step
+// through the engine's move history; store, restore and take back keep one copy of the
+// whole play state (play_store.h).
 #pragma once
 
 #include <array>
@@ -20,6 +22,7 @@
 #include "app/hand/hall_of_fame.h"
 #include "app/hand/hand_clock.h"
 #include "app/hand/marking.h"
+#include "app/hand/play_store.h"
 #include "app/program/program.h"
 #include "engine/registered_board.h"
 #include "platform/qt/qt_platform.h"
@@ -120,6 +123,15 @@ public:
     void hint();     // "ヒント(&H)"
     void giveUp();   // "ギブアップ(&G)"
 
+    void stepBack();     // "<"
+    void stepAhead();    // ">"
+    void store();        // "ストア(&S)"
+    void restore();      // "リストア(&R)"
+    void takeBack();     // "アンドゥ(&U)"
+    void showComment();  // "ｺﾒﾝﾄ表示(&C)..."
+    // Another puzzle read into the window: nothing stored, nothing to restore or take back.
+    void clearStore();
+
     // --- seams ---
     // Runs every second, after the time is shown and before the grid is tested, from the
     // window's start until the clock is stopped.
@@ -145,6 +157,9 @@ public:
     QMenu* menu() const { return menu_; }
     QAction* item(HandItem i) const { return items_[static_cast<int>(i)]; }
     const PlayState& playState() const { return play_; }
+    const PlayStore& playStore() const { return store_; }
+    // The title bar flashes after a store; the store items wait for it to end.
+    bool flashing() const { return flash_.running(); }
     // The reduced picture, while the option shows it.
     render::MiniWindow* miniWindow() const { return mini_; }
     // The enlarged clue windows, while the option shows them.
@@ -153,7 +168,7 @@ public:
 signals:
     // A board cell (column, row from 0) changed to a value (-1 black, 1 white, 0 undecided).
     void cellChanged(int column, int row, int value);
-    // Every cell may have changed ("新規(&N)").
+    // Every cell may have changed ("新規(&N)", a restore and its take back).
     void boardChanged();
     // The window went to an icon, or came back.
     void minimizedChanged(bool minimized);
@@ -189,6 +204,9 @@ private:
     void updateGroupItems();
     void openMini();
     void openClueWindows();
+    void buildStoreItems();
+    void updateStoreItems();
+    PlayArrays playArrays();
 
     program::Program& program_;
     HandHost host_;
@@ -198,6 +216,8 @@ private:
     HandClock clock_;
     std::function<void()> onSecond_;
     PlayState play_;
+    PlayStore store_;
+    TitleFlash flash_;
     render::MiniWindow* mini_ = nullptr;
     std::unique_ptr<cluewin::EnlargedClueWindows> clues_;
     bool noRoom_ = false;  // closing because a puzzle read cannot fit: no questions

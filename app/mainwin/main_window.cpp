@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "app/cluewin/clue_board_window.h"
+#include "app/dialogs/comment_dialog.h"
 #include "app/dialogs/size_dialog.h"
 #include "app/mainwin/clue_listing.h"
 #include "app/mainwin/fitting.h"
@@ -254,9 +255,14 @@ void MainWindow::buildUi() {
     cmdLoad_ = makeButton(editor_, "cmdLoad", QStringLiteral("読み込み(&L)..."), kCol[1], 140, 94);
     cmdSave_ = makeButton(editor_, "cmdSave", QStringLiteral("書き込み(&S)..."), kCol[2], 140, 94);
     cmdOpt_ = makeButton(editor_, "cmdOpt", kOptionsCaption, kCol[3], 140, 94);
-    // The options and comment dialogs are not part of the program yet: their button is
-    // there and stays disabled.
+    // The options dialog is not part of the program yet: the button works only as the
+    // comment button of clue entry (setEditorControls).
     cmdOpt_->setEnabled(false);
+    connect(cmdOpt_, &QPushButton::clicked, this, [this] {
+        if (cmdOpt_->text() == kCommentCaption)
+            dialogs::editComments(this, program_.puzzle.titleComment,
+                                  program_.puzzle.solvedComment);
+    });
     connect(cmdEnd_, &QPushButton::clicked, this, &MainWindow::startCommand);
     connect(cmdMake_, &QPushButton::clicked, this, &MainWindow::makeCommand);
     connect(cmdIns_, &QPushButton::clicked, this, &MainWindow::insertLine);
@@ -361,6 +367,7 @@ void MainWindow::setEditorControls(bool on) {
     lblDis_->clear();
     text1_->clear();
     cmdOpt_->setText(on ? kCommentCaption : kOptionsCaption);
+    cmdOpt_->setEnabled(on);
     cmdMake_->setEnabled(true);
     cmdLoad_->setEnabled(true);
 }

@@ -182,13 +182,14 @@ TEST_F(HandWindowTest, SolveOpensTheHandWindowWithItsMenuAndClosingGivesTheCellS
                            "歴代スター(&Q)...", "-", "読み込み(&L)", "書き込み(&O)", "-",
                            "ストア(&S)", "リストア(&R)", "アンドゥ(&U)", "-", "サイズ大きく(&B)",
                            "サイズ小さく(&L)", "-", "印刷(&P)...", "-", "戻る(&X)"}));
-    EXPECT_EQ(enabled, (QStringList{"新規(&N)", "ヒント(&H)", "ギブアップ(&G)", "歴代スター(&Q)...",
-                                    "読み込み(&L)", "書き込み(&O)",
-                                    "サイズ大きく(&B)", "サイズ小さく(&L)", "戻る(&X)"}));
+    EXPECT_EQ(enabled,
+              (QStringList{"新規(&N)", "ヒント(&H)", "ギブアップ(&G)", "ｺﾒﾝﾄ表示(&C)...",
+                           "歴代スター(&Q)...", "読み込み(&L)", "書き込み(&O)", "ストア(&S)",
+                           "サイズ大きく(&B)", "サイズ小さく(&L)", "戻る(&X)"}));
     EXPECT_EQ(h().item(HandItem::Larger)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     EXPECT_EQ(h().item(HandItem::Next)->shortcut(), QKeySequence(Qt::Key_F7));
     EXPECT_TRUE(h().item(HandItem::StepBack)->isVisible());
-    EXPECT_FALSE(h().item(HandItem::StepBack)->isEnabled());
+    EXPECT_TRUE(h().item(HandItem::StepBack)->isEnabled());
 
     // Cancel keeps playing; OK returns to the start window.
     expectBack(Answer::Cancel);
@@ -888,6 +889,205 @@ TEST_F(HandWindowTest, WithTheOptionOffThereIsNoReducedPicture) {
     EXPECT_EQ(h().miniWindow(), nullptr);
     expectBack(Answer::Ok);
     h().back();
+}
+
+// --- the single steps, store and restore, the comment ---
+
+TEST_F(HandWindowTest, StepsUndoAndRedoACellAndTheReducedPictureFollows) {
+    ASSERT_NE(play(puzzleOf(Picture(12, std::string(10, '#')))), nullptr);
+    render::MiniWindow* mini = h().miniWindow();
+    ASSERT_NE(mini, nullptr);
+    const int k = mini->scale();
+    const auto square = [&](int x, int y) {
+        return mini->picture()->surface().pixel(x * k, y * k);
+    };
+    const Surface& s = h().surfaceWidget()->surface();
+    const QPoint inside = at(2, 3) - QPoint(P() / 2 - 2, P() / 2 - 2);
+    const Rgb black = prog_->settings().colours[settings::kBlackPart].rgb();
+    const Rgb white = prog_->settings().colours[settings::kWhitePart].rgb();
+    click(at(2, 3), Qt::LeftButton);
+    click(at(2, 3), Qt::RightButton);  // black to white
+    ASSERT_EQ(board().at(2, 3), White);
+    ASSERT_EQ(square(2, 3), kWhite);
+
+    QSignalSpy changed(hand_.data(), &HandWindow::cellChanged);
+    h().item(HandItem::StepBack)->trigger();
+    EXPECT_EQ(board().at(2, 3), Black);
+    EXPECT_EQ(s.pixel(inside.x(), inside.y()), black) << "painted black again";
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0], (QVariantList{2, 3, int{Black}}));
+    EXPECT_EQ(square(2, 3), kBlack);
+
+    h().item(HandItem::StepAhead)->trigger();
+    EXPECT_EQ(board().at(2, 3), White);
+    EXPECT_EQ(s.pixel(inside.x(), inside.y()), white);
+    EXPECT_EQ(square(2, 3), kWhite);
+    pf_.expectBox({.text = "これ以上進めません",
+                   .title = "最終です",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::Ok});
+    h().item(HandItem::StepAhead)->trigger();
+
+    h().item(HandItem::StepBack)->trigger();
+    h().item(HandItem::StepBack)->trigger();
+    EXPECT_EQ(board().at(2, 3), Undecided);
+    pf_.expectBox({.text = "これ以上戻れません",
+                   .title = "UnDoできません",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::Ok});
+    h().item(HandItem::StepBack)->trigger();
+    EXPECT_EQ(board().at(2, 3), Undecided);
+    EXPECT_EQ(changed.count(), 4) << "a refused step tells nobody";
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(HandWindowTest, ANewGameAndANewWindowStartWithNothingToStepBackTo) {
+    const auto nothingToUndo = [&] {
+        pf_.expectBox("これ以上戻れません", "UnDoできません");
+        h().stepBack();
+    };
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    click(at(1, 1), Qt::LeftButton);
+    pf_.expectBox("データをクリアします。", "データクリア", Answer::Ok);
+    h().newGame();
+    nothingToUndo();
+    click(at(2, 2), Qt::LeftButton);
+    expectBack(Answer::Ok);
+    h().back();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    nothingToUndo();
+    EXPECT_EQ(board().at(2, 2), Undecided) << "no step of the game before";
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(HandWindowTest, AStoreFlashesTheTitleOnTimersAndItsItemsWaitForTheFlash) {
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    using Request = platform::ScriptedPlatform::WindowRequest;
+    const auto flashes = [&] {
+        std::vector<bool> on;
+        for (const Request& r : pf_.windowRequests())
+            if (r.kind == Request::Flash && r.window == hand_.data()) on.push_back(r.on);
+        return on;
+    };
+    const auto enabled = [&](HandItem i) { return h().item(i)->isEnabled(); };
+    click(at(1, 1), Qt::LeftButton);
+    const int beeps = pf_.beeps();
+    h().item(HandItem::Store)->trigger();
+    // Back from the command at once, the flash going on.
+    EXPECT_EQ(pf_.beeps(), beeps + 1) << "the store's sound";
+    EXPECT_TRUE(h().flashing());
+    EXPECT_EQ(flashes(), std::vector<bool>{true});
+    EXPECT_EQ(h().playStore().stored().grid, board().blockGrid) << "stored at once";
+    for (HandItem i : {HandItem::Store, HandItem::Restore, HandItem::TakeBack})
+        EXPECT_FALSE(enabled(i)) << "not twice over the flash";
+    h().store();
+    EXPECT_EQ(flashes().size(), 1u) << "a store while flashing is ignored";
+    pf_.advance(500);
+    EXPECT_EQ(flashes(), (std::vector<bool>{true, false, true, false, true, false}));
+    EXPECT_FALSE(h().flashing());
+    for (HandItem i : {HandItem::Store, HandItem::Restore, HandItem::TakeBack})
+        EXPECT_TRUE(enabled(i)) << h().item(i)->text().toStdString();
+
+    // A game finished while the title flashes keeps its store items off.
+    h().store();
+    h().setFinished(true);
+    pf_.advance(500);
+    for (HandItem i : {HandItem::Store, HandItem::Restore, HandItem::TakeBack})
+        EXPECT_FALSE(enabled(i)) << h().item(i)->text().toStdString();
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(HandWindowTest, RestoreBringsBackGridAndTicksAndEmptiesTheStepsAndTakeBackUndoesIt) {
+    ASSERT_NE(play(puzzleOf(Picture(12, std::string(10, '#')))), nullptr);
+    render::MiniWindow* mini = h().miniWindow();
+    ASSERT_NE(mini, nullptr);
+    const int k = mini->scale();
+    const auto square = [&](int x, int y) {
+        return mini->picture()->surface().pixel(x * k, y * k);
+    };
+    const int ys = board().yokoSlots();
+    const QPoint clue((ys - 1) * P() + P() / 2, at(0, 2).y());
+    const std::size_t tick = (ys - 1) + 2 * ys;
+    click(at(0, 0), Qt::LeftButton);
+    moveTo(clue);
+    click(clue, Qt::LeftButton);
+    ASSERT_EQ(board().yokoCheck[tick], -1);
+    h().store();
+    pf_.advance(500);
+
+    click(at(0, 0), Qt::RightButton);
+    click(at(5, 5), Qt::LeftButton);
+    click(clue, Qt::RightButton);
+    ASSERT_EQ(board().yokoCheck[tick], 0);
+    const std::vector<engine::BlockState> played = board().blockGrid;
+    h().item(HandItem::Restore)->trigger();
+    EXPECT_EQ(board().at(0, 0), Black);
+    EXPECT_EQ(board().at(5, 5), Undecided);
+    EXPECT_EQ(board().yokoCheck[tick], -1) << "the tick comes back with the grid";
+    EXPECT_EQ(square(0, 0), kBlack);
+    EXPECT_EQ(square(5, 5), kWhite);
+    const QPoint corner = at(0, 0) - QPoint(P() / 2 - 2, P() / 2 - 2);
+    EXPECT_EQ(h().surfaceWidget()->surface().pixel(corner.x(), corner.y()),
+              prog_->settings().colours[settings::kBlackPart].rgb())
+        << "the board is drawn anew";
+    EXPECT_TRUE(h().item(HandItem::TakeBack)->isEnabled());
+
+    // Nothing to step back to after a restore, and a tick is no step either.
+    moveTo(clue);
+    click(clue, Qt::RightButton);
+    ASSERT_EQ(board().yokoCheck[tick], 0);
+    pf_.expectBox("これ以上戻れません", "UnDoできません");
+    h().stepBack();
+    EXPECT_EQ(board().yokoCheck[tick], 0);
+
+    pf_.expectBox({.text = "リストアをアンドゥします。",
+                   .title = "アンドゥ確認",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::Ok});
+    h().item(HandItem::TakeBack)->trigger();
+    EXPECT_EQ(board().blockGrid, played);
+    EXPECT_EQ(square(5, 5), kBlack);
+    EXPECT_EQ(square(0, 0), kWhite);
+    EXPECT_FALSE(h().item(HandItem::TakeBack)->isEnabled());
+    EXPECT_TRUE(h().item(HandItem::Restore)->isEnabled());
+    pf_.expectBox("これ以上戻れません", "UnDoできません");
+    h().stepBack();
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(HandWindowTest, TheCommentItemShowsTheTitleCommentOrSaysThereIsNone) {
+    struct Case {
+        std::string comment;
+        platform::ScriptedPlatform::ExpectedBox box;
+    };
+    const Case cases[] = {
+        {"",
+         {.text = "コメントは登録されていません",
+          .title = "コメント未登録",
+          .icon = Icon::Exclamation,
+          .buttons = Buttons::Ok}},
+        {"枠の絵",
+         {.text = "枠の絵",
+          .title = "コメント",
+          .icon = Icon::Information,
+          .buttons = Buttons::Ok}},
+    };
+    for (const Case& c : cases) {
+        files::Puzzle p = puzzleOf(kFive);
+        p.titleComment = c.comment;
+        ASSERT_NE(play(p), nullptr);
+        pf_.expectBox(c.box);
+        h().item(HandItem::Comment)->trigger();
+        expectBack(Answer::Ok);
+        h().back();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace

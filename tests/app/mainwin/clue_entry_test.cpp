@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QTimer>
 
 #include "app/cluewin/clue_board_window.h"
+#include "app/dialogs/comment_dialog.h"
 #include "app/files/puzzle_file.h"
 #include "tests/app/mainwin/entry_fixture.h"
 
@@ -382,6 +384,43 @@ TEST_F(EntryTest, ATypedPuzzleIsSavedReopenedAndSolved) {
     EXPECT_EQ(boxText(), QStringLiteral("5"));
 }
 
+TEST_F(EntryTest, TheCommentButtonEditsTheTypedPuzzlesCommentsThatTheFileKeeps) {
+    startTyping({5, 5, 3, 3});
+    type(kFrameKeys);
+    // Runs on the dialog once the button has opened it.
+    const auto onDialog = [](std::function<void(dialogs::CommentDialog&)> user) {
+        QTimer::singleShot(0, [user] {
+            auto* d = qobject_cast<dialogs::CommentDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr) << "the comment dialog is open";
+            user(*d);
+        });
+    };
+    onDialog([](dialogs::CommentDialog& d) {
+        EXPECT_EQ(d.titleBox()->text(), QString());
+        d.titleBox()->setText(QStringLiteral("額縁"));
+        d.solvedBox()->setText(QStringLiteral("できた"));
+        d.okButton()->click();
+    });
+    child<QPushButton>("cmdOpt")->click();
+    EXPECT_EQ(w().puzzle().titleComment, "額縁");
+    EXPECT_EQ(w().puzzle().solvedComment, "できた");
+    onDialog([](dialogs::CommentDialog& d) {
+        EXPECT_EQ(d.titleBox()->text(), QStringLiteral("額縁"));
+        d.titleBox()->setText(QStringLiteral("取り消す"));
+        d.cancelButton()->click();
+    });
+    child<QPushButton>("cmdOpt")->click();
+    EXPECT_EQ(w().puzzle().titleComment, "額縁");
+
+    const std::string path = files_.file("FRAME.KVR");
+    pf_.answerFileDialog(platform::FileChoice{path, 1});
+    child<QPushButton>("cmdSave")->click();
+    const files::LoadResult back = files::readPuzzleFile(path);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.puzzle.titleComment, "額縁");
+    EXPECT_EQ(back.puzzle.solvedComment, "できた");
+}
+
 TEST_F(EntryTest, ATypedPuzzleIsSolvedAfterTheSaveQuestion) {
     startTyping({5, 5, 3, 3});
     type(kFrameKeys);
@@ -445,9 +484,9 @@ TEST_F(EntryTest, StartingEntryAsksHowAndForTheSize) {
     EXPECT_TRUE(child<QScrollBar>("HScroll1")->isEnabled());
     EXPECT_TRUE(box()->isEnabled());
     EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 9);
-    // The comment dialog is not there yet: its caption without a command behind it.
+    // The options button is the comment button during entry.
     EXPECT_EQ(child<QPushButton>("cmdOpt")->text(), QStringLiteral("ｺﾒﾝﾄ(&C)..."));
-    EXPECT_FALSE(child<QPushButton>("cmdOpt")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("cmdOpt")->isEnabled());
     w().updateMenu();
     EXPECT_FALSE(w().findChild<QAction*>(QStringLiteral("mnuOpt"))->isEnabled());
     EXPECT_TRUE(w().findChild<QAction*>(QStringLiteral("mnuNew"))->isEnabled());
