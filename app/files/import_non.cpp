@@ -214,6 +214,9 @@ LoadResult parseNon(std::string_view bytes) {
                           std::string(what) + "「" + std::string(value) + "」が数値ではありません");
         }
         size = *n;
+        // Checked at once: a section of that many lines is read by it.
+        if (*n < 1 || *n > kMaxSide)
+            return sizesFailed(h.width.value_or(1), h.height.value_or(1), 1, 1);
         return std::nullopt;
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -235,9 +238,6 @@ LoadResult parseNon(std::string_view bytes) {
         const bool isRows = k->word == "rows";
         Section& section = isRows ? rows : columns;
         const std::optional<std::int32_t> given = isRows ? h.height : h.width;
-        if (given && (*given < 1 || *given > kMaxSide)) {
-            return sizesFailed(h.width.value_or(1), h.height.value_or(1), 1, 1);
-        }
         section = Section{true, {}};
         if (given) {
             if (lines.size() - (i + 1) < static_cast<std::size_t>(*given)) {
