@@ -78,8 +78,11 @@ void appendDecoded(std::string& out, std::string_view raw) {
             out += raw[i++];
             continue;
         }
-        const std::size_t semi = raw.find(';', i);
-        if (semi == std::string_view::npos || semi - i > 12) {
+        // Looked for only as far as the longest reference we expand, so that a text of
+        // many "&" stays one pass.
+        const std::size_t near = raw.substr(i, 13).find(';');
+        const std::size_t semi = near == std::string_view::npos ? near : i + near;
+        if (semi == std::string_view::npos) {
             out += raw[i++];
             continue;
         }
