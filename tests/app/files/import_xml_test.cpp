@@ -16,7 +16,7 @@ const ClueTables kSmall{{{1, 1}, {0, 0}}, {{1}, {0}, {1}}};
 struct XmlFixture {
     std::string prolog =
         "<?xml version=\"1.0\"?>\n"
-        "<!DOCTYPE pbn SYSTEM \"http://example.invalid/pbn-0.3.dtd\">\n";
+        "<!DOCTYPE puzzleset SYSTEM \"http://example.invalid/puzzles.dtd\">\n";
     std::string colours =
         "<color name=\"white\" char=\".\">fff</color><color name=\"black\" char=\"X\">000</color>";
     std::string title = "<title>ねこ &amp; &#x72AC; &#29356; &copy;</title>";
@@ -88,7 +88,7 @@ TEST(XmlFile, RefusesColoursEntitiesAndWhatIsNoPuzzle) {
         {"entities declared in the DOCTYPE (an XML bomb)",
          [](XmlFixture& f) {
              f.prolog =
-                 "<!DOCTYPE pbn [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]>";
+                 "<!DOCTYPE puzzleset [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]>";
              f.title = "<title>&b;&b;&b;</title>";
          },
          LoadError::Invalid, "XML の DOCTYPE に宣言があります（実体の宣言は読みません）"},
@@ -135,7 +135,7 @@ TEST(XmlFile, RefusesColoursEntitiesAndWhatIsNoPuzzle) {
     EXPECT_EQ(parseXml("<puzzleset/>").reason, "<puzzle> 要素がありません");
 
     XmlFixture bomb;
-    bomb.prolog = "<!DOCTYPE pbn [<!ENTITY a \"a\">]>";
+    bomb.prolog = "<!DOCTYPE puzzleset [<!ENTITY a \"a\">]>";
     expectRefused(bomb.bytes(), kInvalid, "p.xml");
     XmlFixture colour;
     colour.colours += "<color name=\"red\">f00</color>";
