@@ -28,6 +28,8 @@ const std::vector<FileFilter> kPuzzleOpenFilters = {
     {"ﾛｼﾞｯｸﾏｽﾀｰ (*.lgc)", "*.lgc"},
     {"ピムロ (*.lgc)", "*.lgc"},
     {"パソ通流通(*.txt)", "*.txt"},
+    {"NON 形式 (*.non)", "*.non"},
+    {"XML 形式 (*.xml)", "*.xml"},
     {"壁紙 (*.bmp;*.rle)", "*.bmp;*.rle"},
     {"すべてのﾌｧｲﾙ (*.*)", "*.*"},
 };

@@ -37,6 +37,7 @@ enum class LoadError {
     BadHeader,        // the first field is not the header
     Invalid,          // sizes or counts out of range, a negative clue, an unknown extension
     Triangle,         // a puzzle of triangle cells, which the program does not solve
+    Colour,           // a puzzle of more colours than black and white
     NoSize,           // a text puzzle whose first line names no width and height
     WallpaperFailed,  // a picture the desktop did not take as its wallpaper (makeWallpaper)
 };
@@ -81,7 +82,8 @@ std::string upperExtension(const std::string& path);
 
 // The loading routine: reads the file at `path` by its extension, compared in upper case:
 // BMP and RLE are pictures (a result with `picture` set, unread, and no puzzle); TXT, MAP,
-// DA2, DAT, LGC and LAD are the files of other programs; KGR a puzzle group, whose current
+// DA2, DAT, LGC and LAD are the files of other programs, NON and XML the files of today's
+// public collections (import_non.h, import_xml.h); KGR a puzzle group, whose current
 // member is read; KVR and PUZ the own formats. Other extensions are Invalid.
 LoadResult readPuzzleFile(const std::string& path);
 

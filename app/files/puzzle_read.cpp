@@ -5,6 +5,8 @@
 #include "app/files/file_support.h"
 #include "app/files/group_file.h"
 #include "app/files/import.h"
+#include "app/files/import_non.h"
+#include "app/files/import_xml.h"
 #include "app/files/puzzle_file.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
@@ -83,6 +85,9 @@ FileMessage loadMessage(LoadError error) {
             return {"エラーです", "", platform::Icon::None};
         case LoadError::Triangle:
             return {"三角マス使用ロジックは未サポートです。", "サポート予定なし",
+                    platform::Icon::Exclamation};
+        case LoadError::Colour:
+            return {"カラーロジックは未サポートです。", "サポート予定なし",
                     platform::Icon::Exclamation};
         case LoadError::NoSize:
             return {"横・縦解析失敗", "", platform::Icon::None};
@@ -247,6 +252,7 @@ LoadResult readPuzzleFile(const std::string& path) {
     } kFormats[] = {
         {"TXT", parseTxt}, {"MAP", parseMap}, {"DA2", parseDa2}, {"DAT", parseDat},
         {"LGC", parseLgc}, {"KVR", parseKvr}, {"PUZ", parsePuz}, {"LAD", parseLad},
+        {"NON", parseNon}, {"XML", parseXml},
     };
     for (const auto& format : kFormats)
         if (ext == format.ext) return readWith(path, format.parse);

@@ -52,6 +52,8 @@ TEST_F(Dialogs, OpenShowsTheFixedFiltersTitleAndFlagsOfEachMode) {
         {"ﾛｼﾞｯｸﾏｽﾀｰ (*.lgc)", "*.lgc"},
         {"ピムロ (*.lgc)", "*.lgc"},
         {"パソ通流通(*.txt)", "*.txt"},
+        {"NON 形式 (*.non)", "*.non"},
+        {"XML 形式 (*.xml)", "*.xml"},
         {"壁紙 (*.bmp;*.rle)", "*.bmp;*.rle"},
         {"すべてのﾌｧｲﾙ (*.*)", "*.*"},
     };

@@ -26,6 +26,12 @@ seed lgc picture '3 2\r\n1 0 1\r\n1 1 0\r\n'
 seed lgc clues '\x89\xa1\r\n2\r\n3\r\n1\r\n2\r\n1-1\r\n2\r\n2\r\n1\r\n1\r\n'
 seed lad plain 'LOGART\r\n\x89\xa1\r\n0\r\n0\r\n2\r\nx\r\n3\r\nx\r\n1 1\r\n2\r\n2\r\n1\r\n1\r\n'
 seed lad triangle 'LOGART,t,1,0,1,x,1,x\r\n1\r\n1\r\n'
+# UTF-8: ねこ \xe3\x81\xad\xe3\x81\x93.
+seed non plain 'catalogue "#1"\ntitle "\xe3\x81\xad\xe3\x81\x93 \\"x\\""\nby "A"\ncomment "c"\nlicense CC\nwidth 3\nheight 2\n\nrows\n1,1\n0\n\ncolumns\n1\n\n1\n'
+seed non crlf '\xef\xbb\xbf# hand-made\r\nTitle plain\r\nrows\r\n1 1\r\n2\r\ncolumns\r\n2\r\n1\r\n1\r\n'
+seed non goal 'width 3\nheight 2\ngoal "101110"\n'
+seed xml plain '<?xml version="1.0"?>\n<!DOCTYPE puzzleset SYSTEM "puzzles.dtd">\n<puzzleset>\n<puzzle type="grid" defaultcolor="black">\n<title>\xe3\x81\xad &amp; &#x72AC;</title><author>A</author>\n<color name="white" char=".">fff</color><color name="black" char="X">000</color>\n<clues type="columns"><line><count>1</count></line><line/><line><count><![CDATA[1]]></count></line></clues>\n<clues type="rows"><line><count>1</count><count color="black">1</count></line><line></line></clues>\n<!-- c --><solution type="goal"><image>|X.X|...|</image></solution>\n</puzzle>\n</puzzleset>\n'
+seed xml latin1 "<?xml version='1.0' encoding='ISO-8859-1'?><puzzle><title>Caf\xe9</title><clues type='rows'><line><count>2</count></line></clues><clues type='columns'><line><count>1</count></line><line><count>1</count></line></clues></puzzle>"
 
 # The largest boards: 180 x 180 with 30 clues in every line, in every format but the group
 # file. The picture is blocks of 4 and 2 cells: a row or column of index i % 6 < 4 has 30
@@ -98,3 +104,17 @@ big map "ART DE LOGIC\x00\xb4\x00\xb4\x00\x1e\x00\x1e\x00\x00title\x00done\x00$a
   big lgc "title$crlf$S$crlf$N$crlf$S$crlf$N$crlf$(lines_of '%d' '-' "$crlf")" bigclues
 }
 big lad "LOGART${crlf}title${crlf}0${crlf}0$crlf$N${crlf}x$crlf$N${crlf}x$crlf$(lines_of '%d' ' ' "$crlf")"
+big non "width $N\nheight $N\n\nrows\n$(lines_of '%d' ',' '\n' $N $((2 * N - 1)))\ncolumns\n$(lines_of '%d' ',' '\n' 0 $((N - 1)))"
+{
+  xml='<?xml version="1.0"?>\n<puzzleset><puzzle type="grid" defaultcolor="black"><title>t</title>\n'
+  for kind in columns rows; do
+    xml+="<clues type=\"$kind\">\n"
+    first=0
+    [ $kind = rows ] && first=$N
+    for ((i = first; i < first + N; i++)); do
+      xml+="<line>$(repeat "<count>$(run_of $((i % N)))</count>" $S)</line>\n"
+    done
+    xml+='</clues>\n'
+  done
+  big xml "$xml</puzzle></puzzleset>\n"
+}

@@ -118,6 +118,25 @@ TEST(Kvorsolve, APictureIsNamedOnStandardErrorAndSolvesNothing) {
     EXPECT_EQ(testing::readBytes(dir.file("err")), said + said);
 }
 
+TEST(Kvorsolve, SolvesNonAndXmlFiles) {
+    testing::TempDir dir;
+    testing::writeBytes(dir.file("cross.non"),
+                        "title \"十字\"\r\nwidth 3\r\nheight 3\r\n\r\nrows\r\n1\r\n3\r\n1\r\n"
+                        "\r\ncolumns\r\n1\r\n3\r\n1\r\n");
+    testing::writeBytes(dir.file("cross.xml"),
+                        "<puzzle><clues type=\"rows\"><line><count>1</count></line><line><count>"
+                        "3</count></line><line><count>1</count></line></clues><clues type=\"col"
+                        "umns\"><line><count>1</count></line><line><count>3</count></line><line>"
+                        "<count>1</count></line></clues></puzzle>");
+    for (const char* name : {"cross.non", "cross.xml"}) {
+        const Output out = kvorsolve("--ms 0 " + dir.file(name));
+        EXPECT_EQ(out.status, 0) << name;
+        EXPECT_EQ(out.text, "file: " + dir.file(name) +
+                                "\nsize: 3 3\nresult: solved\nhairi: 0\nlevel: 1.1\nms: 0\n"
+                                "grid:\n.#.\n###\n.#.\n");
+    }
+}
+
 TEST(Kvorsolve, UsageMistakes) {
     EXPECT_EQ(kvorsolve("--help").status, 0);
     EXPECT_NE(kvorsolve("--help").text.find("usage: kvorsolve"), std::string::npos);

@@ -46,8 +46,8 @@ TEST(HelpDocument, ListsExactlyTheFileTypesTheProgramOpens) {
     // without a wallpaper, for one it does not read.
     testing::TempDir dir;
     std::set<std::string> read;
-    for (const char* ext : {"KVR", "PUZ", "KGR", "MAP", "DA2", "LAD", "DAT", "LGC", "TXT", "BMP",
-                            "RLE", "MOU", "LGA", "WMF", "INI", "HLP"}) {
+    for (const char* ext : {"KVR", "PUZ", "KGR", "MAP", "DA2", "LAD", "DAT", "LGC", "TXT", "NON",
+                            "XML", "BMP", "RLE", "MOU", "LGA", "WMF", "INI", "HLP"}) {
         const files::LoadResult r = files::readPuzzleFile(dir.file(std::string("none.") + ext));
         if (r.picture || r.error != files::LoadError::Invalid) read.insert(ext);
     }

@@ -1,0 +1,356 @@
+// The NON text format: keyword lines, then the clue sections.
+#include "app/files/import_non.h"
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "app/files/file_support.h"
+#include "app/files/import.h"
+#include "platform/text/cp932.h"
+
+namespace kvor::files {
+
+namespace {
+
+const std::string kAuthorOpen = "（作：";
+const std::string kAuthorClose = "）";
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool isLetter(char c) { return (lower(c) >= 'a' && lower(c) <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A keyword line: its first word in lower case and the rest, trimmed.
+struct Keyword {
+    std::string word;
+    std::string_view value;
+};
+
+std::optional<Keyword> keyword(std::string_view line) {
+    if (line.empty() || !isLetter(line.front())) return std::nullopt;
+    Keyword k;
+    std::size_t i = 0;
+    while (i < line.size() && !isBlank(line[i])) k.word += lower(line[i++]);
+    k.value = trim(line.substr(i));
+    return k;
+}
+
+// A text value: inside double quotes with \" and \\ for a quote and a backslash, or the
+// value as it stands.
+std::string unquote(std::string_view v) {
+    if (v.empty() || v.front() != '"') return oneLine(v);
+    v.remove_prefix(1);
+    if (auto close = v.rfind('"'); close != std::string_view::npos) v = v.substr(0, close);
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\\' && i + 1 < v.size() && (v[i + 1] == '"' || v[i + 1] == '\\')) ++i;
+        out += v[i];
+    }
+    return oneLine(out);
+}
+
+std::string quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The clues of one line, at most kMaxSlots + 1 of them (one more tells that there are too
+// many).
+struct ClueLine {
+    std::vector<std::int32_t> clues;
+    bool colour = false;
+    bool bad = false;
+};
+
+ClueLine clueLine(std::string_view line) {
+    ClueLine out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ',' || isBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t start = i;
+        while (i < line.size() && line[i] != ',' && !isBlank(line[i])) ++i;
+        std::string_view token = line.substr(start, i - start);
+        std::size_t digits = 0;
+        while (digits < token.size() && isDigit(token[digits])) ++digits;
+        if (digits > 0 && digits < token.size() && isLetter(token[digits])) {
+            out.colour = true;  // "2a": a run of colour a
+            return out;
+        }
+        auto n = parseInteger(token);
+        if (!n) {
+            out.bad = true;
+            return out;
+        }
+        if (*n != 0) out.clues.push_back(*n);  // a 0 is no run: "0" is an empty line
+        if (out.clues.size() > static_cast<std::size_t>(kMaxSlots)) return out;
+    }
+    return out;
+}
+
+struct Section {
+    bool present = false;
+    std::vector<std::string_view> lines;
+};
+
+struct Header {
+    std::string title, catalogue, author, comment;
+    std::optional<std::int32_t> width, height;
+    std::string_view goal;
+};
+
+std::size_t mostClues(const std::vector<ClueLine>& lines) {
+    std::size_t most = 1;
+    for (const ClueLine& l : lines) most = std::max(most, l.clues.size());
+    return most;
+}
+
+}  // namespace
+
+bool validUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = c < 0x80           ? 1
+                        : (c >> 5) == 0x6  ? 2
+                        : (c >> 4) == 0xE  ? 3
+                        : (c >> 3) == 0x1E ? 4
+                                           : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d >> 6) != 0x2) return false;
+            cp = cp << 6 | (d & 0x3F);
+        }
+        static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string asUtf8(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (validUtf8(bytes)) return std::string(bytes);
+    if (auto cp932 = text::cp932ToUtf8(bytes)) return *cp932;
+    std::string out;
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string oneLine(std::string_view s) {
+    std::string out;
+    bool blank = false;
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            blank = true;
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F) continue;
+        if (blank && !out.empty()) out += ' ';
+        blank = false;
+        out += ch;
+    }
+    return out;
+}
+
+std::string titleWithAuthor(const std::string& title, const std::string& author) {
+    return author.empty() ? title : title + kAuthorOpen + author + kAuthorClose;
+}
+
+std::pair<std::string, std::string> splitAuthor(const std::string& comment) {
+    const std::size_t open = comment.rfind(kAuthorOpen);
+    if (open == std::string::npos || comment.size() < kAuthorClose.size() ||
+        comment.compare(comment.size() - kAuthorClose.size(), kAuthorClose.size(), kAuthorClose) !=
+            0)
+        return {comment, {}};
+    const std::size_t start = open + kAuthorOpen.size();
+    const std::size_t end = comment.size() - kAuthorClose.size();
+    if (end <= start) return {comment, {}};
+    return {comment.substr(0, open), comment.substr(start, end - start)};
+}
+
+LoadResult parseNon(std::string_view bytes) {
+    const std::string text = asUtf8(bytes);
+    const std::vector<std::string> all = text::splitLines(text);
+    std::vector<std::string_view> lines;
+    for (const std::string& l : all) {
+        std::string_view t = trim(l);
+        if (!t.empty() && t.front() == '#') continue;  // a comment line of hand-made files
+        lines.push_back(t);
+    }
+
+    Header h;
+    Section rows, columns;
+    auto setSize = [&](std::optional<std::int32_t>& size, std::string_view value,
+                       const char* what) -> std::optional<LoadResult> {
+        auto n = parseInteger(value);
+        if (!n) {
+            return failed(LoadError::ReadError,
+                          std::string(what) + "「" + std::string(value) + "」が数値ではありません");
+        }
+        size = *n;
+        // Checked at once: a section of that many lines is read by it.
+        if (*n < 1 || *n > kMaxSide)
+            return sizesFailed(h.width.value_or(1), h.height.value_or(1), 1, 1);
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto k = keyword(lines[i]);
+        if (!k) continue;  // a stray line outside a section
+        if (k->word == "title") h.title = unquote(k->value);
+        if (k->word == "by") h.author = unquote(k->value);
+        if (k->word == "catalogue" || k->word == "catalog") h.catalogue = unquote(k->value);
+        if (k->word == "comment") h.comment = unquote(k->value);
+        if (k->word == "goal" && h.goal.empty()) h.goal = k->value;
+        if (k->word == "width") {
+            if (auto e = setSize(h.width, k->value, "幅")) return *e;
+        }
+        if (k->word == "height") {
+            if (auto e = setSize(h.height, k->value, "高さ")) return *e;
+        }
+        if (k->word != "rows" && k->word != "columns") continue;
+
+        const bool isRows = k->word == "rows";
+        Section& section = isRows ? rows : columns;
+        const std::optional<std::int32_t> given = isRows ? h.height : h.width;
+        section = Section{true, {}};
+        if (given) {
+            if (lines.size() - (i + 1) < static_cast<std::size_t>(*given)) {
+                return failed(LoadError::ReadError, std::string(isRows ? "rows" : "columns") +
+                                                        " の行が途中で終わっています");
+            }
+            for (std::size_t j = i + 1; j <= i + static_cast<std::size_t>(*given); ++j) {
+                if (keyword(lines[j])) {
+                    return failed(
+                        LoadError::ReadError,
+                        std::string(isRows ? "rows の行が height " : "columns の行が width ") +
+                            std::to_string(*given) + " より少なくあります");
+                }
+                section.lines.push_back(lines[j]);
+            }
+            i += static_cast<std::size_t>(*given);
+        } else {
+            // To the next keyword; more lines than any side has end the count there.
+            std::size_t j = i + 1;
+            while (j < lines.size() && !keyword(lines[j]) &&
+                   section.lines.size() <= static_cast<std::size_t>(kMaxSide))
+                section.lines.push_back(lines[j++]);
+            while (!section.lines.empty() && section.lines.back().empty()) section.lines.pop_back();
+            i = j - 1;
+        }
+    }
+
+    LoadResult result;
+    if (!rows.present && !columns.present && !h.goal.empty()) {
+        // A picture alone: its runs are the clues.
+        if (!h.width || !h.height) return failed(LoadError::ReadError, "幅と高さがありません");
+        if (*h.width < 1 || *h.width > kMaxSide || *h.height < 1 || *h.height > kMaxSide)
+            return sizesFailed(*h.width, *h.height, 1, 1);
+        std::vector<std::uint8_t> black;
+        for (char c : h.goal)
+            if (c == '0' || c == '1') black.push_back(c == '1');
+        result = puzzleFromPicture(*h.width, *h.height, black);
+        if (!result.ok()) {
+            if (result.reason == "絵のマスの数が幅と高さに合いません")
+                result.reason = "goal のマスの数が幅と高さに合いません";
+            return result;
+        }
+    } else {
+        if (!rows.present || !columns.present) {
+            return failed(LoadError::ReadError,
+                          std::string(rows.present ? "columns" : "rows") + " がありません");
+        }
+        std::vector<ClueLine> rowClues, columnClues;
+        for (auto [section, out, isRow] :
+             {std::tuple{&rows, &rowClues, true}, std::tuple{&columns, &columnClues, false}}) {
+            for (std::size_t n = 0; n < section->lines.size(); ++n) {
+                ClueLine l = clueLine(section->lines[n]);
+                const int index = static_cast<int>(n);
+                if (l.colour) {
+                    return failed(LoadError::Colour,
+                                  reason::lineName(isRow, index) + "に色の付いた要素があります");
+                }
+                if (l.bad) {
+                    return failed(LoadError::ReadError,
+                                  reason::lineName(isRow, index) + "の要素「" +
+                                      std::string(section->lines[n]) + "」が数値ではありません");
+                }
+                out->push_back(std::move(l));
+            }
+        }
+        const auto width = static_cast<std::int64_t>(columnClues.size());
+        const auto height = static_cast<std::int64_t>(rowClues.size());
+        const auto yokoSlots = static_cast<std::int64_t>(mostClues(rowClues));
+        const auto tateSlots = static_cast<std::int64_t>(mostClues(columnClues));
+        if (!sizesValid(width, height, yokoSlots, tateSlots))
+            return sizesFailed(width, height, yokoSlots, tateSlots);
+        // A size given after its section must agree with it.
+        if ((h.width && *h.width != width) || (h.height && *h.height != height)) {
+            return failed(LoadError::Invalid,
+                          "width " + std::to_string(h.width.value_or(width)) + "、height " +
+                              std::to_string(h.height.value_or(height)) + " が要素の行数（幅 " +
+                              std::to_string(width) + "、高さ " + std::to_string(height) +
+                              "）に合いません");
+        }
+        Puzzle& p = result.puzzle;
+        p = Puzzle::blank(static_cast<int>(width), static_cast<int>(height),
+                          static_cast<int>(yokoSlots), static_cast<int>(tateSlots));
+        ClueFiller fill(p);
+        for (int r = 0; r < p.height; ++r)
+            for (std::int32_t clue : rowClues[static_cast<std::size_t>(r)].clues)
+                if (fill.row(r, clue) != LoadError::None) return fill.problem();
+        for (int c = 0; c < p.width; ++c)
+            for (std::int32_t clue : columnClues[static_cast<std::size_t>(c)].clues)
+                if (fill.column(c, clue) != LoadError::None) return fill.problem();
+    }
+    result.puzzle.titleComment = titleWithAuthor(h.title.empty() ? h.catalogue : h.title, h.author);
+    result.puzzle.solvedComment = h.comment;
+    return result;
+}
+
+std::string encodeNon(const Puzzle& p) {
+    std::string out;
+    auto [title, author] = splitAuthor(p.titleComment);
+    if (!title.empty()) out += "title " + quote(oneLine(title)) + "\n";
+    if (!author.empty()) out += "by " + quote(oneLine(author)) + "\n";
+    if (!p.solvedComment.empty()) out += "comment " + quote(oneLine(p.solvedComment)) + "\n";
+    out += "width " + std::to_string(p.width) + "\nheight " + std::to_string(p.height) + "\n";
+    auto line = [&](int slots, auto clue) {
+        std::string s;
+        for (int k = 0; k < slots; ++k)
+            if (clue(k) > 0) s += (s.empty() ? "" : ",") + std::to_string(clue(k));
+        out += (s.empty() ? "0" : s) + "\n";
+    };
+    out += "\nrows\n";
+    for (int r = 0; r < p.height; ++r) line(p.yokoSlots, [&](int k) { return p.rowClue(r, k); });
+    out += "\ncolumns\n";
+    for (int c = 0; c < p.width; ++c) line(p.tateSlots, [&](int k) { return p.columnClue(c, k); });
+    return out;
+}
+
+}  // namespace kvor::files

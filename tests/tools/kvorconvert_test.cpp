@@ -1,0 +1,97 @@
+// kvorconvert as a user runs it, on files written with the program's own writers.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/files/import_non.h"
+#include "app/files/puzzle_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace kvor {
+namespace {
+
+// The exit status; standard error goes to `errors`.
+int kvorconvert(const std::string& args, const std::string& errors = "/dev/null") {
+    const int rc = std::system(
+        (std::string(KVORCONVERT_PATH) + " " + args + " 2>" + errors + " >/dev/null").c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// Each line's clues without the empty slots, rows first: what a conversion must keep.
+std::vector<std::vector<int>> runs(const files::Puzzle& p) {
+    std::vector<std::vector<int>> out;
+    for (int r = 0; r < p.height; ++r) {
+        out.emplace_back();
+        for (int s = 0; s < p.yokoSlots; ++s)
+            if (p.rowClue(r, s)) out.back().push_back(p.rowClue(r, s));
+    }
+    for (int c = 0; c < p.width; ++c) {
+        out.emplace_back();
+        for (int s = 0; s < p.tateSlots; ++s)
+            if (p.columnClue(c, s)) out.back().push_back(p.columnClue(c, s));
+    }
+    return out;
+}
+
+files::Puzzle read(const std::string& path) {
+    files::LoadResult r = files::readPuzzleFile(path);
+    EXPECT_TRUE(r.ok()) << path << " " << r.reason;
+    return r.puzzle;
+}
+
+TEST(Kvorconvert, KvrToNonAndBackKeepsCluesAndComments) {
+    testing::TempDir dir;
+    // Typed with 3 slots a row; a row and a column without clues.
+    files::Puzzle p = files::Puzzle::blank(4, 3, 3, 2);
+    p.rowClue(0, 0) = 1;
+    p.rowClue(0, 1) = 2;
+    p.rowClue(2, 0) = 4;
+    for (int c : {0, 2, 3}) p.columnClue(c, 0) = 1;
+    p.columnClue(3, 1) = 1;
+    p.columnClue(0, 1) = 1;
+    p.titleComment = "ねこ, \"二\"（作：山田）";
+    p.solvedComment = "できた";
+    p.fameNames[0] = "someone";
+    p.fameTimes[0] = 1000;
+    testing::writeBytes(dir.file("a.kvr"), files::encodeKvr(p, files::ClueLayout::Padded));
+
+    ASSERT_EQ(kvorconvert(dir.file("a.kvr") + " " + dir.file("a.NON")), 0);
+    const std::string non = testing::readBytes(dir.file("a.NON"));
+    EXPECT_EQ(non.rfind("title \"ねこ, \\\"二\\\"\"\nby \"山田\"\ncomment \"できた\"\n", 0), 0u)
+        << non;
+    ASSERT_EQ(kvorconvert(dir.file("a.NON") + " " + dir.file("b.kvr")), 0);
+    const files::Puzzle back = read(dir.file("b.kvr"));
+    EXPECT_EQ(runs(back), runs(p));
+    EXPECT_EQ(back.titleComment, p.titleComment);
+    EXPECT_EQ(back.solvedComment, p.solvedComment);
+    EXPECT_EQ(back.fameNames[0], files::kEmptyFameName) << "the hall of fame is not carried";
+    EXPECT_EQ(back.yokoSlots, 2) << "as many slots as the most clues of a row";
+
+    // And the other way: a NON file through the own format gives the same file again.
+    ASSERT_EQ(kvorconvert(dir.file("b.kvr") + " " + dir.file("c.non")), 0);
+    EXPECT_EQ(testing::readBytes(dir.file("c.non")), non);
+}
+
+TEST(Kvorconvert, RefusalsLeaveTheTargetAsItWas) {
+    testing::TempDir dir;
+    testing::writeBytes(dir.file("old.kvr"), "old");
+    testing::writeBytes(dir.file("bad.non"), "width 181\nheight 1\n");
+    testing::writeBytes(dir.file("ok.non"), "rows\n1\ncolumns\n1\n");
+    EXPECT_EQ(kvorconvert(dir.file("bad.non") + " " + dir.file("old.kvr"), dir.file("err")), 1);
+    EXPECT_EQ(testing::readBytes(dir.file("err")),
+              "kvorconvert: " + dir.file("bad.non") +
+                  ": 不正なファイルです: 幅 181 が範囲外です（1〜180）\n");
+    EXPECT_EQ(kvorconvert(dir.file("missing.kvr") + " " + dir.file("old.kvr")), 1);
+    EXPECT_EQ(kvorconvert(dir.file("ok.non") + " " + dir.file("out.txt")), 2);
+    EXPECT_EQ(kvorconvert(dir.file("ok.non") + " " + dir.file("ok.non")), 2);
+    EXPECT_EQ(kvorconvert(dir.file("ok.non")), 2);
+    EXPECT_EQ(kvorconvert(dir.file("ok.non") + " " + dir.path() + "/no/such/folder/x.kvr"), 1);
+    EXPECT_EQ(testing::readBytes(dir.file("old.kvr")), "old");
+    EXPECT_EQ(testing::readBytes(dir.file("ok.non")), "rows\n1\ncolumns\n1\n");
+}
+
+}  // namespace
+}  // namespace kvor
