@@ -679,10 +679,10 @@ TEST_F(MainWindowTest, AboutBoxSaysWhatTheProgramDoesNow) {
     const std::string text = aboutText();
     EXPECT_EQ(text.rfind("ヌボラ  Version " KVOR_TEST_VERSION "\r", 0), 0u);
     // Every kind of file a load takes.
-    for (const char* ext :
-         {"KVR", "PUZ", "KGR", "TXT", "MAP", "DA2", "DAT", "LGC", "LAD", "BMP", "RLE"})
+    for (const char* ext : {"KVR", "PUZ", "KGR", "TXT", "MAP", "DA2", "DAT", "LGC", "LAD", "NON",
+                            "XML", "BMP", "RLE"})
         EXPECT_NE(text.find(ext), std::string::npos) << ext;
-    for (const char* does : {"解く", "問題集", "プリンタ"})
+    for (const char* does : {"解く", "問題集", "プリンタ", "ヒント", "ストア"})
         EXPECT_NE(text.find(does), std::string::npos) << does;
     // Play by hand and creation are not there yet.
     for (const char* not_yet : {"遊ぶ", "作る", "作成"})
