@@ -12,9 +12,12 @@ and a search by contradiction, and lets the player solve them by hand with a clo
 hall of fame. Its user interface is Japanese. It reads its own puzzle files and those of
 several other nonogram programs.")
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Installed with DESTDIR, so that the prefix the desktop entry names is /usr itself.
+# Installed under /usr with DESTDIR, so that the prefix the desktop entry names is /usr
+# itself and not the staging folder.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL program)

@@ -22,7 +22,7 @@ constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // The picture, a row a text, and the colours.
 const char* const kPicture[] = {".#.#.", "#####", "#####", ".###.", "..#.."};
 constexpr int kCells = 5;
-constexpr double kBoard = 13;  // where the board starts, across and down
+constexpr double kBoard = 12;  // where the board starts, across and down
 constexpr double kCell = 5;
 const QColor kTile(0x2f, 0x3e, 0x5c);
 const QColor kPaper(0xfb, 0xfa, 0xf5);
@@ -82,7 +82,7 @@ std::vector<Box> blackCells() {
 }
 
 const Box kTileBox{1, 1, 39, 39};
-constexpr double kTileRadius = 6;
+constexpr double kTileRadius = 3.5;
 const Box kBoardBox{kBoard - 0.5, kBoard - 0.5, kBoard + kCell* kCells + 0.5,
                     kBoard + kCell* kCells + 0.5};
 
