@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# An install as a user makes it and its removal with kvordel: `cmake --install` into a
+# temporary prefix, the files it puts down, the desktop entry, the file types, the installed
+# kvorsolve solving a puzzle, then kvordel's removal without its window, with settings in a
+# temporary home: exactly the installed files and the settings go, files put beside them by
+# hand and the desktop's databases stay, and the databases forget the program's types.
+#
+# usage: install_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+home=$work/home
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# files <folder>: every file and link under the folder, relative to it, sorted.
+files() { (cd "$1" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort); }
+
+# The desktop's databases that the install and kvordel rebuild; not installed files.
+not_database() {
+  awk '!(/^share\/mime\// && !/^share\/mime\/packages\//) && $0 != "share/applications/mimeinfo.cache"'
+}
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fail "cmake --install"; }
+
+# --- the file list -----------------------------------------------------------------------
+expected=(
+  bin/kvor32 bin/kvordel bin/kvorsolve
+  lib/kvor/kvor.html lib/kvor/kvor.manifest lib/kvor/kvor32 lib/kvor/kvordel
+  lib/kvor/kvorsolve lib/kvor/libkvordll.so lib/kvor/libkvorplatform.so
+  share/applications/kvor.desktop share/mime/packages/kvor.xml
+  share/icons/hicolor/scalable/apps/kvor.svg
+)
+for size in 16 22 24 32 48 64 128 256; do
+  expected+=("share/icons/hicolor/${size}x$size/apps/kvor.png")
+done
+# Tools that join later are installed the same way.
+for tool in kvorconvert; do
+  [ -e "$build/bin/$tool" ] && expected+=("bin/$tool" "lib/kvor/$tool")
+done
+printf '%s\n' "${expected[@]}" | LC_ALL=C sort >"$work/expected"
+files "$prefix" | not_database >"$work/installed"
+diff -u "$work/expected" "$work/installed" || fail "installed files differ"
+# kvor.manifest lists them all, itself included; kvordel removes what it lists.
+tail -n +3 "$prefix/lib/kvor/kvor.manifest" | LC_ALL=C sort | diff -u "$work/expected" - ||
+  fail "the manifest does not list what was installed"
+for p in kvor32 kvorsolve kvordel; do
+  [ "$(readlink -f "$prefix/bin/$p")" = "$(readlink -f "$prefix/lib/kvor/$p")" ] ||
+    fail "bin/$p does not lead to the program"
+done
+
+# --- the desktop entry and the file types ------------------------------------------------
+desktop=$prefix/share/applications/kvor.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+grep -qx "Exec=$prefix/lib/kvor/kvor32 %f" "$desktop" || fail "Exec does not name the program"
+grep -qx 'MimeType=application/x-kvor-puzzle;application/x-kvor-group;' "$desktop" ||
+  fail "MimeType"
+if command -v update-mime-database >/dev/null; then
+  # The database built at install time knows both types by extension and by first line.
+  for t in puzzle group; do
+    grep -q "application/x-kvor-$t:\*\.k" "$prefix/share/mime/globs2" || fail "no glob for $t"
+  done
+  grep -aq 'KVOR PUZZLE HEADER' "$prefix/share/mime/magic" || fail "no magic for puzzles"
+  grep -aq 'KVOR GROUP HEADER' "$prefix/share/mime/magic" || fail "no magic for groups"
+  # As a file manager sees them: by extension in either case, and by first line alone.
+  if command -v gio >/dev/null; then
+    mkdir "$work/typed"
+    cp "$source/tests/install/puzzle.kvr" "$work/typed/OLD.KVR"
+    cp "$source/tests/install/puzzle.kvr" "$work/typed/puzzle"
+    printf 'KVOR GROUP HEADER\r\n' >"$work/typed/group.dat"
+    echo >"$work/typed/new.kgr"
+    for f in OLD.KVR:puzzle puzzle:puzzle group.dat:group new.kgr:group; do
+      type=$(XDG_DATA_DIRS="$prefix/share:/usr/share" gio info -a standard::content-type \
+        "$work/typed/${f%%:*}" | sed -n 's/^ *standard::content-type: //p')
+      [ "$type" = "application/x-kvor-${f#*:}" ] || fail "${f%%:*} is typed $type"
+    done
+  fi
+fi
+
+# --- the installed kvorsolve, through its link in bin/ ----------------------------------
+"$prefix/bin/kvorsolve" "$source/tests/install/puzzle.kvr" >"$work/solved" ||
+  fail "kvorsolve failed"
+sed -n '/^grid:$/,$p' "$work/solved" | diff -u - <(printf 'grid:\n#.#.#\n####.\n#####\n...#.\n#.##.\n') ||
+  fail "kvorsolve's grid"
+
+# --- kvordel -----------------------------------------------------------------------------
+mkdir -p "$home/.config/Kvor" "$home/.config/other"
+printf '[Menu]\nSize= 12\n' >"$home/.config/Kvor/Kvor.ini"
+echo keep >"$home/.config/other/other.ini"
+echo mine >"$prefix/lib/kvor/notes.txt"
+echo mine >"$prefix/share/applications/other.desktop"
+before=$(files "$prefix")
+
+# Cancelled: only the question, nothing touched.
+"$prefix/bin/kvordel" --answer cancel >"$work/cancel.out" || fail "kvordel cancelled: status $?"
+diff -u <(echo '[exclamation] 最終確認: アンインストールを開始します') "$work/cancel.out" ||
+  fail "the cancelled run's messages"
+[ "$(files "$prefix")" = "$before" ] || fail "a cancelled run removed something"
+[ -f "$home/.config/Kvor/Kvor.ini" ] || fail "a cancelled run removed the settings"
+
+# Confirmed, through its link in bin/.
+"$prefix/bin/kvordel" --answer ok >"$work/ok.out" || fail "kvordel: status $?"
+diff -u - "$work/ok.out" <<'EOF' || fail "the removal's messages"
+[exclamation] 最終確認: アンインストールを開始します
+[information] 削除成功: 「ヌボラ」 32Bit版は、再起動後削除されます。\r再起動してください
+EOF
+files "$prefix" | not_database >"$work/left"
+diff -u <(printf 'lib/kvor/notes.txt\nshare/applications/other.desktop\n') "$work/left" ||
+  fail "kvordel left installed files or removed others"
+[ ! -e "$home/.config/Kvor" ] || fail "the settings are still there"
+[ -f "$home/.config/other/other.ini" ] || fail "another program's settings went"
+if [ -f "$prefix/share/mime/globs2" ]; then
+  ! grep -q kvor "$prefix/share/mime/globs2" || fail "the MIME database still knows the types"
+fi
+if [ -f "$prefix/share/applications/mimeinfo.cache" ]; then
+  ! grep -q kvor "$prefix/share/applications/mimeinfo.cache" ||
+    fail "the desktop database still names the entry"
+fi
+
+# --- a folder without an install ---------------------------------------------------------
+# A copy of kvordel beside a program and an engine that no install put there: refused, and
+# they stay.
+mkdir "$work/copy"
+cp "$build/bin/kvordel" "$work/copy/"
+touch "$work/copy/kvor32" "$work/copy/libkvordll.so"
+status=0
+"$work/copy/kvordel" --answer ok >"$work/copy.out" 2>/dev/null || status=$?
+[ "$status" = 2 ] || fail "a copy elsewhere ran: status $status"
+grep -q '^\[critical\] 「ヌボラ」 32Bit版 ｱﾝｲﾝｽﾄｰﾙﾏﾈｰｼﾞｬ: ' "$work/copy.out" ||
+  fail "the refusal's message"
+[ "$(files "$work/copy")" = "$(printf 'kvor32\nkvordel\nlibkvordll.so')" ] ||
+  fail "a refused run removed something"
+echo "install: all checks passed"
