@@ -242,12 +242,15 @@ private:
                 if (score > bestScore) {
                     bestScore = score;
                     best = static_cast<int>(cell);
+                    bestFirst_ = forcedBlack <= forcedWhite ? kBlack : kWhite;
                 }
             }
             if (open_ == 0 || !progress) break;
         }
-        if (best < 0 && open_ > 0)
+        if (best < 0 && open_ > 0) {
+            bestFirst_ = kBlack;
             best = static_cast<int>(std::find(grid_.begin(), grid_.end(), kOpen) - grid_.begin());
+        }
         return Probed::Open;
     }
 
@@ -272,9 +275,10 @@ private:
                     continue;
                 }
                 if (open_ == 0) continue;
-                stack.push_back({cell, trail_.size(), kWhite, false});
+                const std::uint8_t first = bestFirst_;
+                stack.push_back({cell, trail_.size(), first == kBlack ? kWhite : kBlack, false});
                 ++nodes_;
-                set(cell, kBlack);
+                set(cell, first);
                 ok = propagate();
                 continue;
             }
@@ -313,6 +317,7 @@ private:
     std::vector<std::uint8_t> in_, out_;
     std::vector<std::uint8_t> first_, second_;
     int found_ = 0;
+    std::uint8_t bestFirst_ = kBlack;
     std::uint64_t nodes_ = 0;
 };
 
