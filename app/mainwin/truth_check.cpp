@@ -1,5 +1,8 @@
 #include "app/mainwin/truth_check.h"
 
+#include <functional>
+
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -11,6 +14,27 @@
 namespace kvor::mainwin {
 
 namespace truth = engine::truth;
+
+namespace {
+
+// Closing it is the stop button.
+class WaitWindow : public QWidget {
+public:
+    WaitWindow(QWidget* owner, std::function<void()> onClose)
+        : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+          onClose_(std::move(onClose)) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        onClose_();
+        QWidget::closeEvent(event);
+    }
+
+private:
+    std::function<void()> onClose_;
+};
+
+}  // namespace
 
 platform::MessageBoxRequest truthBox(truth::Verdict verdict, int differs) {
     platform::MessageBoxRequest box;
@@ -48,7 +72,7 @@ DifferenceOverlay::DifferenceOverlay(QWidget* board, const engine::BoardGeometry
 void DifferenceOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // Orange that lets the cell's own colour through.
-    const QColor tint(255, 128, 0, 150);
+    const QColor tint(255, 112, 0, 200);
     for (const engine::CellPos& c : cells_) {
         const engine::CellInterior in = geometry_.interior(geometry_.surfaceCell(c.x, c.y));
         p.fillRect(in.x, in.y, in.side, in.side, tint);
@@ -71,7 +95,7 @@ void TruthCheck::start() {
     delete overlay_;
     overlay_ = nullptr;
     if (!wait_) {
-        wait_ = new QWidget(owner_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        wait_ = new WaitWindow(owner_, [this] { stop(); });
         wait_->setObjectName(QStringLiteral("TruthWait"));
         wait_->setWindowTitle(QStringLiteral("お待ちください"));
         // The board cannot be left while the search still reads its clues.

@@ -1,5 +1,7 @@
 #include "app/mainwin/main_window.h"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include "engine/state.h"
 #include "tests/app/solve/pictures.h"
 #include "tests/support/fifo.h"
+#include "tests/support/pictures.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
 #include "tests/support/temp_dir.h"
@@ -377,6 +380,27 @@ TEST_F(MainWindowTest, TheTruthAboutAnUnsolvablePuzzle) {
         EXPECT_FALSE(w().truthCheck());
         EXPECT_EQ(w().mouMenu()->actions().size(), 1);
     }
+}
+
+// A search that is stopped says nothing; the board stays as the run left it.
+TEST_F(MainWindowTest, TheTruthStoppedFromItsWaitWindow) {
+    // Random 50 x 50 at half black: the rules decide next to nothing, and no search ends in
+    // the moment before the stop.
+    std::mt19937 rng(50000);
+    files::Puzzle p = puzzleOf(kvor::testing::randomPicture(rng, 50, 50, 0.5));
+    start();
+    open(save("Hard.kvr", p));
+    pf_.expectBox("残念ながら、この問題は不成立です。", "Oh, My God!!");
+    w().startCommand();
+    ASSERT_EQ(w().mouMenu()->actions().size(), 2);
+    w().mouMenu()->actions()[1]->trigger();
+    ASSERT_TRUE(w().truthCheck() && w().truthCheck()->running());
+    QTest::mouseClick(w().truthCheck()->waitWindow()->findChild<QPushButton*>("cmdTruthStop"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().truthCheck()->done(); }, 20000));
+    EXPECT_FALSE(w().truthCheck()->waitWindow()->isVisible());
+    EXPECT_FALSE(w().truthCheck()->overlay());
+    EXPECT_EQ(w().runState(), RunState::Finished);
 }
 
 TEST_F(MainWindowTest, AcceptedTrialGivesTheSecondReportOnTheRedrawnBoard) {
