@@ -19,7 +19,7 @@ cd "$root"
 WINDOW_FOLDERS=(mainwin hand create print)
 
 # The engine's public headers; every other file under engine/ is the engine's own.
-ENGINE_PUBLIC=(engine/kvordll.h engine/solver/solver.h engine/board_types.h
+ENGINE_PUBLIC=(engine/kvordll.h engine/solver/solver.h engine/board_types.h engine/truth/truth.h
   engine/board_geometry.h engine/registered_board.h)
 
 # Where no Qt may be: the solving code, and everything the headless programs link.

@@ -31,6 +31,7 @@
 #include "app/dialogs/size_dialog.h"
 #include "app/mainwin/clue_listing.h"
 #include "app/mainwin/fitting.h"
+#include "app/mainwin/truth_check.h"
 #include "app/render/centred_window.h"
 #include "app/solve/report.h"
 #include "app/sound/scene_sound.h"
@@ -216,6 +217,10 @@ void MainWindow::buildUi() {
     mouMenu_ = new QMenu(this);
     mouMenu_->setObjectName(QStringLiteral("mnuMou"));
     mouMenu_->addAction(QStringLiteral("mouﾌｧｲﾙの作成"))->setEnabled(false);
+    // Joins the pop-up only while an unsolvable run's board is shown.
+    actTruth_ = new QAction(QStringLiteral("解の検証(&T)..."), this);
+    actTruth_->setObjectName(QStringLiteral("mnuTruth"));
+    connect(actTruth_, &QAction::triggered, this, &MainWindow::truthCommand);
 
     editor_ = new QWidget(this);
     editor_->setObjectName(QStringLiteral("editor"));
@@ -628,6 +633,7 @@ void MainWindow::computerRun() {
             redrawBoard();
             actNew_->setEnabled(true);
             enterResultDisplay();
+            mouMenu_->addAction(actTruth_);
             return;
         }
     }
@@ -687,6 +693,8 @@ void MainWindow::leaveResult() {
 
 void MainWindow::endOfRun() {
     closeWaitWindow();
+    truth_.reset();
+    mouMenu_->removeAction(actTruth_);
     program_.cellSize = program_.savedCellSize;
     const bool next = run_.nextQueued;
     run_.nextQueued = false;
@@ -747,6 +755,19 @@ void MainWindow::showWaitWindow() {
     wait_->show();
     wait_->raise();
     ++waitShowings_;
+}
+
+void MainWindow::truthCommand() {
+    if (ended_ || run_.state != RunState::Finished || (truth_ && truth_->running())) return;
+    const files::Puzzle& p = program_.puzzle;
+    const engine::BoardGeometry g{.width = p.width,
+                                  .height = p.height,
+                                  .yokoSlots = p.yokoSlots,
+                                  .tateSlots = p.tateSlots,
+                                  .cellPitch = program_.cellSize,
+                                  .withClueArea = run_.withClues ? 1 : 0};
+    truth_ = std::make_unique<TruthCheck>(p, g, board_, this);
+    truth_->start();
 }
 
 QWidget* MainWindow::waitWindow() const { return wait_ && wait_->isVisible() ? wait_ : nullptr; }

@@ -40,6 +40,8 @@ class ClueBoardWindow;
 
 namespace kvor::mainwin {
 
+class TruthCheck;
+
 inline constexpr char kInstanceName[] = "kvor32";
 inline constexpr char kIdleCaption[] = "ヌボラ";
 
@@ -132,6 +134,9 @@ public:
     QMenu* popupMenu() const;
     // The menu's enabling as it is when the menu opens.
     void updateMenu();
+    // "解の検証(&T)...", offered on the board of a run that ended unsolvable.
+    void truthCommand();
+    const TruthCheck* truthCheck() const { return truth_.get(); }
 
 signals:
     // The user confirmed the exit: the engine is released and "Path" is written.
@@ -217,6 +222,8 @@ private:
     bool ended_ = false;
     QWidget* wait_ = nullptr;
     int waitShowings_ = 0;
+    std::unique_ptr<TruthCheck> truth_;
+    QAction* actTruth_ = nullptr;
 
     // Window parts.
     QMenuBar* menuBar_ = nullptr;

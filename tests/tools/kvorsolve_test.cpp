@@ -137,12 +137,80 @@ TEST(Kvorsolve, SolvesNonAndXmlFiles) {
     }
 }
 
+// The block's lines up to where --truth adds its own, and those lines with the search's
+// time taken out.
+struct TruthSplit {
+    std::string block, truth;
+};
+TruthSplit splitTruth(const std::string& text) {
+    const std::size_t at = text.find("truth: ");
+    if (at == std::string::npos) return {text, ""};
+    std::string truth = text.substr(at);
+    const std::size_t ms = truth.find("truth-ms: ");
+    if (ms != std::string::npos) truth.erase(ms, truth.find('\n', ms) + 1 - ms);
+    return {text.substr(0, at), truth};
+}
+
+TEST(Kvorsolve, TruthFollowsTheBlockAndLeavesItAsItWas) {
+    testing::TempDir dir;
+    writePuzzle(dir.file("one.kvr"), {".#.", "###", ".#."});
+    // Two solutions apart in the 2 x 2 at the top left; the rules decide nothing there.
+    writePuzzle(dir.file("two.kvr"), {"#..", ".#.", "..."});
+    files::Puzzle none = files::Puzzle::blank(2, 2, 1, 1);
+    none.rowClue(0, 0) = 2;
+    none.columnClue(0, 0) = 2;  // the top row full, the second column empty: no grid
+    testing::writeBytes(dir.file("none.kvr"), files::encodeKvr(none, files::ClueLayout::Padded));
+    files::Puzzle bad = files::Puzzle::blank(2, 1, 1, 1);
+    bad.rowClue(0, 0) = 2;
+    bad.columnClue(0, 0) = 1;
+    testing::writeBytes(dir.file("bad.kvr"), files::encodeKvr(bad, files::ClueLayout::Padded));
+
+    const struct {
+        const char* file;
+        const char* options;
+        std::string truth;
+    } cases[] = {
+        {"one.kvr", "--report", "truth: unique\nfirst:\n.#.\n###\n.#.\n"},
+        {"two.kvr", "",
+         "truth: multiple\nfirst:\n#..\n.#.\n...\nsecond:\n.#.\n#..\n...\ndiffers: 4\n"},
+        {"two.kvr", "--no-double --report", ""},
+        {"none.kvr", "", "truth: none\n"},
+        {"bad.kvr", "--report", "truth: none\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.options);
+        const std::string args = std::string("--ms 0 ") + c.options + " " + dir.file(c.file);
+        const Output plain = kvorsolve(args);
+        const Output truth = kvorsolve("--truth " + args);
+        EXPECT_EQ(truth.status, plain.status);
+        const TruthSplit split = splitTruth(truth.text);
+        EXPECT_EQ(split.block, plain.text);
+        EXPECT_NE(truth.text.find("truth-ms: "), std::string::npos);
+        if (!c.truth.empty()) {
+            EXPECT_EQ(split.truth, c.truth);
+        } else {
+            // Which two grids the search meets first is its own affair.
+            EXPECT_EQ(split.truth.rfind("truth: multiple\n", 0), 0u) << split.truth;
+            EXPECT_NE(split.truth.find("differs: 4\n"), std::string::npos) << split.truth;
+        }
+    }
+    // A budget that ends the search at once, on a diagonal that any permutation matches.
+    std::vector<std::string> diagonal(12, std::string(12, '.'));
+    for (int i = 0; i < 12; ++i) diagonal[i][i] = '#';
+    writePuzzle(dir.file("diagonal.kvr"), diagonal);
+    EXPECT_EQ(
+        splitTruth(kvorsolve("--truth --truth-nodes 1 " + dir.file("diagonal.kvr")).text).truth,
+        "truth: undecided\n");
+}
+
 TEST(Kvorsolve, UsageMistakes) {
     EXPECT_EQ(kvorsolve("--help").status, 0);
     EXPECT_NE(kvorsolve("--help").text.find("usage: kvorsolve"), std::string::npos);
     EXPECT_EQ(kvorsolve("").status, 2);
     EXPECT_EQ(kvorsolve("--ms x a.kvr").status, 2);
     EXPECT_EQ(kvorsolve("--bogus a.kvr").status, 2);
+    EXPECT_EQ(kvorsolve("--truth --truth-ms a.kvr").status, 2);
+    EXPECT_EQ(kvorsolve("--truth --truth-nodes").status, 2);
 }
 
 }  // namespace

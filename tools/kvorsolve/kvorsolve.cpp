@@ -1,4 +1,6 @@
 // Solves puzzle files with the program's own loader and computer run, without a window.
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,12 +13,14 @@
 #include "app/solve/solve_run.h"
 #include "engine/kvordll.h"
 #include "engine/solver/plain.h"
+#include "engine/truth/truth.h"
 #include "platform/services.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "usage: kvorsolve [--double|--no-double] [--ms N] [--report] [--plain] FILE...\n"
+    "usage: kvorsolve [--double|--no-double] [--ms N] [--report] [--plain]\n"
+    "                 [--truth [--truth-ms N] [--truth-nodes N]] FILE...\n"
     "\n"
     "Loads each puzzle file with the program's own loader and solves it as the computer\n"
     "run does, without a window. For each file it prints:\n"
@@ -43,6 +47,14 @@ constexpr const char* kHelp =
     "                box the program shows at the end\n"
     "  --plain       the line solver's plain form, which examines every open line in\n"
     "                every technique; it decides the same, only slower (for comparisons)\n"
+    "  --truth       after the block (and the report), what a complete search finds:\n"
+    "                  truth: unique|multiple|none|undecided\n"
+    "                  truth-ms: <milliseconds of the search>\n"
+    "                  first: and a grid, when a solution was found\n"
+    "                  second: and a grid, differs: <cells>, for multiple\n"
+    "                undecided: the budget ran out first\n"
+    "  --truth-ms N  the search's time budget in milliseconds (default 30000, 0 no limit)\n"
+    "  --truth-nodes N  its budget of trial assignments (default 0, no limit)\n"
     "\n"
     "A file that cannot be loaded prints 'file: <path>' and 'error: <message>'; a picture\n"
     "(BMP, RLE), which holds no puzzle, prints nothing and is named on standard error. The\n"
@@ -53,6 +65,8 @@ struct Options {
     bool fixedMs = false;
     std::uint32_t ms = 0;
     bool report = false;
+    bool truth = false;
+    kvor::engine::truth::Budget truthBudget{.nodes = 0, .ms = 30000, .stop = nullptr};
     std::vector<std::string> files;
 };
 
@@ -64,6 +78,32 @@ void printBox(const std::string& title, const std::vector<std::string>& lines) {
 void printGrid(const std::vector<kvor::engine::BlockState>& grid, int width, int height) {
     for (const std::string& row : kvor::gridText(grid, width, height))
         std::printf("%s\n", row.c_str());
+}
+
+// What the complete search finds, after everything else the file printed.
+void printTruth(const kvor::files::Puzzle& p, const Options& opt) {
+    namespace truth = kvor::engine::truth;
+    const auto start = std::chrono::steady_clock::now();
+    const truth::Result r = truth::findSolutions(
+        {p.width, p.height, p.yokoSlots, p.tateSlots, p.yokoYouso.data(), p.tateYouso.data()},
+        opt.truthBudget);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    const char* verdict = r.verdict == truth::Verdict::Unique     ? "unique"
+                          : r.verdict == truth::Verdict::Multiple ? "multiple"
+                          : r.verdict == truth::Verdict::None     ? "none"
+                                                                  : "undecided";
+    std::printf("truth: %s\ntruth-ms: %lld\n", verdict, static_cast<long long>(ms));
+    if (!r.first.empty()) {
+        std::printf("first:\n");
+        printGrid(r.first, p.width, p.height);
+    }
+    if (!r.second.empty()) {
+        std::printf("second:\n");
+        printGrid(r.second, p.width, p.height);
+        std::printf("differs: %d\n", truth::differingCells(r.first, r.second));
+    }
 }
 
 void solve(const std::string& path, const kvor::files::Puzzle& p, const Options& opt) {
@@ -79,6 +119,7 @@ void solve(const std::string& path, const kvor::files::Puzzle& p, const Options&
             const kvor::solve::BoxText box = kvor::solve::mismatchBox();
             printBox(box.title, box.lines);
         }
+        if (opt.truth) printTruth(p, opt);
         return;
     }
 
@@ -102,6 +143,7 @@ void solve(const std::string& path, const kvor::files::Puzzle& p, const Options&
         else
             printBox(kvor::solve::unsolvableBox().title, kvor::solve::unsolvableBox().lines);
     }
+    if (opt.truth) printTruth(p, opt);
 }
 
 }  // namespace
@@ -121,6 +163,22 @@ int main(int argc, char** argv) {
             opt.report = true;
         } else if (a == "--plain") {
             kvor::engine::setPlainSolver(true);
+        } else if (a == "--truth") {
+            opt.truth = true;
+        } else if (a == "--truth-ms" || a == "--truth-nodes") {
+            char* end = nullptr;
+            const unsigned long long v = i + 1 < argc ? std::strtoull(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || *end != '\0' ||
+                !std::isdigit(static_cast<unsigned char>(argv[i + 1][0])) ||
+                (a == "--truth-ms" && v > 0xFFFFFFFFull)) {
+                std::fprintf(stderr, "kvorsolve: %s needs a number\n", argv[i]);
+                return 2;
+            }
+            ++i;
+            if (a == "--truth-ms")
+                opt.truthBudget.ms = static_cast<std::uint32_t>(v);
+            else
+                opt.truthBudget.nodes = v;
         } else if (a == "--ms") {
             char* end = nullptr;
             if (i + 1 >= argc) {

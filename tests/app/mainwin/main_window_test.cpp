@@ -1,5 +1,7 @@
 #include "app/mainwin/main_window.h"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,10 +13,12 @@
 #include <QTest>
 
 #include "app/files/group_file.h"
+#include "app/mainwin/truth_check.h"
 #include "engine/kvordll.h"
 #include "engine/state.h"
 #include "tests/app/solve/pictures.h"
 #include "tests/support/fifo.h"
+#include "tests/support/pictures.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
 #include "tests/support/temp_dir.h"
@@ -315,6 +319,88 @@ TEST_F(MainWindowTest, UnsolvablePuzzleShowsTheMessageAndKeepsTheBoard) {
     // Nothing was decided: every cell of the board is still blank.
     const Surface& s = w().board()->surface();
     EXPECT_EQ(s.pixel(2 * 20 + 5, 2 * 20 + 5), kWhite);
+}
+
+// After "不成立" the board's pop-up offers the complete search; its message tells what it
+// found and, for several solutions, the cells where two of them differ are tinted.
+TEST_F(MainWindowTest, TheTruthAboutAnUnsolvablePuzzle) {
+    files::Puzzle none = files::Puzzle::blank(2, 2, 1, 1);
+    none.rowClue(0, 0) = 2;
+    none.columnClue(0, 0) = 2;  // the top row full, the second column empty
+    const struct {
+        const char* what;
+        files::Puzzle puzzle;
+        std::string text;
+        std::size_t tinted;
+    } cases[] = {
+        {"two solutions", puzzleOf(kTwoWays),
+         "この問題には複数の解があります。\r二つの解で違うマス 4個に色を付けました。", 4},
+        {"none", none, "この問題には解がありません。", 0},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(save("Truth.kvr", c.puzzle));
+        pf_.expectBox("残念ながら、この問題は不成立です。", "Oh, My God!!");
+        w().startCommand();
+        ASSERT_EQ(w().runState(), RunState::Finished);
+        ASSERT_EQ(w().popupMenu(), w().mouMenu());
+        ASSERT_EQ(w().mouMenu()->actions().size(), 2);
+        QAction* truth = w().mouMenu()->actions()[1];
+        EXPECT_EQ(truth->text(), QStringLiteral("解の検証(&T)..."));
+        const QImage before = w().board()->grab().toImage();
+
+        pf_.expectBox({.text = c.text,
+                       .title = "解の検証",
+                       .icon = Icon::Information,
+                       .buttons = Buttons::Ok,
+                       .defaultButton = 0,
+                       .answer = Answer::Ok});
+        truth->trigger();
+        ASSERT_TRUE(w().truthCheck());
+        EXPECT_TRUE(w().truthCheck()->waitWindow()->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w().truthCheck()->done(); }, 20000));
+        EXPECT_FALSE(w().truthCheck()->waitWindow()->isVisible());
+
+        // The tint covers the differing cells' interiors and nothing else: a clue cell and
+        // the grid lines stay as the engine drew them.
+        const QImage after = w().board()->grab().toImage();
+        const DifferenceOverlay* overlay = w().truthCheck()->overlay();
+        EXPECT_EQ(overlay ? overlay->cells().size() : 0u, c.tinted);
+        const int pitch = w().cellPitch();
+        const QPoint cell00(w().puzzle().yokoSlots * pitch + pitch / 2,
+                            w().puzzle().tateSlots * pitch + pitch / 2);
+        EXPECT_EQ(after.pixel(cell00) != before.pixel(cell00), c.tinted > 0);
+        EXPECT_EQ(after.pixel(pitch / 2, pitch / 2), before.pixel(pitch / 2, pitch / 2));
+        EXPECT_EQ(after.pixel(cell00.x() - pitch / 2, cell00.y()),
+                  before.pixel(cell00.x() - pitch / 2, cell00.y()));
+
+        // Leaving the result takes the tint and the menu item away.
+        child<QAction>("mnuNew")->trigger();
+        EXPECT_FALSE(w().truthCheck());
+        EXPECT_EQ(w().mouMenu()->actions().size(), 1);
+    }
+}
+
+// A search that is stopped says nothing; the board stays as the run left it.
+TEST_F(MainWindowTest, TheTruthStoppedFromItsWaitWindow) {
+    // Random 50 x 50 at half black: the rules decide next to nothing, and no search ends in
+    // the moment before the stop.
+    std::mt19937 rng(50000);
+    files::Puzzle p = puzzleOf(kvor::testing::randomPicture(rng, 50, 50, 0.5));
+    start();
+    open(save("Hard.kvr", p));
+    pf_.expectBox("残念ながら、この問題は不成立です。", "Oh, My God!!");
+    w().startCommand();
+    ASSERT_EQ(w().mouMenu()->actions().size(), 2);
+    w().mouMenu()->actions()[1]->trigger();
+    ASSERT_TRUE(w().truthCheck() && w().truthCheck()->running());
+    QTest::mouseClick(w().truthCheck()->waitWindow()->findChild<QPushButton*>("cmdTruthStop"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().truthCheck()->done(); }, 20000));
+    EXPECT_FALSE(w().truthCheck()->waitWindow()->isVisible());
+    EXPECT_FALSE(w().truthCheck()->overlay());
+    EXPECT_EQ(w().runState(), RunState::Finished);
 }
 
 TEST_F(MainWindowTest, AcceptedTrialGivesTheSecondReportOnTheRedrawnBoard) {

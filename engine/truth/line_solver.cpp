@@ -1,0 +1,123 @@
+#include "engine/truth/line_solver.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace kvor::engine::truth {
+
+LineSolver::LineSolver(int maxLength, int maxRuns)
+    : maxLength_(maxLength),
+      maxRuns_(maxRuns),
+      fore_(static_cast<std::size_t>(maxRuns + 1) * (maxLength + 1)),
+      back_(fore_.size()),
+      whites_(maxLength + 1),
+      cover_(maxLength + 1),
+      canWhite_(maxLength) {}
+
+// The pattern of a line is W* B^r0 W+ B^r1 ... B^rk-1 W*. Each run is placed together
+// with the white cell after it (unless it ends the line), so a table entry (j, i) means:
+// the first i cells can hold exactly runs 0..j-1, and cell i may start anything.
+bool LineSolver::solve(const std::uint8_t* cells, int n, const int* runs, int k,
+                       std::uint8_t* out) {
+    assert(n <= maxLength_ && k <= maxRuns_);
+    const std::size_t w = static_cast<std::size_t>(n) + 1;
+    std::uint8_t* fore = fore_.data();
+    std::uint8_t* back = back_.data();
+    std::fill_n(fore, (k + 1) * w, 0);
+    std::fill_n(back, (k + 1) * w, 0);
+    whites_[0] = 0;
+    for (int i = 0; i < n; ++i) whites_[i + 1] = whites_[i] + (cells[i] == kWhite);
+    // Run j can lie on [s, s + r) and end there.
+    auto fits = [&](int j, int s) {
+        const int e = s + runs[j];
+        return e <= n && whites_[e] == whites_[s] && (e == n || cells[e] != kBlack);
+    };
+    auto after = [&](int j, int s) { return std::min(s + runs[j] + 1, n); };
+
+    fore[0] = 1;
+    for (int j = 0; j <= k; ++j) {
+        std::uint8_t* row = fore + j * w;
+        std::uint8_t* next = row + w;
+        for (int i = 0; i <= n; ++i) {
+            if (!row[i]) continue;
+            if (i < n && cells[i] != kBlack) row[i + 1] = 1;
+            if (j < k && fits(j, i)) next[after(j, i)] = 1;
+        }
+    }
+    if (!fore[k * w + n]) return false;
+
+    back[k * w + n] = 1;
+    for (int j = k; j >= 0; --j) {
+        std::uint8_t* row = back + j * w;
+        const std::uint8_t* next = row + w;
+        for (int i = n - 1; i >= 0; --i)
+            row[i] =
+                (cells[i] != kBlack && row[i + 1]) || (j < k && fits(j, i) && next[after(j, i)]);
+    }
+
+    std::fill_n(canWhite_.data(), n, 0);
+    std::fill_n(cover_.data(), n + 1, 0);
+    for (int j = 0; j <= k; ++j) {
+        const std::uint8_t* f = fore + j * w;
+        const std::uint8_t* b = back + j * w;
+        for (int i = 0; i < n; ++i)
+            if (f[i] && cells[i] != kBlack && b[i + 1]) canWhite_[i] = 1;
+        if (j == k) break;
+        const std::uint8_t* bNext = b + w;
+        for (int s = 0; s + runs[j] <= n; ++s) {
+            if (!f[s] || !fits(j, s) || !bNext[after(j, s)]) continue;
+            ++cover_[s];
+            --cover_[s + runs[j]];
+            if (s + runs[j] < n) canWhite_[s + runs[j]] = 1;
+        }
+    }
+    int covered = 0;
+    for (int i = 0; i < n; ++i) {
+        covered += cover_[i];
+        const bool canBlack = covered > 0;
+        out[i] = canBlack && canWhite_[i] ? kOpen : canBlack ? kBlack : kWhite;
+    }
+    return true;
+}
+
+LineCache::LineCache(int maxLength, std::size_t entries)
+    : words_((2 * maxLength + 63) / 64), key_(words_) {
+    std::size_t size = 1;
+    while (size < entries) size <<= 1;
+    mask_ = size - 1;
+    stride_ = 1 + 2 * static_cast<std::size_t>(words_);
+    table_.assign(size * stride_, 0);
+}
+
+int LineCache::find(int line, const std::uint8_t* cells, int n, std::uint8_t* out) {
+    std::fill(key_.begin(), key_.end(), 0);
+    for (int i = 0; i < n; ++i) key_[i >> 5] |= std::uint64_t{cells[i]} << ((i & 31) * 2);
+    // Tag: the line (plus one, so an empty entry matches nothing) above the contradiction bit.
+    std::uint64_t h = 0x9e3779b97f4a7c15ull * (static_cast<std::uint64_t>(line) + 1);
+    for (std::uint64_t word : key_) {
+        h ^= word + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+    }
+    h ^= h >> 33;
+    tag_ = (static_cast<std::uint64_t>(line) + 1) << 1;
+    slot_ = (h & mask_) * stride_;
+    const std::uint64_t* e = table_.data() + slot_;
+    if ((e[0] & ~1ull) != tag_ || !std::equal(key_.begin(), key_.end(), e + 1)) return -1;
+    if (e[0] & 1) return 0;
+    const std::uint64_t* r = e + 1 + words_;
+    for (int i = 0; i < n; ++i)
+        out[i] = static_cast<std::uint8_t>((r[i >> 5] >> ((i & 31) * 2)) & 3);
+    return 1;
+}
+
+void LineCache::store(bool ok, const std::uint8_t* out, int n) {
+    std::uint64_t* e = table_.data() + slot_;
+    e[0] = tag_ | (ok ? 0 : 1);
+    std::copy(key_.begin(), key_.end(), e + 1);
+    std::uint64_t* r = e + 1 + words_;
+    std::fill_n(r, words_, 0);
+    if (ok)
+        for (int i = 0; i < n; ++i) r[i >> 5] |= std::uint64_t{out[i]} << ((i & 31) * 2);
+}
+
+}  // namespace kvor::engine::truth

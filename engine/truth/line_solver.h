@@ -1,0 +1,53 @@
+// The exact line solver of the complete solver and its cache of solved lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kvor::engine::truth {
+
+// Cell values inside the complete solver (not the engine's BlockState: a byte each keeps
+// lines and the cache small).
+enum : std::uint8_t { kOpen = 0, kBlack = 1, kWhite = 2 };
+
+// Settles a line as far as all placements of its runs over the known cells agree: a
+// dynamic programme over (runs placed, cells used) from both ends, O(length x runs).
+class LineSolver {
+public:
+    LineSolver(int maxLength, int maxRuns);
+    // `out` gets every cell of `cells` plus the cells all placements agree on; false when
+    // no placement fits the known cells (out is then undefined).
+    bool solve(const std::uint8_t* cells, int n, const int* runs, int k, std::uint8_t* out);
+
+private:
+    int maxLength_, maxRuns_;
+    std::vector<std::uint8_t> fore_, back_;  // (k + 1) x (n + 1) reachability tables
+    std::vector<int> whites_;                // known white cells before each position
+    std::vector<int> cover_;                 // black placements over a cell, as differences
+    std::vector<std::uint8_t> canWhite_;
+};
+
+// A direct-mapped table of solved lines keyed by the line and its cells, two bits a cell.
+// Its size is fixed when it is made, so it never grows however long the search runs.
+class LineCache {
+public:
+    LineCache(int maxLength, std::size_t entries);
+    // 1 and `out` filled when the line's result is known, 0 when it is known to be a
+    // contradiction, -1 when not held. Remembers the key for the store that follows.
+    int find(int line, const std::uint8_t* cells, int n, std::uint8_t* out);
+    // Stores the result for the key of the last find.
+    void store(bool ok, const std::uint8_t* out, int n);
+    std::size_t bytes() const { return table_.size() * sizeof(std::uint64_t); }
+
+private:
+    int words_;           // words of one packed line
+    std::size_t mask_;    // entries - 1
+    std::size_t stride_;  // words of one entry: tag, key, result
+    std::vector<std::uint64_t> table_;
+    std::vector<std::uint64_t> key_;
+    std::uint64_t tag_ = 0;
+    std::size_t slot_ = 0;
+};
+
+}  // namespace kvor::engine::truth
