@@ -30,6 +30,7 @@
 #include "app/dialogs/size_dialog.h"
 #include "app/mainwin/clue_listing.h"
 #include "app/mainwin/fitting.h"
+#include "app/mainwin/open_request.h"
 #include "app/render/centred_window.h"
 #include "app/solve/report.h"
 #include "app/sound/scene_sound.h"
@@ -120,13 +121,7 @@ std::string aboutText() {
            "C++20 と Qt 6 による Linux 版";
 }
 
-bool claimSingleInstance() {
-    const platform::Services& s = platform::services();
-    if (s.instance->acquire(kInstanceName)) return true;
-    s.sound->beep();
-    platform::messageBox("ヌボラは、すでに起動されています。", "複数起動", Icon::Stop);
-    return false;
-}
+bool claimSingleInstance() { return claimInstance({}) == Claim::Alone; }
 
 MainWindow::MainWindow(program::Program& program, QWidget* parent)
     : QWidget(parent), program_(program) {
@@ -137,10 +132,14 @@ MainWindow::MainWindow(program::Program& program, QWidget* parent)
     program_.setGiveUpHandler([this] { giveUp(); });
     // The size dialog's refused keys sound as the options say.
     dialogs::setSceneSoundSource([this] { return program_.settings().sounds; });
+    // A later start of the program hands its file to this window.
+    platform::services().instance->setMessageHandler(
+        [this](const std::string& path) { openHandedOver(path); });
     enterIdle();
 }
 
 MainWindow::~MainWindow() {
+    platform::services().instance->setMessageHandler({});
     program_.setGiveUpHandler({});
     dialogs::setSceneSoundSource({});
 }
@@ -504,6 +503,7 @@ void MainWindow::startCommand() {
     if (program_.blackTotal != 0) program_.cluesSaved = true;
     endEntry();
     if (!program_.settings().computer && handPlay_) {
+        handPlaying_ = true;  // until the start window is back, or a give-up's run starts
         handPlay_(*this);
         return;
     }
@@ -516,6 +516,7 @@ void MainWindow::giveUp() {
         if (ended_ || run_.state != RunState::Idle || !program_.hasPuzzle || !program_.takeGiveUp())
             return;
         program_.blackTotal = program_.puzzle.rowSum();
+        handPlaying_ = false;
         computerRun();
     });
 }
