@@ -271,6 +271,7 @@ void MainWindow::buildUi() {
     connect(cmdHelp_, &QPushButton::clicked, this, &MainWindow::aboutBox);
 
     board_ = new platform::SurfaceWidget(this);
+    board_->setDevicePixels();  // crisp on a dense screen
     board_->setObjectName(QStringLiteral("board"));
     board_->hide();
 
