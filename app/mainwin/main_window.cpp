@@ -456,7 +456,8 @@ void MainWindow::queueStart() {
     QTimer::singleShot(0, this, [this] {
         if (ended_ || run_.state != RunState::Idle || !program_.hasPuzzle) return;
         startCommand();
-        if (!ended_ && !isVisible()) {
+        // Play by hand keeps the window hidden while it plays.
+        if (!ended_ && !isVisible() && !handPlaying_) {
             centre();
             show();
         }
