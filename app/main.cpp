@@ -1,9 +1,17 @@
 // kvor32: the program. One copy per user; the program object holds what the windows share,
-// the main window does the rest.
+// the main window does the rest. `kvor32 FILE` opens FILE as a drop on the window would; a
+// later start with a file hands it to the running copy.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <QApplication>
+#include <QTimer>
 
 #include "app/hand/hand_window.h"
 #include "app/mainwin/main_window.h"
+#include "app/mainwin/open_request.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_platform.h"
 
@@ -16,7 +24,21 @@ int main(int argc, char** argv) {
     // The buttons' face; the menu bar the window fits with is measured in it too.
     QApplication::setFont(kvor::platform::gothicFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     kvor::platform::QtPlatform platform;
-    if (!kvor::mainwin::claimSingleInstance()) return 1;
+
+    // What Qt took for itself is gone from argv by now. Before the program changes folder.
+    const kvor::mainwin::StartFile file = kvor::mainwin::startFile(
+        std::vector<std::string>(argv + 1, argv + argc), std::filesystem::current_path());
+    if (file.ignored > 0)
+        std::fprintf(stderr, "kvor32: opening only the first of %d files, %s\n", file.ignored + 1,
+                     file.path.c_str());
+    switch (kvor::mainwin::claimInstance(file.path)) {
+        case kvor::mainwin::Claim::Alone:
+            break;
+        case kvor::mainwin::Claim::HandedOver:
+            return 0;
+        case kvor::mainwin::Claim::Refused:
+            return 1;
+    }
 
     kvor::program::Program program(
         {std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())});
@@ -28,6 +50,8 @@ int main(int argc, char** argv) {
                                             .backToStart = [&w] { w.returnToStart(); },
                                             .endProgram = [&w] { w.endWithoutAsking(); }});
     });
+    if (!file.path.empty())
+        QTimer::singleShot(0, &window, [&window, path = file.path] { window.dropFile(path); });
     QObject::connect(&window, &kvor::mainwin::MainWindow::programEnded, &app,
                      &QCoreApplication::quit, Qt::QueuedConnection);
     return QApplication::exec();

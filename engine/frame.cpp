@@ -55,6 +55,7 @@ void DllInit() {
 void DllRelease() {
     EngineState& s = state();
     for (Surface& sheet : s.sheets) sheet = Surface();
+    for (Surface& sheet : s.deviceSheets) sheet = Surface();
     s.xorBitmap = Surface();
     s.digitDC = nullptr;
     s.dotPen = stock::kNullPen;

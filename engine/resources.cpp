@@ -13,6 +13,24 @@ extern const unsigned char kvor_res_sheet101_pbm[];
 extern const std::size_t kvor_res_sheet101_pbm_size;
 extern const unsigned char kvor_res_xor928_ppm[];
 extern const std::size_t kvor_res_xor928_ppm_size;
+extern const unsigned char kvor_res_tiles24_pbm[];
+extern const std::size_t kvor_res_tiles24_pbm_size;
+extern const unsigned char kvor_res_tiles30_pbm[];
+extern const std::size_t kvor_res_tiles30_pbm_size;
+extern const unsigned char kvor_res_tiles32_pbm[];
+extern const std::size_t kvor_res_tiles32_pbm_size;
+extern const unsigned char kvor_res_tiles36_pbm[];
+extern const std::size_t kvor_res_tiles36_pbm_size;
+extern const unsigned char kvor_res_tiles40_pbm[];
+extern const std::size_t kvor_res_tiles40_pbm_size;
+extern const unsigned char kvor_res_tiles48_pbm[];
+extern const std::size_t kvor_res_tiles48_pbm_size;
+extern const unsigned char kvor_res_tiles60_pbm[];
+extern const std::size_t kvor_res_tiles60_pbm_size;
+extern const unsigned char kvor_res_tiles64_pbm[];
+extern const std::size_t kvor_res_tiles64_pbm_size;
+extern const unsigned char kvor_res_tiles80_pbm[];
+extern const std::size_t kvor_res_tiles80_pbm_size;
 
 namespace kvor::engine {
 
@@ -139,6 +157,29 @@ Surface loadResource(int id) {
     }
     Surface s;
     decodeNetpbm(d, n, s);
+    return s;
+}
+
+Surface loadDeviceSheet(int tileSize) {
+    struct Embedded {
+        int tileSize;
+        const unsigned char* data;
+        const std::size_t& size;
+    };
+    const Embedded embedded[] = {
+        {24, kvor_res_tiles24_pbm, kvor_res_tiles24_pbm_size},
+        {30, kvor_res_tiles30_pbm, kvor_res_tiles30_pbm_size},
+        {32, kvor_res_tiles32_pbm, kvor_res_tiles32_pbm_size},
+        {36, kvor_res_tiles36_pbm, kvor_res_tiles36_pbm_size},
+        {40, kvor_res_tiles40_pbm, kvor_res_tiles40_pbm_size},
+        {48, kvor_res_tiles48_pbm, kvor_res_tiles48_pbm_size},
+        {60, kvor_res_tiles60_pbm, kvor_res_tiles60_pbm_size},
+        {64, kvor_res_tiles64_pbm, kvor_res_tiles64_pbm_size},
+        {80, kvor_res_tiles80_pbm, kvor_res_tiles80_pbm_size},
+    };
+    Surface s;
+    for (const Embedded& e : embedded)
+        if (e.tileSize == tileSize) decodeNetpbm(e.data, e.size, s);
     return s;
 }
 

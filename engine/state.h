@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "engine/board_geometry.h"
@@ -23,6 +24,11 @@ constexpr int kSheetTileSize[kSheetCount] = {20, 16, 12, 10};
 constexpr int kSheetResource[kSheetCount] = {925, 926, 927, 101};
 
 constexpr int kXorBitmapSide = 19;
+
+// The sheets for surfaces of several device pixels to a window pixel, by their tile size
+// in device pixels (20 is the ordinary 20-pixel sheet).
+constexpr int kDeviceTileSizes[] = {24, 30, 32, 36, 40, 48, 60, 64, 80};
+constexpr int kDeviceSheetCount = static_cast<int>(std::size(kDeviceTileSizes));
 
 // The move history of play by hand: a fixed array; when it is full the oldest
 // kHistoryDropped entries go at once, so the shift happens once every 300 changes.
@@ -74,6 +80,7 @@ struct EngineState {
     Brush whiteBrush = stock::kWhiteBrush;
     int liveBrushes = 0;  // engine brushes in existence (SelObj replaces its two)
     std::array<Surface, kSheetCount> sheets;
+    std::array<Surface, kDeviceSheetCount> deviceSheets;  // loaded when first drawn from
     Surface xorBitmap;
     const Surface* digitDC = nullptr;  // the selected sheet
     int digitTileSize = 0;             // 0 until SetBitmap picks a sheet
@@ -136,13 +143,16 @@ inline void invalidateLineCache(EngineState& s) {
 }
 
 // The registered geometry, clue areas placed or not as the caller draws: the clue drawing
-// always places them, the cell commit as registered, the grid-only repaints never.
+// always places them, the cell commit as registered, the grid-only repaints never. Its
+// pitch is in the device pixels of the surface drawn on: the registered pitch times the
+// surface's pixel ratio.
 inline BoardGeometry boardGeometry(const EngineState& s, bool clueArea) {
+    const int ratio = s.boardDC ? s.boardDC->pixelRatio() : 1;
     return {.width = s.boardWidth,
             .height = s.boardHeight,
             .yokoSlots = s.yokoSlots,
             .tateSlots = s.tateSlots,
-            .cellPitch = s.cellPitch,
+            .cellPitch = s.cellPitch * ratio,
             .withClueArea = clueArea ? 1 : 0};
 }
 

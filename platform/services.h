@@ -272,6 +272,17 @@ public:
     // that could refuse a later start. When the lock cannot be had for any other reason
     // (no private place for it), true: the program runs without it rather than not at all.
     virtual bool acquire(const std::string& name) = 0;
+    // After acquire() was refused: hands `text` (UTF-8) to the copy holding the lock; false
+    // when it could not be delivered (the lock cannot carry texts, or nobody listens).
+    virtual bool sendToHolder(const std::string& text) {
+        (void)text;
+        return false;
+    }
+    // While this process holds the lock: called in the event loop with each text a later
+    // start hands over.
+    virtual void setMessageHandler(std::function<void(const std::string&)> handler) {
+        (void)handler;
+    }
 };
 
 // The help document (an HTML file) in a viewer window of its own.

@@ -95,15 +95,16 @@ class HandWindow::BoardWidget : public platform::SurfaceWidget {
 public:
     BoardWidget(HandWindow* window) : SurfaceWidget(window), window_(window) {
         setMouseTracking(true);
+        setDevicePixels();  // crisp on a dense screen
     }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
-        const QPoint p = e->position().toPoint();
+        const QPoint p = pixelAt(e->position());
         window_->marking_.press(buttonBit(e->button()), p.x(), p.y());
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        const QPoint p = e->position().toPoint();
+        const QPoint p = pixelAt(e->position());
         window_->marking_.move(buttonBits(e->buttons()), e->modifiers() & Qt::ShiftModifier, p.x(),
                                p.y());
     }

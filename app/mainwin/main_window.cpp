@@ -31,6 +31,7 @@
 #include "app/dialogs/size_dialog.h"
 #include "app/mainwin/clue_listing.h"
 #include "app/mainwin/fitting.h"
+#include "app/mainwin/open_request.h"
 #include "app/mainwin/truth_check.h"
 #include "app/render/centred_window.h"
 #include "app/solve/report.h"
@@ -126,13 +127,7 @@ std::string aboutText() {
            "C++20 と Qt 6 による Linux 版";
 }
 
-bool claimSingleInstance() {
-    const platform::Services& s = platform::services();
-    if (s.instance->acquire(kInstanceName)) return true;
-    s.sound->beep();
-    platform::messageBox("ヌボラは、すでに起動されています。", "複数起動", Icon::Stop);
-    return false;
-}
+bool claimSingleInstance() { return claimInstance({}) == Claim::Alone; }
 
 MainWindow::MainWindow(program::Program& program, QWidget* parent)
     : QWidget(parent), program_(program) {
@@ -143,10 +138,14 @@ MainWindow::MainWindow(program::Program& program, QWidget* parent)
     program_.setGiveUpHandler([this] { giveUp(); });
     // The size dialog's refused keys sound as the options say.
     dialogs::setSceneSoundSource([this] { return program_.settings().sounds; });
+    // A later start of the program hands its file to this window.
+    platform::services().instance->setMessageHandler(
+        [this](const std::string& path) { openHandedOver(path); });
     enterIdle();
 }
 
 MainWindow::~MainWindow() {
+    platform::services().instance->setMessageHandler({});
     program_.setGiveUpHandler({});
     dialogs::setSceneSoundSource({});
 }
@@ -287,6 +286,7 @@ void MainWindow::buildUi() {
     connect(cmdHelp_, &QPushButton::clicked, this, &MainWindow::aboutBox);
 
     board_ = new platform::SurfaceWidget(this);
+    board_->setDevicePixels();  // crisp on a dense screen
     board_->setObjectName(QStringLiteral("board"));
     board_->hide();
 
@@ -472,7 +472,8 @@ void MainWindow::queueStart() {
     QTimer::singleShot(0, this, [this] {
         if (ended_ || run_.state != RunState::Idle || !program_.hasPuzzle) return;
         startCommand();
-        if (!ended_ && !isVisible()) {
+        // Play by hand keeps the window hidden while it plays.
+        if (!ended_ && !isVisible() && !handPlaying_) {
             centre();
             show();
         }
@@ -520,6 +521,7 @@ void MainWindow::startCommand() {
     if (program_.blackTotal != 0) program_.cluesSaved = true;
     endEntry();
     if (!program_.settings().computer && handPlay_) {
+        handPlaying_ = true;  // until the start window is back, or a give-up's run starts
         handPlay_(*this);
         return;
     }
@@ -532,6 +534,7 @@ void MainWindow::giveUp() {
         if (ended_ || run_.state != RunState::Idle || !program_.hasPuzzle || !program_.takeGiveUp())
             return;
         program_.blackTotal = program_.puzzle.rowSum();
+        handPlaying_ = false;
         computerRun();
     });
 }

@@ -89,13 +89,21 @@ public:
     void requestLine(bool columns, int line);
     // A file dropped on the window (the first of a drop).
     void dropFile(const std::string& path);
+    // A file another start of the program handed over: opened as a drop, the window brought
+    // to the front; while the window is busy (busyReason) a box says why it is not opened.
+    void openHandedOver(const std::string& path);
     // The editor controls on or off together (the clue editor switches them on).
     void setEditorControls(bool on);
     // Play by hand, which "解読(&K)" starts when the option "Computer" is off. It lives in a
     // window folder of its own, so the program hands it in; without it the computer solves.
     void setHandPlay(std::function<void(MainWindow&)> start) { handPlay_ = std::move(start); }
     // Back to the start window once play by hand is over, or could not start.
-    void returnToStart() { enterIdle(); }
+    void returnToStart() {
+        handPlaying_ = false;
+        enterIdle();
+    }
+    // Play by hand has the puzzle (the window is hidden meanwhile).
+    bool handPlaying() const { return handPlaying_; }
     // Ends the program without asking: play by hand read a puzzle no screen size can show.
     void endWithoutAsking() { finishExit(); }
 
@@ -220,6 +228,7 @@ private:
     // Registered before any run, so that the engine never sees a stale address.
     std::array<std::int32_t, 3> idleFlags_{};
     bool ended_ = false;
+    bool handPlaying_ = false;
     QWidget* wait_ = nullptr;
     int waitShowings_ = 0;
     std::unique_ptr<TruthCheck> truth_;

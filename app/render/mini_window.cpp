@@ -58,6 +58,7 @@ MiniWindow::MiniWindow(QWidget* parent) : QWidget(parent) {
     connect(menu_, &QMenu::aboutToShow, this, &MiniWindow::menuOpening);
 
     picture_ = new platform::SurfaceWidget(this);
+    picture_->setDevicePixels();
     picture_->setObjectName(QStringLiteral("picMini"));
     layout->addWidget(picture_);
 }
@@ -133,7 +134,8 @@ void MiniWindow::chooseScale(int k) {
 }
 
 void MiniWindow::paintCell(int x, int y) {
-    picture_->surface().fill(x * scale_, y * scale_, scale_, scale_,
+    const int side = scale_ * picture_->pixelRatio();  // in the surface's device pixels
+    picture_->surface().fill(x * side, y * side, side, side,
                              grid_.at(x, y) == engine::Black ? kBlack : kWhite);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/kvordll.h"
+#include "engine/resources.h"
 #include "engine/state.h"
 
 namespace kvor::engine {
@@ -33,26 +34,41 @@ void blankCell(Surface& dc, const CellInterior& r) {
     dc.blt(r.x, r.y, r.side, r.side, nullptr, 0, 0, Rop::Whiteness);
 }
 
-void tintCell(EngineState& s, Surface& dc, const CellInterior& r) {
-    dc.blt(r.x, r.y, r.side, r.side, &s.xorBitmap, 0, 0, Rop::SrcAnd);
+// The highlight tile over a cell interior with `rop`; an interior larger than the tile (on
+// a surface of several device pixels to a window pixel) takes it side by side.
+void overXorTile(EngineState& s, Surface& dc, const CellInterior& r, Rop rop) {
+    const int tile = std::max(1, std::min(s.xorBitmap.width(), s.xorBitmap.height()));
+    for (int y = 0; y < r.side; y += tile)
+        for (int x = 0; x < r.side; x += tile)
+            dc.blt(r.x + x, r.y + y, std::min(tile, r.side - x), std::min(tile, r.side - y),
+                   &s.xorBitmap, 0, 0, rop);
 }
 
-void drawLargeNumber(Surface& dc, int x0, int y0, int side, int n, bool inverted) {
+void tintCell(EngineState& s, Surface& dc, const CellInterior& r) {
+    overXorTile(s, dc, r, Rop::SrcAnd);
+}
+
+// `scale` device pixels to a figure's pixel.
+void drawLargeNumber(Surface& dc, int x0, int y0, int side, int n, bool inverted, int scale) {
     const Rgb ink = inverted ? kWhite : kBlack;
     dc.fill(x0, y0, side, side, inverted ? kBlack : kWhite);
     int figures[4], count = 0;
     for (int v = n; v > 0 && count < 4; v /= 10) figures[count++] = v % 10;
-    const int gap = side >= 4 * count - 1 ? 1 : 0;
-    const int width = 3 * count + gap * (count - 1);
+    const int k = scale;
+    const int gap = side >= k * (4 * count - 1) ? 1 : 0;
+    const int width = k * (3 * count + gap * (count - 1));
     const int left = x0 + std::max(0, (side - width) / 2);
-    const int top = y0 + std::max(0, (side - 5) / 2);
+    const int top = y0 + std::max(0, (side - 5 * k) / 2);
     for (int i = 0; i < count; ++i) {
         const std::uint16_t bits = kSmallFigures[figures[count - 1 - i]];
         for (int row = 0; row < 5; ++row)
             for (int col = 0; col < 3; ++col) {
-                const int x = left + i * (3 + gap) + col, y = top + row;
-                if (x < x0 + side && y < y0 + side && (bits >> (14 - (row * 3 + col))) & 1)
-                    dc.setPixel(x, y, ink);
+                if (!((bits >> (14 - (row * 3 + col))) & 1)) continue;
+                const int x = left + k * (i * (3 + gap) + col), y = top + k * row;
+                for (int dy = 0; dy < k; ++dy)
+                    for (int dx = 0; dx < k; ++dx)
+                        if (x + dx < x0 + side && y + dy < y0 + side)
+                            dc.setPixel(x + dx, y + dy, ink);
             }
     }
 }
@@ -62,25 +78,48 @@ void drawLargeNumber(Surface& dc, int x0, int y0, int side, int n, bool inverted
 // Copies the tile of n (side x side pixels from its top-left) from a sheet whose tiles are
 // `pitch` apart to (x, y).
 void copyNumber(Surface& dc, int x, int y, int side, const Surface& sheet, int pitch, int n,
-                bool inverted) {
+                bool inverted, int scale = 1) {
     if (n < 0 || n > 99) {
-        drawLargeNumber(dc, x, y, side, n < 0 ? 0 : n, inverted);
+        drawLargeNumber(dc, x, y, side, n < 0 ? 0 : n, inverted, scale);
         return;
     }
     dc.blt(x, y, side, side, &sheet, (n / 10) * pitch, (n % 10) * pitch,
            inverted ? Rop::NotSrcCopy : Rop::SrcCopy);
 }
 
+namespace {
+
+// The sheet of tiles `tile` device pixels large for a surface of `ratio` device pixels to a
+// window pixel: the selected sheet at ratio 1, else the sheet of that size, loaded when it
+// is first needed; null when there is none.
+const Surface* sheetFor(EngineState& s, int tile, int ratio) {
+    if (ratio == 1) return s.digitDC;
+    if (tile == kSheetTileSize[kSheet20]) return &s.sheets[kSheet20];
+    for (int i = 0; i < kDeviceSheetCount; ++i)
+        if (kDeviceTileSizes[i] == tile) {
+            if (s.deviceSheets[i].isNull()) s.deviceSheets[i] = loadDeviceSheet(tile);
+            return s.deviceSheets[i].isNull() ? nullptr : &s.deviceSheets[i];
+        }
+    return nullptr;
+}
+
+}  // namespace
+
 // Draws number n into surface cell c from the selected sheet: a square of
 // min(tile, P) - 1 pixels from the tile's top-left corner; the rest of the interior is left
-// as it was.
+// as it was. On a surface of several device pixels to a window pixel, tile and pitch are
+// that many times larger, and so is the sheet's drawing.
 void drawNumber(EngineState& s, Surface& dc, CellPos c, int n, bool inverted) {
-    const int P = s.cellPitch;
-    const int tile = s.digitTileSize;
+    const int k = dc.pixelRatio();
+    const int P = s.cellPitch * k;
+    const int tile = s.digitTileSize * k;
     const int side = std::min(tile, P) - 1;
     if (side <= 0 || !s.digitDC) return;
     const CellInterior r = interiorOf(s, c);
-    copyNumber(dc, r.x, r.y, side, *s.digitDC, tile - 1, n, inverted);
+    if (const Surface* sheet = sheetFor(s, tile, k))
+        copyNumber(dc, r.x, r.y, side, *sheet, tile - 1, n, inverted, k);
+    else
+        drawLargeNumber(dc, r.x, r.y, side, n, inverted, k);
 }
 
 namespace {
@@ -355,7 +394,7 @@ void cHairi(std::int32_t x, std::int32_t y, std::int32_t withClueArea, std::int3
     const BoardGeometry g = boardGeometry(s, withClueArea != 0);
     const CellInterior r = g.interior(g.surfaceCell(x, y));
     if (on != 0)
-        s.boardDC->blt(r.x, r.y, r.side, r.side, &s.xorBitmap, 0, 0, Rop::SrcInvert);
+        overXorTile(s, *s.boardDC, r, Rop::SrcInvert);
     else
         blankCell(*s.boardDC, r);
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 
 namespace kvor::platform {
 
@@ -198,8 +200,12 @@ void QtInstanceLock::listen(const QString& socketPath) {
             });
             QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket, text] {
                 text->append(socket->readAll().left(kMaxMessageBytes + 1 - text->size()));
-                if (text->size() <= kMaxMessageBytes && handler_)
-                    handler_(QString::fromUtf8(*text));
+                if (text->size() <= kMaxMessageBytes) {
+                    if (handler_)
+                        handler_(QString::fromUtf8(*text));
+                    else
+                        early_ << QString::fromUtf8(*text);
+                }
                 socket->deleteLater();
             });
         }
@@ -211,6 +217,26 @@ bool QtInstanceLock::listening() const { return server_ && server_->isListening(
 
 void QtInstanceLock::setMessageHandler(std::function<void(const QString&)> handler) {
     handler_ = std::move(handler);
+    if (!handler_ || early_.isEmpty() || !server_) return;
+    // From the event loop, as any later text comes, not from inside the caller's set-up.
+    QTimer::singleShot(0, server_.get(), [this] {
+        const QStringList early = std::exchange(early_, {});
+        for (const QString& text : early)
+            if (handler_) handler_(text);
+    });
+}
+
+void QtInstanceLock::setMessageHandler(std::function<void(const std::string&)> handler) {
+    if (!handler) {
+        setMessageHandler(std::function<void(const QString&)>());
+        return;
+    }
+    setMessageHandler(std::function<void(const QString&)>(
+        [handler = std::move(handler)](const QString& text) { handler(text.toStdString()); }));
+}
+
+bool QtInstanceLock::sendToHolder(const std::string& text) {
+    return sendToHolder(QString::fromStdString(text));
 }
 
 bool QtInstanceLock::sendToHolder(const QString& text, int timeoutMs) const {

@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include "platform/services.h"
 
@@ -62,11 +63,13 @@ public:
     bool listening() const;
 
     // While this process holds the lock: called (in the event loop) with each text a later
-    // start hands over.
+    // start hands over. Texts that came before there was a handler follow from the event loop.
     void setMessageHandler(std::function<void(const QString&)> handler);
+    void setMessageHandler(std::function<void(const std::string&)> handler) override;
     // After acquire() found the lock held: hands `text` to the holder; false when it could
     // not be delivered.
     bool sendToHolder(const QString& text, int timeoutMs = 3000) const;
+    bool sendToHolder(const std::string& text) override;
 
     static constexpr qint64 kMaxMessageBytes = 64 * 1024;
 
@@ -81,6 +84,7 @@ private:
     int fd_ = -1;
     std::unique_ptr<QLocalServer> server_;
     std::function<void(const QString&)> handler_;
+    QStringList early_;  // handed over before there was a handler
 };
 
 class QtPrinter final : public Printer {

@@ -2,6 +2,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <QtGui/qguiapplication_platform.h>
@@ -371,11 +373,15 @@ bool savePng(const Surface& surface, const QString& path) {
 
 SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    surface_.setDamageListener([this](const PixelRect& r) {
-        pending_ += QRect(r.x, r.y, r.w, r.h);
+    surface_.setDamageListener([this](const PixelRect& d) {
+        // The widget pixels over the device pixels drawn.
+        const int k = surface_.pixelRatio();
+        const int x = d.x / k, y = d.y / k;
+        const QRect r(x, y, (d.x + d.w + k - 1) / k - x, (d.y + d.h + k - 1) / k - y);
+        pending_ += r;
         // Many scattered cells: one rectangle around them paints faster than the pieces.
         if (pending_.rectCount() > 64) pending_ = pending_.boundingRect();
-        update(r.x, r.y, r.w, r.h);
+        update(r);
     });
 }
 
@@ -384,8 +390,22 @@ void SurfaceWidget::flush() {
     repaint(pending_);
 }
 
+void SurfaceWidget::setDevicePixels(int ratio) { devicePixels_ = std::max(0, ratio); }
+
+int SurfaceWidget::ratioWanted() const {
+    if (devicePixels_ < 0) return 1;
+    if (devicePixels_ > 0) return devicePixels_;
+    return std::clamp(static_cast<int>(std::lround(devicePixelRatioF())), 1, kMaxPixelRatio);
+}
+
+QPoint SurfaceWidget::pixelAt(const QPointF& position) {
+    return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
+}
+
 void SurfaceWidget::setSurfaceSize(int width, int height) {
-    surface_.resize(width, height);
+    const int k = ratioWanted();
+    surface_.setPixelRatio(k);
+    surface_.resize(width * k, height * k);
     setFixedSize(width, height);
 }
 
@@ -393,7 +413,17 @@ void SurfaceWidget::paintEvent(QPaintEvent* event) {
     pending_ -= event->region();
     QPainter painter(this);
     const QImage image = imageOf(surface_);
-    for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), image, r);
+    const int k = surface_.pixelRatio();
+    for (const QRect& r : event->region()) {
+        if (k == 1) {
+            painter.drawImage(r.topLeft(), image, r);
+        } else {
+            // k device pixels of the surface to a widget pixel: on a screen of that ratio
+            // each surface pixel lands on one device pixel.
+            painter.drawImage(QRectF(r), image,
+                              QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k));
+        }
+    }
 }
 
 }  // namespace kvor::platform

@@ -132,9 +132,23 @@ bool savePng(const Surface& surface, const QString& path);
 class SurfaceWidget : public QWidget {
     Q_OBJECT
 public:
+    // The densest screen drawn for at its own pixels; a denser one enlarges what is drawn.
+    static constexpr int kMaxPixelRatio = 4;
+
     explicit SurfaceWidget(QWidget* parent = nullptr);
     Surface& surface() { return surface_; }
-    // Resizes the surface (cleared to white) and the widget's fixed size together.
+    // From the next setSurfaceSize on, the surface is drawn at the screen's device pixels:
+    // it is `ratio` times the widget's size and carries that pixel ratio, so that the engine
+    // draws the board that much finer, and it is shown pixel for pixel. `ratio` 0 takes the
+    // screen's, rounded to a whole number from 1 to kMaxPixelRatio. Without this call the
+    // surface is the widget's size.
+    void setDevicePixels(int ratio = 0);
+    int pixelRatio() const { return surface_.pixelRatio(); }
+    // The widget pixel a pointer position lies in: on a dense screen positions fall between
+    // widget pixels, and belong to the one they are in, as the device pixel under them does.
+    static QPoint pixelAt(const QPointF& position);
+    // Resizes the surface (cleared to white) and the widget's fixed size, in widget pixels,
+    // together.
     void setSurfaceSize(int width, int height);
     // Paints what was drawn since the last paint now, without handling any other event, so
     // that a long computation that does not pump messages is still seen as it draws.
@@ -144,8 +158,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int ratioWanted() const;
+
     Surface surface_;
-    QRegion pending_;  // drawn on the surface, not yet painted
+    QRegion pending_;        // drawn on the surface, not yet painted (in widget pixels)
+    int devicePixels_ = -1;  // the ratio asked for by setDevicePixels; -1: none
 };
 
 }  // namespace kvor::platform

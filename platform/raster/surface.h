@@ -118,6 +118,12 @@ public:
     void stretchBlt(int dx, int dy, int dw, int dh, const Surface& src, int sx, int sy, int sw,
                     int sh);
 
+    // Device pixels to a pixel of the window that shows the surface (1, or 2 and more on a
+    // dense screen): who draws board cells on it draws them that many times larger, so
+    // that they are as large as on an ordinary screen and as sharp as the screen allows.
+    int pixelRatio() const { return pixelRatio_; }
+    void setPixelRatio(int ratio) { pixelRatio_ = ratio < 1 ? 1 : ratio; }
+
     // Told about every rectangle a drawing operation may have changed, so that a window
     // can schedule the repaint of just that part.
     void setDamageListener(std::function<void(const PixelRect&)> listener) {
@@ -137,6 +143,7 @@ private:
     std::vector<std::uint32_t> pixels_;
     Pen pen_ = stock::kBlackPen;
     Brush brush_ = stock::kWhiteBrush;
+    int pixelRatio_ = 1;
     std::function<void(const PixelRect&)> damage_;
 };
 

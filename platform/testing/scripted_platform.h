@@ -148,6 +148,15 @@ public:
     // Instance lock: names acquired; `held` makes every acquire fail as if another copy ran.
     void setInstanceHeld(bool held) { instanceHeld_ = held; }
     const std::vector<std::string>& instanceLocks() const { return instanceLocks_; }
+    // Texts a refused start handed to the holder; whether a holder takes them (it does).
+    const std::vector<std::string>& handedToHolder() const { return handedToHolder_; }
+    void setHolderListening(bool listening) { holderListening_ = listening; }
+    // As a later start would: hands `text` to this copy's message handler; false without one.
+    bool handOver(const std::string& text) {
+        if (!messageHandler_) return false;
+        messageHandler_(text);
+        return true;
+    }
 
     // Help: "contents <file>", "index <file> <keyword>", "close <file>".
     const std::vector<std::string>& helpRequests() const { return helpRequests_; }
@@ -221,6 +230,13 @@ public:
     void beep() override { ++beeps_; }
     bool requestPowerOff() override;
     bool acquire(const std::string& name) override;
+    bool sendToHolder(const std::string& text) override {
+        handedToHolder_.push_back(text);
+        return holderListening_;
+    }
+    void setMessageHandler(std::function<void(const std::string&)> handler) override {
+        messageHandler_ = std::move(handler);
+    }
     void showContents(const std::string& file) override;
     void showIndex(const std::string& file, const std::string& keyword) override;
     void close(const std::string& file) override;
@@ -293,6 +309,9 @@ private:
     bool powerOffAccepted_ = true;
     bool instanceHeld_ = false;
     std::vector<std::string> instanceLocks_;
+    std::vector<std::string> handedToHolder_;
+    bool holderListening_ = true;
+    std::function<void(const std::string&)> messageHandler_;
     std::vector<std::string> helpRequests_;
     RecordingPrinter printer_;
     std::vector<std::string> wallpaperRequests_;

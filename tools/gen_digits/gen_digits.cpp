@@ -8,6 +8,13 @@
 // The engine copies a tile's top-left (pitch - 1) square or less into a cell, so glyphs
 // are centred with a bias to the top left and the last pixel row and column stay white.
 //
+// Screens with 2, 3 or 4 device pixels to a window pixel get sheets of their own
+// ("tilesNN.pbm", NN the tile size in device pixels): the glyphs of the largest font whose
+// tile size times the ratio is NN, enlarged by an edge-smoothing pixel rule (each pixel
+// becomes k x k, its corners taking a neighbour's colour where two neighbours agree), so
+// that diagonals and curves stay smooth instead of turning into steps; then laid out by the
+// same rules.
+//
 // --preview writes each sheet enlarged and a strip of clue cells at every cell pitch, as
 // the board shows them (plain, ticked, tinted), to look at while changing a glyph.
 #include <algorithm>
@@ -232,11 +239,12 @@ const Font kPair9{"pair9", 3, 5, {
 
 struct Sheet {
     int id;
-    const char* file;
+    std::string file;
     int tileSize;  // the cell pitch the sheet is drawn for
     const Font& single;
     const Font& pair;
-    int pitch() const { return tileSize - 1; }
+    int scale = 1;  // device pixels to a font pixel
+    int pitch() const { return tileSize * scale - 1; }
 };
 
 const Sheet kSheets[] = {
@@ -248,6 +256,34 @@ const Sheet kSheets[] = {
 
 constexpr int kPairGap = 1;  // white columns between the two digits of a number
 constexpr int kXorSide = 19;
+constexpr int kRatios[] = {2, 3, 4};
+
+// The sheets in device pixels for the larger ratios: one per tile size that no sheet above
+// has, from the largest font that reaches it.
+std::vector<Sheet> scaledSheets() {
+    std::vector<Sheet> out;
+    auto have = [&out](int size) {
+        for (const Sheet& s : kSheets)
+            if (s.tileSize == size) return true;
+        for (const Sheet& s : out)
+            if (s.tileSize * s.scale == size) return true;
+        return false;
+    };
+    std::vector<int> sizes;
+    for (int k : kRatios)
+        for (const Sheet& s : kSheets) sizes.push_back(s.tileSize * k);
+    std::sort(sizes.begin(), sizes.end());
+    for (int size : sizes) {
+        if (have(size)) continue;
+        for (const Sheet& s : kSheets)  // largest tile first
+            if (size % s.tileSize == 0 && size / s.tileSize > 1) {
+                out.push_back({0, "tiles" + std::to_string(size) + ".pbm", s.tileSize, s.single,
+                               s.pair, size / s.tileSize});
+                break;
+            }
+    }
+    return out;
+}
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "gen_digits: %s\n", what.c_str());
@@ -274,6 +310,81 @@ void drawGlyph(Surface& s, const Font& f, int digit, int x, int y) {
             if (f.black(digit, gx, gy)) s.setPixel(x + gx, y + gy, kBlack);
 }
 
+// The glyphs of n in font pixels: one large digit, or two condensed ones side by side.
+Surface glyphsOf(const Sheet& sheet, int n) {
+    if (n < 10) {
+        Surface g(sheet.single.w, sheet.single.h);
+        drawGlyph(g, sheet.single, n, 0, 0);
+        return g;
+    }
+    const Font& f = sheet.pair;
+    Surface g(2 * f.w + kPairGap, f.h);
+    drawGlyph(g, f, n / 10, 0, 0);
+    drawGlyph(g, f, n % 10, f.w + kPairGap, 0);
+    return g;
+}
+
+// Twice as large; a corner of a pixel takes the colour its two neighbours there share
+// when the other two differ (outside the picture is white).
+Surface smooth2(const Surface& in) {
+    const auto at = [&in](int x, int y) {
+        return x < 0 || y < 0 || x >= in.width() || y >= in.height() ? kvor::kWhite
+                                                                     : in.pixel(x, y);
+    };
+    Surface out(2 * in.width(), 2 * in.height());
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x) {
+            const kvor::Rgb p = at(x, y), a = at(x, y - 1), b = at(x + 1, y), c = at(x - 1, y),
+                            d = at(x, y + 1);
+            out.setPixel(2 * x, 2 * y, c == a && c != d && a != b ? a : p);
+            out.setPixel(2 * x + 1, 2 * y, a == b && a != c && b != d ? b : p);
+            out.setPixel(2 * x, 2 * y + 1, d == c && d != b && c != a ? c : p);
+            out.setPixel(2 * x + 1, 2 * y + 1, b == d && b != a && d != c ? d : p);
+        }
+    return out;
+}
+
+// Three times as large by the same kind of rule, with the edges' middles as well.
+Surface smooth3(const Surface& in) {
+    const auto at = [&in](int x, int y) {
+        return x < 0 || y < 0 || x >= in.width() || y >= in.height() ? kvor::kWhite
+                                                                     : in.pixel(x, y);
+    };
+    Surface out(3 * in.width(), 3 * in.height());
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x) {
+            const kvor::Rgb A = at(x - 1, y - 1), B = at(x, y - 1), C = at(x + 1, y - 1),
+                            D = at(x - 1, y), E = at(x, y), F = at(x + 1, y), G = at(x - 1, y + 1),
+                            H = at(x, y + 1), I = at(x + 1, y + 1);
+            const bool db = D == B && B != F && D != H, bf = B == F && B != D && F != H,
+                       dh = D == H && D != B && H != F, hf = H == F && D != H && B != F;
+            const kvor::Rgb e[9] = {
+                db ? D : E, (db && E != C) || (bf && E != A) ? B : E,
+                bf ? F : E, (db && E != G) || (dh && E != A) ? D : E,
+                E,          (bf && E != I) || (hf && E != C) ? F : E,
+                dh ? D : E, (dh && E != I) || (hf && E != G) ? H : E,
+                hf ? F : E,
+            };
+            for (int i = 0; i < 9; ++i) out.setPixel(3 * x + i % 3, 3 * y + i / 3, e[i]);
+        }
+    return out;
+}
+
+Surface enlargedSmoothly(const Surface& g, int k) {
+    switch (k) {
+        case 1:
+            return g;
+        case 2:
+            return smooth2(g);
+        case 3:
+            return smooth3(g);
+        case 4:
+            return smooth2(smooth2(g));
+        default:
+            fail("no enlargement by " + std::to_string(k));
+    }
+}
+
 // The glyphs of n centred in the tile's square of side pitch - 1: its last row and column
 // belong to no glyph, so neighbouring cells never touch and a crop by one pixel at the
 // smaller cell pitches loses nothing.
@@ -281,22 +392,19 @@ void drawTile(Surface& s, const Sheet& sheet, int n) {
     const int p = sheet.pitch();
     const int ox = (n / 10) * p, oy = (n % 10) * p;
     const int room = p - 1;
-    if (n < 10) {
-        const Font& f = sheet.single;
-        drawGlyph(s, f, n, ox + (room - f.w + 1) / 2, oy + (room - f.h + 1) / 2);
-    } else {
-        const Font& f = sheet.pair;
-        const int w = 2 * f.w + kPairGap;
-        const int x = ox + (room - w + 1) / 2, y = oy + (room - f.h + 1) / 2;
-        drawGlyph(s, f, n / 10, x, y);
-        drawGlyph(s, f, n % 10, x + f.w + kPairGap, y);
-    }
+    const Surface g = enlargedSmoothly(glyphsOf(sheet, n), sheet.scale);
+    const int x = ox + (room - g.width() + 1) / 2, y = oy + (room - g.height() + 1) / 2;
+    for (int gy = 0; gy < g.height(); ++gy)
+        for (int gx = 0; gx < g.width(); ++gx)
+            if (g.pixel(gx, gy) == kBlack) s.setPixel(x + gx, y + gy, kBlack);
 }
 
 Surface makeSheet(const Sheet& sheet) {
     for (const Font* f : {&sheet.single, &sheet.pair}) checkFont(*f);
-    if (sheet.single.w > sheet.pitch() - 1 || sheet.single.h > sheet.pitch() - 1 ||
-        2 * sheet.pair.w + kPairGap > sheet.pitch() - 1 || sheet.pair.h > sheet.pitch() - 1)
+    const int k = sheet.scale;
+    if (k * sheet.single.w > sheet.pitch() - 1 || k * sheet.single.h > sheet.pitch() - 1 ||
+        k * (2 * sheet.pair.w + kPairGap) > sheet.pitch() - 1 ||
+        k * sheet.pair.h > sheet.pitch() - 1)
         fail(std::string(sheet.file) + ": glyphs do not fit the tile");
     Surface s(10 * sheet.pitch(), 10 * sheet.pitch());
     for (int n = 0; n < 100; ++n) drawTile(s, sheet, n);
@@ -309,6 +417,19 @@ std::string pbmText(const Surface& s) {
         for (int x = 0; x < s.width(); ++x) t += s.pixel(x, y) == kBlack ? '1' : '0';
         t += '\n';
     }
+    return t;
+}
+
+// The binary form, for the larger sheets: rows of bits, eight pixels a byte.
+std::string pbmBinary(const Surface& s) {
+    std::string t = "P4\n" + std::to_string(s.width()) + " " + std::to_string(s.height()) + "\n";
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); x += 8) {
+            unsigned char byte = 0;
+            for (int b = 0; b < 8; ++b)
+                if (x + b < s.width() && s.pixel(x + b, y) == kBlack) byte |= 0x80 >> b;
+            t += static_cast<char>(byte);
+        }
     return t;
 }
 
@@ -417,6 +538,12 @@ int main(int argc, char** argv) {
         writeFile(outDir / sheet.file, pbmText(sheets.back()));
     }
     writeFile(outDir / "xor928.ppm", xorText());
+    const std::vector<Sheet> scaled = scaledSheets();
+    std::vector<Surface> scaledSurfaces;
+    for (const Sheet& sheet : scaled) {
+        scaledSurfaces.push_back(makeSheet(sheet));
+        writeFile(outDir / sheet.file, pbmBinary(scaledSurfaces.back()));
+    }
 
     if (!previewDir.empty()) {
         std::filesystem::create_directories(previewDir);
@@ -428,6 +555,8 @@ int main(int argc, char** argv) {
             writePreview(previewDir, "board" + std::to_string(high) + ".png",
                          enlarged(boardStrip(sheets, high, low), 4));
         writePreview(previewDir, "board_1x.png", boardStrip(sheets, 20, 9));
+        for (std::size_t i = 0; i < scaled.size(); ++i)
+            writePreview(previewDir, scaled[i].file + ".png", scaledSurfaces[i]);
     }
     return 0;
 }

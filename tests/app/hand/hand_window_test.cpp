@@ -469,6 +469,37 @@ TEST_F(HandWindowTest, ThePointersLineIsTintedAndItsPositionShownAndAMarkPaintsO
     h().back();
 }
 
+// On a screen of two device pixels to a window pixel the board is drawn at twice the pitch
+// and a pointer between window pixels marks the cell drawn under it.
+TEST_F(HandWindowTest, AtPixelRatioTwoAClickMarksTheCellDrawnUnderThePointer) {
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    h().surfaceWidget()->setDevicePixels(2);
+    h().smaller();  // sized again, now at the ratio
+    const int ys = board().yokoSlots(), ts = board().tateSlots();
+    const Surface& s = h().surfaceWidget()->surface();
+    ASSERT_EQ(s.pixelRatio(), 2);
+    EXPECT_EQ(s.width(), 2 * h().surfaceWidget()->width());
+    // The last device pixel of board cell (1, 0) is half a window pixel before cell 2.
+    const QPointF last((ys + 2) * P() - 0.5, (ts + 0) * P() + P() / 2.0);
+    QWidget* w = h().surfaceWidget();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, last, w->mapToGlobal(last), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    EXPECT_EQ(board().blockGrid[1], engine::Black);
+    EXPECT_EQ(board().blockGrid[2], engine::Undecided);
+    const Rgb black = prog_->settings().colours[settings::kBlackPart].rgb();
+    const int D = 2 * P();
+    for (int d : {1, D / 2, D - 1}) {
+        EXPECT_EQ(s.pixel((ys + 1) * D + d, ts * D + d), black) << d;
+        EXPECT_EQ(s.pixel((ys + 2) * D + d, ts * D + d), kWhite) << d;
+    }
+    expectBack(Answer::Ok);
+    h().back();
+}
+
 TEST_F(HandWindowTest, TheClockSeamTicksEverySecondUntilStopped) {
     pf_.setTime(5000);
     files::Puzzle p = puzzleOf(kFive);

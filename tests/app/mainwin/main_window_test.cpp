@@ -528,6 +528,21 @@ TEST_F(MainWindowTest, ADropOnTheIdleWindowSolvesAtOnce) {
     EXPECT_EQ(w().currentPath(), path);
 }
 
+// Play by hand hides the start window while it plays; the start a drop queues must not
+// bring it back over the game.
+TEST_F(MainWindowTest, ADropStartingPlayByHandLeavesTheStartWindowHidden) {
+    start();
+    int started = 0;
+    w().setHandPlay([&started](MainWindow& m) {
+        ++started;
+        m.hide();
+    });
+    w().dropFile(save("Frame.kvr", puzzleOf(kFrame)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(w().isVisible());
+}
+
 TEST_F(MainWindowTest, ADropOnTheMinimisedWindowIsRefused) {
     start();
     w().showMinimized();

@@ -51,7 +51,7 @@ protected:
     // The cell's square at `scale` is all `colour`, and so is the picture's pixel around it.
     static void expectSquare(const MiniWindow& w, int x, int y, Rgb colour) {
         const Surface& s = w.picture()->surface();
-        const int k = w.scale();
+        const int k = w.scale() * w.picture()->pixelRatio();
         for (int py = y * k; py < (y + 1) * k; ++py)
             for (int px = x * k; px < (x + 1) * k; ++px)
                 ASSERT_EQ(s.pixel(px, py), colour)
@@ -170,6 +170,26 @@ TEST_F(MiniWindowTest, PaintsBlackCellsAndEverythingElseWhite) {
     w.allChanged();
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 25; ++x) expectSquare(w, x, y, kWhite);
+}
+
+// On a screen of two device pixels to a window pixel a cell's square is twice as wide in
+// the surface; the window keeps its size.
+TEST_F(MiniWindowTest, AtPixelRatioTwoSquaresAreDrawnInDevicePixels) {
+    Grid grid(40, 10);
+    grid.at(4, 2) = Black;
+    MiniWindow w;
+    w.picture()->setDevicePixels(2);
+    w.open(grid.view());
+    ASSERT_EQ(w.scale(), 3);
+    EXPECT_EQ(w.picture()->width(), 120);
+    EXPECT_EQ(w.picture()->surface().width(), 240);
+    expectSquare(w, 4, 2, kBlack);
+    expectSquare(w, 5, 2, kWhite);
+    expectSquare(w, 4, 3, kWhite);
+    grid.at(39, 9) = Black;
+    w.cellChanged(39, 9);
+    expectSquare(w, 39, 9, kBlack);
+    EXPECT_EQ(w.picture()->surface().pixel(39 * 6 - 1, 9 * 6), kWhite);
 }
 
 TEST_F(MiniWindowTest, ReadsTheCanvasAtItsFixedPitch) {

@@ -4,6 +4,7 @@
 
 #include "engine/kvordll.h"
 #include "engine/registered_board.h"
+#include "engine/resources.h"
 #include "engine/state.h"
 
 namespace kvor::engine {
@@ -364,6 +365,64 @@ TEST_F(Drawing, NumbersAbove99AreShownWithSmallFigures) {
         }
     EXPECT_GT(black, 10);
     EXPECT_GT(white, black);
+}
+
+// A surface of several device pixels to a window pixel gets the same drawing at the pitch
+// times the ratio: one-pixel grid lines, full interiors, the digit sheet of the device tile
+// size (the ordinary 20 sheet where that is the size) and the highlight over the whole
+// interior.
+TEST_F(Drawing, AtAPixelRatioEveryRuleHoldsAtTheScaledPitch) {
+    const struct {
+        int pitch, ratio, tile;
+    } cases[] = {{20, 2, 40}, {16, 3, 48}, {10, 2, 20}, {13, 4, 48}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "pitch " << c.pitch << " ratio " << c.ratio);
+        Board b(5, 2, 2, 1, c.pitch);
+        const int D = c.pitch * c.ratio;  // the pitch in device pixels
+        b.dc.resize(b.dc.width() * c.ratio, b.dc.height() * c.ratio);
+        b.dc.setPixelRatio(c.ratio);
+        b.cross = -1;
+        b.blockGrid[0] = Black;
+        b.blockGrid[1] = White;
+        b.rowClues(0, {37, 7});
+        b.rowTick(0, 1) = 1;  // the 7
+        SetBitmap(c.pitch);
+        cPutNumber3(b.yokoCheck.data(), b.tateCheck.data());
+
+        // Board cell (0, 0) is surface cell (2, 1); (1, 0) is (3, 1).
+        auto interior = [&](int cx, int cy, Rgb colour) {
+            int wrong = 0;
+            for (int y = 1; y < D; ++y)
+                for (int x = 1; x < D; ++x) wrong += b.dc.pixel(cx * D + x, cy * D + y) != colour;
+            return wrong;
+        };
+        EXPECT_EQ(interior(2, 1, kCellBlack), 0);
+        EXPECT_EQ(interior(3, 1, kCellWhite), 0);
+        // The solid line left of the board and the top one are one device pixel wide.
+        EXPECT_EQ(b.dc.pixel(2 * D, D + 5), kBlack);
+        EXPECT_EQ(b.dc.pixel(2 * D + 1, D + 5), kCellBlack);
+        EXPECT_EQ(b.dc.pixel(4 * D + 5, D), kBlack);
+        EXPECT_EQ(b.dc.pixel(4 * D + 5, D + 1), kWhite);
+
+        const Surface sheet =
+            c.tile == 20 ? loadResource(925) : kvor::engine::loadDeviceSheet(c.tile);
+        ASSERT_FALSE(sheet.isNull());
+        const int side = std::min(c.tile, D) - 1;
+        int wrong = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const int p = c.tile - 1;
+                const Rgb n37 = sheet.pixel(3 * p + x, 7 * p + y);
+                const Rgb n7 = ~sheet.pixel(x, 7 * p + y) & 0xFFFFFF;  // ticked: inverted
+                wrong += b.dc.pixel(D + 1 + x, D + 1 + y) != n7;
+                wrong += b.dc.pixel(1 + x, D + 1 + y) != n37;
+            }
+        EXPECT_EQ(wrong, 0) << "the digits";
+
+        mmGreenOne(0, 0);
+        EXPECT_EQ(b.dc.pixel(D - 1, D - 1), kGreen) << "the far corner of the interior";
+        EXPECT_EQ(b.dc.pixel(D, D), kBlack) << "the grid line is not tinted";
+    }
 }
 
 }  // namespace

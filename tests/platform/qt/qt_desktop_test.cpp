@@ -278,6 +278,27 @@ TEST(QtInstanceLock, ALaterStartHandsItsTextToTheHolder) {
     EXPECT_FALSE(alone.sendToHolder(QStringLiteral("x")));  // never refused: no holder known
 }
 
+// The program sets its handler once its window is made; a start handing a file over
+// before then must not lose it. Through the service interface, as the program uses it.
+TEST(QtInstanceLock, ATextHandedOverBeforeTheHandlerIsSetArrivesOnceItIs) {
+    kvor::testing::qtApp();
+    LockPlace place;
+    QtInstanceLock holderLock, laterLock;
+    InstanceLock& holder = holderLock;
+    InstanceLock& later = laterLock;
+    ASSERT_TRUE(holder.acquire("kvor32"));
+    ASSERT_FALSE(later.acquire("kvor32"));
+    EXPECT_TRUE(later.sendToHolder(std::string("/パズル/早い.kvr")));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::vector<std::string> got;
+    holder.setMessageHandler([&got](const std::string& text) { got.push_back(text); });
+    EXPECT_TRUE(got.empty());  // not from inside the set-up
+    QDeadlineTimer patience(30000);
+    while (got.empty() && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(got, std::vector<std::string>{"/パズル/早い.kvr"});
+}
+
 TEST(HelpViewer, ContentsAndKeywordsComeFromTheDocument) {
     const HelpDocument doc = parseHelpDocument(
         QStringLiteral("<h1><a name=\"top\">ヘルプ</a></h1><!-- index: はじめに -->"

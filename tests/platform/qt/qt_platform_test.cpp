@@ -213,6 +213,46 @@ TEST(QtPlatform, SurfaceWidgetFlushPaintsWhatWasDrawnWithoutTheEventLoop) {
     EXPECT_EQ(w.painted.size(), 1);
 }
 
+// On a screen of two device pixels to a widget pixel the surface is twice the widget's
+// size and reaches the screen pixel for pixel: no pixel doubled, none smoothed.
+TEST(QtPlatform, SurfaceWidgetAtRatioTwoShowsEverySurfacePixel) {
+    app();
+    RecordingWidget w;
+    w.setDevicePixels();  // the screen's: 1 here
+    w.setSurfaceSize(10, 10);
+    EXPECT_EQ(w.pixelRatio(), 1);
+    w.setDevicePixels(2);
+    w.setSurfaceSize(40, 30);
+    EXPECT_EQ(w.pixelRatio(), 2);
+    EXPECT_EQ(w.surface().pixelRatio(), 2);
+    EXPECT_EQ(QSize(w.surface().width(), w.surface().height()), QSize(80, 60));
+    EXPECT_EQ(w.size(), QSize(40, 30));
+    w.show();
+    QCoreApplication::processEvents();
+    w.painted.clear();
+    // Device pixels 7..8 across, 9 down: widget pixels 3..4 and 4.
+    w.surface().fill(7, 9, 2, 1, kBlack);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.painted.size(), 1);
+    EXPECT_EQ(w.painted[0], QRegion(3, 4, 2, 1));
+
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            if ((x * 7 + y * 3) % 5 == 0) w.surface().setPixel(x, y, rgb(x, y, 99));
+    QImage shown(80, 60, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(2);
+    w.render(&shown);
+    int wrong = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            wrong += (shown.pixel(x, y) & 0xFFFFFF) != (w.surface().pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+
+    // A pointer between widget pixels is in the one it lies in.
+    EXPECT_EQ(SurfaceWidget::pixelAt(QPointF(3.5, 4.99)), QPoint(3, 4));
+    EXPECT_EQ(SurfaceWidget::pixelAt(QPointF(0.0, 7.5)), QPoint(0, 7));
+}
+
 TEST(QtPlatform, ImageSharesTheSurfacePixels) {
     Surface s(5, 3);
     s.setPixel(4, 2, rgb(1, 2, 3));
