@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include "app/hand/hand_window.h"
@@ -18,6 +19,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kvor"));
+    // Ties the windows to the installed menu entry and its icon (none when not installed).
+    QGuiApplication::setDesktopFileName(QStringLiteral("kvor"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kvor")));
     // The window ends the program itself, after its confirmation.
     QApplication::setQuitOnLastWindowClosed(false);
     kvor::platform::installJapaneseTranslations(app);
