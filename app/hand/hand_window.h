@@ -120,8 +120,8 @@ public:
     // which stays when the file cannot be read (false, its box shown). Read first and
     // swapped after, so that a bad file costs nothing.
     bool readPuzzle(const std::string& path);
-    void hint();     // "ヒント(&H)"
-    void giveUp();   // "ギブアップ(&G)"
+    void hint();    // "ヒント(&H)"
+    void giveUp();  // "ギブアップ(&G)"
 
     void stepBack();     // "<"
     void stepAhead();    // ">"
