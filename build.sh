@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-ipafont-gothic fonts-dejavu-core
   xvfb xauth time
-  desktop-file-utils shared-mime-info libglib2.0-bin dpkg-dev
+  desktop-file-utils shared-mime-info libglib2.0-bin dpkg-dev openbox
 )
 
 install_packages() {

@@ -31,7 +31,6 @@ platform::SurfaceWidget* EnlargedClueWindows::makeWindow(const char* name, const
     w->setObjectName(QString::fromLatin1(name));
     w->setWindowTitle(QString::fromUtf8(title));
     w->installEventFilter(this);
-    platform::applyTitleBarHints(w);
     return w;
 }
 
@@ -51,7 +50,10 @@ void EnlargedClueWindows::open() {
         platform::Point at;  // a position that cannot be read stays at the corner
         settings::readCluePosition(p.which, at);
         platform::services().windows->setTopMost(p.window, true);
+        // Moved before the native window exists, so that the position is the frame's and
+        // is asked for even at 0, 0 (else the window manager puts it where it likes).
         p.window->move(at.x, at.y);
+        platform::applyTitleBarHints(p.window);
         p.window->show();
     }
     SetYousoPutValue(&row_->surface(), &column_->surface(), columnLeft());

@@ -88,14 +88,7 @@ void CommentDialog::showEvent(QShowEvent* event) {
 
 void CommentDialog::centreOverOwner() {
     if (QLayout* l = layout()) l->activate();
-    QPoint p = platform::centredPosition(this, owner_);
-    // Before the window manager has framed it, the dialog is placed by its client area:
-    // the frame its owner has goes around it.
-    if (owner_ && frameGeometry() == geometry()) {
-        const QWidget* top = owner_->window();
-        p += top->geometry().topLeft() - top->frameGeometry().topLeft();
-    }
-    move(p);
+    move(platform::centredPosition(this, owner_));
 }
 
 bool CommentDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -114,6 +114,10 @@ protected:
     }
     // The press before it has been handled; the second press is the double click alone.
     void mouseDoubleClickEvent(QMouseEvent*) override { window_->marking_.doubleClick(); }
+    void leaveEvent(QEvent* e) override {
+        window_->marking_.left();
+        SurfaceWidget::leaveEvent(e);
+    }
 
 private:
     HandWindow* window_;

@@ -220,6 +220,17 @@ void Marking::moveElsewhere(int buttons, CellPos c) {
     }
 }
 
+// A move that leaves the window may come as no move at all: only the leaving is told.
+void Marking::left() {
+    unlight();
+    setLabel({});
+    pointerCell_.reset();
+    if (cursor_) {
+        mmPut(cursor_->x - board_.yokoSlots(), cursor_->y - board_.tateSlots());
+        cursor_.reset();
+    }
+}
+
 // --- keys ---
 
 std::optional<Pixel> Marking::key(PlayKey k, bool shift) {

@@ -69,6 +69,8 @@ public:
     void keyReleased() { lock_ = LineLock::Free; }
     // The second press of a double click (the first press came before it).
     void doubleClick();
+    // The pointer left the board's window: no line or clue stays tinted, the label empties.
+    void left();
     // Keyboard play. An arrow moves the pointer one cell: the answer is the pixel it goes
     // to, which the window gives the platform's pointer; the move there is handled already,
     // so that the real pointer's event finds nothing new.

@@ -158,6 +158,12 @@ QPoint centredPosition(const QWidget* window, const QWidget* owner) {
              on.y() + (on.height() - outer.height()) / 2);
     p.setX(std::max(area.x(), std::min(p.x(), area.x() + area.width() - outer.width())));
     p.setY(std::max(area.y(), std::min(p.y(), area.y() + area.height() - outer.height())));
+    // A window that exists but is not framed yet is placed by its client area: the frame
+    // it is about to get goes around the point, so the client moves in by its width.
+    if (window->testAttribute(Qt::WA_WState_Created) && marginsOf(window).isNull()) {
+        const QMargins frame = frameAround(window, top);
+        p += QPoint(frame.left(), frame.top());
+    }
     return p;
 }
 

@@ -81,7 +81,8 @@ int titleBarWidth(const QString& title);
 
 // Where a top-level `window` goes to be centred on `owner` as the owner is really shown,
 // or on the screen's available area when there is no owner or it is hidden or minimised;
-// kept on that screen. The position is that of the frame, as move() takes it.
+// kept on that screen. The position is what move() takes to put the frame there, also for
+// a window shown but not yet framed by the window manager.
 QPoint centredPosition(const QWidget* window, const QWidget* owner);
 
 // A window shown moments ago has its real position only once the window manager has

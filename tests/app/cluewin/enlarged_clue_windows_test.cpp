@@ -11,6 +11,7 @@
 #include "app/program/program.h"
 #include "engine/kvordll.h"
 #include "engine/state.h"
+#include "tests/support/framed_display.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
 #include "tests/support/temp_dir.h"
@@ -119,6 +120,26 @@ TEST_F(EnlargedClueWindowsTest, OpenTopMostAtTheStoredPositionsSizedForTheSlots)
     EXPECT_EQ(engine::state().tateYousoDC, &column->surface());
     EXPECT_EQ(engine::state().tateYousoLeft, 0);
     EXPECT_TRUE(isBlank(row->surface(), 60, 0));
+}
+
+// Under a window manager the stored position is where the frame lands, the default corner
+// included (a window placed nowhere is put wherever the manager likes, over the board).
+TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheFramesLandAtTheStoredPositions) {
+    if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    play_.setGeometry(400, 300, 300, 200);
+    play_.show();
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(play_));
+    pf_.settings().write("Kvor", "YousoPos", "TateLeft", " 10");
+    pf_.settings().write("Kvor", "YousoPos", "TateTop", " 200");
+    windows_->open();  // the row window at the default, 0 and 0
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->rowWindow()));
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->columnWindow()));
+    EXPECT_EQ(windows_->rowWindow()->frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(windows_->columnWindow()->frameGeometry().topLeft(), QPoint(10, 200));
+}
+
+TEST(EnlargedClueWindowsPlacement, AtTheStoredPositionsOnAFramedDisplay) {
+    KVOR_RUN_ON_FRAMED_DISPLAY("EnlargedClueWindowsTest.OnAFramedDisplay*");
 }
 
 TEST_F(EnlargedClueWindowsTest, ShowTheLinesCluesInTheEnginesLargeTiles) {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/framed_display.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
 
@@ -56,6 +57,24 @@ TEST_F(CommentDialogTest, OkStoresBothTextsAndSaysWhetherEitherChanged) {
         EXPECT_EQ(title, c.titleAfter);
         EXPECT_EQ(solved, c.solvedAfter);
     }
+}
+
+TEST_F(CommentDialogTest, OnAFramedDisplayTheFrameIsCentredOverItsOwnersFrame) {
+    if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    QWidget owner;
+    owner.setGeometry(300, 200, 600, 400);
+    owner.show();
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(owner));
+    CommentDialog d(&owner, "題名", "正解の言葉");
+    d.show();
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(d));
+    const QRect o = owner.frameGeometry(), f = d.frameGeometry();
+    EXPECT_LE(std::abs(f.center().x() - o.center().x()), 2);
+    EXPECT_LE(std::abs(f.center().y() - o.center().y()), 2);
+}
+
+TEST(CommentDialogPlacement, CentredOnAFramedDisplay) {
+    KVOR_RUN_ON_FRAMED_DISPLAY("CommentDialogTest.OnAFramedDisplay*");
 }
 
 TEST_F(CommentDialogTest, LabelsMoveTheFocusAndAFocusedBoxHasItsWholeTextSelected) {

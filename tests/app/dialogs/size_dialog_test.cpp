@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/dialogs/size_input_dialog.h"
+#include "tests/support/framed_display.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
 
@@ -75,6 +76,25 @@ TEST_F(SizeDialogTest, OpensWithTheInitialTextsAndTheWidthSelected) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(std::abs(d.frameGeometry().center().x() - screen.center().x()), 1);
     EXPECT_LE(std::abs(d.frameGeometry().center().y() - screen.center().y()), 1);
+}
+
+// Under a window manager the dialog is framed only after it is placed: the frame must still
+// land centred (to a pixel or two as it settles its size), not one title bar higher.
+TEST_F(SizeDialogTest, OnAFramedDisplayTheFrameIsCentredOnTheScreen) {
+    if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    QWidget main;  // the program's window, framed already
+    main.setGeometry(300, 200, 400, 200);
+    main.show();
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(main));
+    SizeInputDialog& d = open();
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(d));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(d.frameGeometry().center().x() - screen.center().x()), 2);
+    EXPECT_LE(std::abs(d.frameGeometry().center().y() - screen.center().y()), 2);
+}
+
+TEST(SizeDialogPlacement, CentredOnAFramedDisplay) {
+    KVOR_RUN_ON_FRAMED_DISPLAY("SizeDialogTest.OnAFramedDisplay*");
 }
 
 TEST_F(SizeDialogTest, StartsFromTheNonzeroCurrentValues) {

@@ -496,6 +496,31 @@ TEST_F(HandWindowTest, AtPixelRatioTwoAClickMarksTheCellDrawnUnderThePointer) {
         EXPECT_EQ(s.pixel((ys + 1) * D + d, ts * D + d), black) << d;
         EXPECT_EQ(s.pixel((ys + 2) * D + d, ts * D + d), kWhite) << d;
     }
+}
+
+// A pointer that leaves the window fast sends no move off the board, only the leaving.
+TEST_F(HandWindowTest, LeavingTheWindowTakesTheHighlightAndThePositionAway) {
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hand_.data()));
+    const Surface& s = h().surfaceWidget()->surface();
+    const int ts = board().tateSlots(), ys = board().yokoSlots();
+    const Rgb tint = GetXorColor();
+    auto rowTinted = [&] { return s.pixel(1, (ts + 4) * P() + 1) == tint; };
+    auto columnTinted = [&] { return s.pixel((ys + 2) * P() + 1, 1) == tint; };
+    moveTo(at(2, 4));
+    ASSERT_TRUE(rowTinted());
+    ASSERT_TRUE(columnTinted());
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(h().surfaceWidget(), &leave);
+    EXPECT_FALSE(rowTinted());
+    EXPECT_FALSE(columnTinted());
+    EXPECT_EQ(h().positionLabel()->text(), QString());
+    EXPECT_FALSE(h().marking().cursorCell());
+    // Coming back onto the same cell tints its lines again.
+    moveTo(at(2, 4));
+    EXPECT_TRUE(rowTinted());
+    EXPECT_EQ(h().positionLabel()->text(), QStringLiteral(" 3 - 5"));
     expectBack(Answer::Ok);
     h().back();
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "tests/support/framed_display.h"
 #include "tests/support/qt_app.h"
 
 namespace kvor::platform {
@@ -103,6 +104,42 @@ TEST(QtPlatform, MessageBoxIsCentredOnItsOwnerAsShownElseOnTheScreen) {
     expectCentredOn(boxFrame(r), screen, "owner minimised");
     r.owner = nullptr;
     expectCentredOn(boxFrame(r), screen, "no owner");
+}
+
+// Under a window manager a box is framed only after it is placed: the frame must still land
+// centred (to a pixel or two as the box settles its size), not one title bar higher.
+TEST(QtPlatformFramed, MessageBoxFrameIsCentredOnItsOwnersFrameAndOnTheScreen) {
+    if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    app();
+    QtPlatform pf;
+    QWidget owner;
+    owner.setGeometry(200, 150, 500, 300);
+    owner.show();
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(owner));
+    MessageBoxRequest r;
+    r.text = "お待たせ致しました。";
+    r.owner = &owner;
+    auto framedBox = [&] {
+        QRect seen;
+        onBox([&](QMessageBox* box) {
+            EXPECT_TRUE(kvor::testing::waitUntilFramed(*box));
+            seen = box->frameGeometry();
+        });
+        messageBox(r);
+        return seen;
+    };
+    for (QWidget* on : {&owner, static_cast<QWidget*>(nullptr)}) {
+        r.owner = on;
+        const QRect box = framedBox();
+        const QRect centre =
+            on ? owner.frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_NEAR(box.center().x(), centre.center().x(), 2) << (on ? "owner" : "screen");
+        EXPECT_NEAR(box.center().y(), centre.center().y(), 2) << (on ? "owner" : "screen");
+    }
+}
+
+TEST(QtPlatform, MessageBoxFrameIsCentredOnAFramedDisplay) {
+    KVOR_RUN_ON_FRAMED_DISPLAY("QtPlatformFramed.*");
 }
 
 TEST(QtPlatform, MessageBoxIsWideEnoughForItsTitleAndAnEmptyTitleIsTheProgramsName) {

@@ -1,0 +1,124 @@
+// Runs some tests of this program again in a child process on a private X server (Xvfb)
+// with a window manager (openbox): where a window lands once it is framed shows only there.
+//
+//     TEST(Placement, OnAFramedDisplay) {             // the child's test
+//         if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+//         ...
+//     }
+//     TEST(Placement, Framed) {                       // runs it
+//         KVOR_RUN_ON_FRAMED_DISPLAY("Placement.OnAFramedDisplay");
+//     }
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <xcb/xcb.h>
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include "tests/support/temp_dir.h"
+
+namespace kvor::testing {
+
+inline bool onFramedDisplay() { return std::getenv("KVOR_FRAMED_CHILD") != nullptr; }
+
+// Waits until the window manager has framed `w` (shown already); false when it never does.
+inline bool waitUntilFramed(QWidget& w) {
+    return QTest::qWaitForWindowExposed(&w) &&
+           QTest::qWaitFor([&] { return w.frameGeometry() != w.geometry(); }, 5000);
+}
+
+// Waits (up to 10 s) until a window manager has announced itself on `display`.
+inline bool waitForWindowManager(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    bool ready = false;
+    if (!xcb_connection_has_error(c)) {
+        static constexpr char kName[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        for (int tries = 0; atom && !ready && tries < 200; ++tries) {
+            xcb_get_property_reply_t* p = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            ready = p && xcb_get_property_value_length(p) > 0;
+            std::free(p);
+            if (!ready) ::usleep(50000);
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(c);
+    return ready;
+}
+
+struct FramedRun {
+    std::string skipped;  // why the run could not take place
+    std::string failed;   // what went wrong, empty when the child's tests passed
+};
+
+// Starts Xvfb (a 1280 x 1024 screen) and openbox on a display of their own and runs the
+// tests `filter` names in a child of this program there, with a private home.
+inline FramedRun runOnFramedDisplay(const std::string& filter) {
+    if (onFramedDisplay()) return {.skipped = "in the child", .failed = {}};
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/openbox"})
+        if (::access(tool, X_OK) != 0)
+            return {.skipped = std::string(tool) + " is not installed", .failed = {}};
+    TempDir home;
+    int fds[2];
+    if (::pipe(fds) != 0) return {.skipped = {}, .failed = "no pipe"};
+    const pid_t server = ::fork();
+    if (server < 0) return {.skipped = {}, .failed = "no fork"};
+    if (server == 0) {
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                "-nolisten", "tcp", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string display;
+    char ch;
+    while (::read(fds[0], &ch, 1) == 1 && ch != '\n') display += ch;
+    ::close(fds[0]);
+    FramedRun run;
+    if (display.empty()) {
+        run.failed = "Xvfb did not start";
+    } else {
+        const std::string env =
+            "HOME=" + home.path() + " XDG_CONFIG_HOME=" + home.path() + " DISPLAY=:" + display;
+        const pid_t manager = ::fork();
+        if (manager == 0) {
+            ::execl("/bin/sh", "sh", "-c", (env + " exec /usr/bin/openbox >/dev/null 2>&1").c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const std::string command = env + " KVOR_FRAMED_CHILD=1 QT_QPA_PLATFORM=xcb /proc/" +
+                                    std::to_string(::getpid()) + "/exe --gtest_filter=" + filter +
+                                    " >/dev/null 2>&1";
+        if (manager < 0 || !waitForWindowManager(":" + display))
+            run.failed = "openbox did not start on :" + display;
+        else if (std::system(command.c_str()) != 0)
+            run.failed = "the child's tests failed on :" + display + " (" + filter + ")";
+        if (manager > 0) {
+            ::kill(manager, SIGTERM);
+            ::waitpid(manager, nullptr, 0);
+        }
+    }
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+    return run;
+}
+
+}  // namespace kvor::testing
+
+#define KVOR_RUN_ON_FRAMED_DISPLAY(filter)                                                    \
+    do {                                                                                      \
+        const kvor::testing::FramedRun framedRun = kvor::testing::runOnFramedDisplay(filter); \
+        if (!framedRun.skipped.empty()) GTEST_SKIP() << framedRun.skipped;                    \
+        EXPECT_TRUE(framedRun.failed.empty()) << framedRun.failed;                            \
+    } while (false)
