@@ -51,12 +51,16 @@ void cShoukyoCheckReturn() {
     if (!solverReady()) return;
     EngineState& s = state();
     // The check reads only the line, so cells it has passed pass again.
-    const bool cached = syncLineCache();
+    const bool cached = syncLineCache(false);
+    constexpr std::uint32_t bit = 1u << kEdgeCheck;
     for (int pass = 0; pass < 2; ++pass) {
         const int count = pass == 0 ? s.boardHeight : s.boardWidth;
+        const std::int16_t* const done = pass == 0 ? s.yokoDone : s.tateDone;
+        const EngineState::LineMemo* const memos =
+            cached ? s.lineMemos.data() + (pass == 0 ? 0 : s.boardHeight) : nullptr;
         for (int i = 0; i < count; ++i) {
+            if (done[i] != 0 || (cached && (memos[i].ready & bit))) continue;
             const Line line = pass == 0 ? rowLine(s, i) : columnLine(s, i);
-            if (line.settled()) continue;
             bool known = false;
             EngineState::LineMemo* memo = memoOf(s, cached, line, kEdgeCheck, known);
             if (known) continue;
