@@ -103,8 +103,9 @@ struct EngineState {
     // as it was (no cell, no settled flag, no early end): examining it again is skipped.
     // Keyed on the cells themselves, an entry stays good across the search's restore. The
     // engine's own writes mark their lines as they go; a shadow of the grid, compared at
-    // the start of each pass, finds the writes the engine does not see. A new
-    // registration or solve makes everything stale through the generation.
+    // the start of each pass (and before a technique called out of pass order), finds the
+    // writes the engine does not see. A new registration or solve makes everything stale
+    // through the generation.
     struct LineMemo {              // looked at for every open line by every technique: kept small
         std::uint32_t ready = 0;   // cleanFor of the current entry; 0 while dirty
         bool dirty = true;         // the line may have changed since `current` was found
@@ -128,6 +129,7 @@ struct EngineState {
     std::vector<std::uint8_t> rowTouched;
     std::vector<std::int16_t> touchedRows;
     bool touchedComplete = false;  // the rows hold every write since the last save
+    int lastTechnique = -1;        // the Technique that ran last, -1 before any
 
     // --- clue ownership ranges ---
     // The walks from a window's ends do not depend on the cell asked about, so they are

@@ -51,7 +51,9 @@ void cShoukyoCheckReturn() {
     if (!solverReady()) return;
     EngineState& s = state();
     // The check reads only the line, so cells it has passed pass again.
-    const bool cached = syncLineCache(false);
+    // It follows the last technique of a pass, as the search calls it.
+    const bool cached = syncLineCache(s.lastTechnique != kMoreMoreHalf);
+    s.lastTechnique = kEdgeCheck;
     constexpr std::uint32_t bit = 1u << kEdgeCheck;
     for (int pass = 0; pass < 2; ++pass) {
         const int count = pass == 0 ? s.boardHeight : s.boardWidth;

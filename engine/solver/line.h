@@ -147,9 +147,10 @@ enum Technique {
 };
 
 // Brings the line solver cache up to date with the grid at the start of a technique: a
-// new generation starts afresh; with `checkGrid` (the first technique of a pass), every
-// line whose cells differ from the shadow is marked dirty. Returns false when the cache
-// is not used (plain solver, a board larger than it holds).
+// new generation starts afresh; with `checkGrid` (the first technique of a pass, or one
+// not called right after the one before it in pass order), every line whose cells differ
+// from the shadow is marked dirty. Returns false when the cache is not used (plain
+// solver, a board larger than it holds).
 bool syncLineCache(bool checkGrid);
 
 // Marks dirty every line whose cells differ from the shadow, and mends the shadow.
@@ -229,7 +230,10 @@ template <class Rule>
 void forEachOpenLine(Technique t, Rule&& rule) {
     if (!solverReady()) return;
     EngineState& s = state();
-    const bool cached = syncLineCache(t == kMoreHalf);
+    // Within a pass, in pass order, the grid is the engine's alone: only the first
+    // technique, or one called out of that order, looks for writes it did not see.
+    const bool cached = syncLineCache(t == kMoreHalf || s.lastTechnique != t - 1);
+    s.lastTechnique = t;
     const RangeScope ranges(s);
     const std::uint32_t bit = 1u << t;
     const std::int32_t* const flag = s.contradictionFlag;
