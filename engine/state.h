@@ -150,7 +150,7 @@ struct EngineState::RangeWalks {
     std::uint64_t checked = 0;         // the epoch they were last found good in
     std::uint64_t started = 0;         // their stamp (rangeStarts when they began)
     const BlockState* line = nullptr;  // position 0 in the grid
-    int n = 0, slots = 0;
+    int length = 0, clueSlots = 0;
     int L = 0, R = 0, kL = 0, kR = 0, last = -1;  // the window
     std::array<BlockState, kMaxSide> cells;       // the line's cells
     std::array<std::int16_t, kMaxSlots> clues;    // and clues

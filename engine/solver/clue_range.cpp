@@ -311,8 +311,8 @@ private:
 
         r.started = ++s.rangeStarts;
         r.line = line.cells;
-        r.n = line.n;
-        r.slots = line.slots;
+        r.length = line.n;
+        r.clueSlots = line.slots;
         for (int p = 0; p < line.n; ++p) r.cells[p] = line.cells[p * line.stride];
         for (int k = 0; k < line.slots; ++k) r.clues[k] = line.clues[k * line.clueStride];
         r.L = w.L, r.R = w.R, r.kL = w.kL, r.kR = w.kR, r.last = w.last;
@@ -327,8 +327,9 @@ private:
 
     // The walks were taken on this line as it is now.
     static bool holds(const EngineState::RangeWalks& r, const Line& line, const Window& w) {
-        if (r.started == 0 || r.line != line.cells || r.n != line.n || r.slots != line.slots ||
-            r.L != w.L || r.R != w.R || r.kL != w.kL || r.kR != w.kR || r.last != w.last)
+        if (r.started == 0 || r.line != line.cells || r.length != line.n ||
+            r.clueSlots != line.slots || r.L != w.L || r.R != w.R || r.kL != w.kL || r.kR != w.kR ||
+            r.last != w.last)
             return false;
         for (int p = 0; p < line.n; ++p)
             if (r.cells[p] != line.cells[p * line.stride]) return false;
