@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/board_geometry.h"
 #include "engine/board_types.h"
@@ -106,9 +108,11 @@ struct EngineState {
     // long as no contradiction is raised. So each line keeps the last few cell contents it
     // had, each with the techniques that examined exactly that content and left the line
     // as it was (no cell, no settled flag, no early end): examining it again is skipped.
-    // Keyed on the cells themselves, an entry stays good across the search's restore. A
-    // shadow of the grid finds the writes the engine does not see; a new registration or
-    // solve makes everything stale through the generation.
+    // Keyed on the cells themselves, an entry stays good across the search's restore. The
+    // engine's own writes mark their lines as they go; a shadow of the grid, compared at
+    // the start of each pass (and before a technique called out of pass order), finds the
+    // writes the engine does not see. A new registration or solve makes everything stale
+    // through the generation.
     struct LineMemo {              // looked at for every open line by every technique: kept small
         std::uint32_t ready = 0;   // cleanFor of the current entry; 0 while dirty
         bool dirty = true;         // the line may have changed since `current` was found
@@ -116,19 +120,67 @@ struct EngineState {
         // Per entry: bit t set when technique t left this content as it was.
         std::array<std::uint32_t, kLineContents> cleanFor{};
     };
-    struct LineContents {  // looked at only when a line has changed
-        std::array<std::uint64_t, kLineContents> lastUse{};  // 0: empty
-        std::array<std::array<BlockState, kMaxSide>, kLineContents> cells{};
-    };
     std::uint64_t lineCacheGeneration = 1;
     std::uint64_t lineCacheSynced = 0;  // generation the shadow and the memos belong to
     std::uint64_t lineCacheClock = 0;
     bool lineCacheActive = false;  // commits mark their row and column dirty
-    bool plainSolver = false;      // every technique examines every open line
-    // Rows, then columns from kMaxSide.
-    std::array<LineMemo, 2 * kMaxSide> lineMemos{};
-    std::array<LineContents, 2 * kMaxSide> lineContents{};
-    std::array<BlockState, kMaxSide * kMaxSide> lineCacheShadow{};
+    bool plainSolver = false;      // every technique examines every open line, nothing cached
+    // Sized for the registered board when a technique first needs them, so a small puzzle
+    // touches only a little memory. Rows first, then columns (memo boardHeight + c).
+    std::vector<LineMemo> lineMemos;
+    std::vector<std::uint64_t> lineLastUse;  // kLineContents per line; 0: empty
+    std::vector<BlockState> lineCells;       // kLineContents contents per line, rows first
+    std::vector<BlockState> lineCacheShadow;
+    // Rows written since the search last saved or restored the grid, so the restore knows
+    // which lines it changes.
+    std::vector<std::uint8_t> rowTouched;
+    std::vector<std::int16_t> touchedRows;
+    bool touchedComplete = false;  // the rows hold every write since the last save
+    int lastTechnique = -1;        // the Technique that ran last, -1 before any
+
+    // --- clue ownership ranges ---
+    // The walks from a window's ends do not depend on the cell asked about, so they are
+    // taken once for a line's cells and window and extended as later cells are asked
+    // about, by every technique that examines the same cells. Each line keeps its own,
+    // checked against the line's cells once an examination (the epoch: a new one at
+    // every examination and every write).
+    std::uint64_t rangeEpoch = 1;
+    std::uint64_t rangeStarts = 0;  // walks started: stamps the searches' results
+    bool rangesCached = false;      // only inside a technique's line loop, never plain
+    struct RangeWalks;
+    std::vector<std::unique_ptr<RangeWalks>> rangeWalks;  // rows, then columns
+};
+
+// The walks of clueRange over one line and what the searches for black blocks beside a
+// cell found, for the cells, clues and window they were taken on.
+struct EngineState::RangeWalks {
+    std::uint64_t checked = 0;         // the epoch they were last found good in
+    std::uint64_t started = 0;         // their stamp (rangeStarts when they began)
+    const BlockState* line = nullptr;  // position 0 in the grid
+    int length = 0, clueSlots = 0;
+    int L = 0, R = 0, kL = 0, kR = 0, last = -1;  // the window
+    std::array<BlockState, kMaxSide> cells;       // the line's cells
+    std::array<std::int16_t, kMaxSlots> clues;    // and clues
+    // From L rightwards: the next position, the walk's state, and the highest owner after
+    // each position walked; `upFailed` when the walk hit the line's end at `upNext`.
+    int upNext = 0, upHi = 0, upEnd = 0;
+    bool upFailed = false;
+    std::array<std::int16_t, kMaxSide> hiAt;
+    // From R leftwards, the mirror image.
+    int downNext = 0, downLo = 0, downStart = 0;
+    bool downFailed = false;
+    std::array<std::int16_t, kMaxSide> loAt;
+    // The walks over runs that end before a cell (from L) and start after it (from R):
+    // where the next black cell is looked for, and the end (start) of each run taken.
+    int beforeScan = 0, beforeCount = 0;
+    std::array<std::int16_t, kMaxSlots + 1> beforeEnd;
+    int afterScan = 0, afterCount = 0;
+    std::array<std::int16_t, kMaxSlots + 1> afterStart;
+    // What the black blocks right of the stop f (index f) and left of the stop g (index
+    // g + 1) take from the clues, -1 when that search raised a contradiction; good while
+    // the stamp is `started`.
+    std::array<std::uint64_t, kMaxSide + 1> rightStamp{}, leftStamp{};
+    std::array<std::int16_t, kMaxSide + 1> rightTaken, leftTaken;
 };
 
 EngineState& state();

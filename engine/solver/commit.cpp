@@ -191,10 +191,12 @@ void StokChe(std::int16_t* buffer) {
 }
 
 void CheMoto(std::int16_t* buffer) {
-    const EngineState& s = state();
+    EngineState& s = state();
     if (!buffer || !s.blockGrid) return;
     const int cells = s.boardWidth * s.boardHeight;
     for (int i = 0; i < cells; ++i) s.blockGrid[i] = buffer[i];
+    ++s.rangeEpoch;
+    if (s.lineCacheActive && s.lineCacheSynced == s.lineCacheGeneration) findUnseenWrites(s);
 }
 
 }  // extern "C"

@@ -51,12 +51,18 @@ void cShoukyoCheckReturn() {
     if (!solverReady()) return;
     EngineState& s = state();
     // The check reads only the line, so cells it has passed pass again.
-    const bool cached = syncLineCache();
+    // It follows the last technique of a pass, as the search calls it.
+    const bool cached = syncLineCache(s.lastTechnique != kMoreMoreHalf);
+    s.lastTechnique = kEdgeCheck;
+    constexpr std::uint32_t bit = 1u << kEdgeCheck;
     for (int pass = 0; pass < 2; ++pass) {
         const int count = pass == 0 ? s.boardHeight : s.boardWidth;
+        const std::int16_t* const done = pass == 0 ? s.yokoDone : s.tateDone;
+        const EngineState::LineMemo* const memos =
+            cached ? s.lineMemos.data() + (pass == 0 ? 0 : s.boardHeight) : nullptr;
         for (int i = 0; i < count; ++i) {
+            if (done[i] != 0 || (cached && (memos[i].ready & bit))) continue;
             const Line line = pass == 0 ? rowLine(s, i) : columnLine(s, i);
-            if (line.settled()) continue;
             bool known = false;
             EngineState::LineMemo* memo = memoOf(s, cached, line, kEdgeCheck, known);
             if (known) continue;

@@ -18,7 +18,12 @@ bool anyUndecided(const Line& line, int from, int to) {
 
 // Writes the grid directly: a trial's completion is neither drawn nor counted as a change.
 void write(const Line& line, int p, BlockState v) {
-    if (p >= 0 && p < line.n) line.cells[p * line.stride] = v;
+    if (p < 0 || p >= line.n) return;
+    line.cells[p * line.stride] = v;
+    if (line.isRow)
+        noteCommit(state(), p, line.index, v);
+    else
+        noteCommit(state(), line.index, p, v);
 }
 
 // The completion of both edges of one line through trial position x. Returns true when
@@ -94,10 +99,11 @@ extern "C" {
 
 void StokStok(std::int16_t* yokoDone, std::int16_t* yokoDoneSaved, std::int16_t* tateDone,
               std::int16_t* tateDoneSaved) {
-    const EngineState& s = state();
+    EngineState& s = state();
     if (!s.blockGrid || !s.stokGrid) return;
     const int cells = s.boardWidth * s.boardHeight;
     for (int i = 0; i < cells; ++i) s.stokGrid[i] = s.blockGrid[i];
+    noteSaved(s);
     if (yokoDone && yokoDoneSaved)
         for (int r = 0; r < s.boardHeight; ++r) yokoDoneSaved[r] = yokoDone[r];
     if (tateDone && tateDoneSaved)
@@ -106,7 +112,7 @@ void StokStok(std::int16_t* yokoDone, std::int16_t* yokoDoneSaved, std::int16_t*
 
 void MotoMoto(std::int16_t* harmlessBlack, std::int16_t* yokoDone, std::int16_t* yokoDoneSaved,
               std::int16_t* tateDone, std::int16_t* tateDoneSaved) {
-    const EngineState& s = state();
+    EngineState& s = state();
     if (!s.blockGrid || !s.stokGrid) return;
     const int cells = s.boardWidth * s.boardHeight;
     const std::size_t bytes = sizeof(BlockState) * cells;
@@ -124,6 +130,8 @@ void MotoMoto(std::int16_t* harmlessBlack, std::int16_t* yokoDone, std::int16_t*
             s.blockGrid[i] = s.stokGrid[i];
         }
     }
+    ++s.rangeEpoch;
+    noteRestore(s);
     if (yokoDone && yokoDoneSaved)
         for (int r = 0; r < s.boardHeight; ++r) yokoDone[r] = yokoDoneSaved[r];
     if (tateDone && tateDoneSaved)

@@ -11,8 +11,9 @@
 // board coordinates of the position, so a commit outside the line sets contradictionFlag
 // and writes nothing.
 //
-// Nothing here allocates; no state outlives a call, except the line solver cache, which
-// only ever skips work whose outcome it already knows.
+// Nothing here allocates while solving; no state outlives a call, except the line solver
+// cache and the ranges of the line being examined, which only ever skip work whose
+// outcome they already know.
 #pragma once
 
 #include <cstdint>
@@ -145,10 +146,20 @@ enum Technique {
     kEdgeCheck,
 };
 
-// Brings the line solver cache up to date with the grid at the start of a technique:
-// every line whose cells differ from the shadow is marked dirty. Returns false when the
-// cache is not used (plain solver, a board larger than it holds).
-bool syncLineCache();
+// Brings the line solver cache up to date with the grid at the start of a technique: a
+// new generation starts afresh; with `checkGrid` (the first technique of a pass, or one
+// not called right after the one before it in pass order), every line whose cells differ
+// from the shadow is marked dirty. Returns false when the cache is not used (plain
+// solver, a board larger than it holds).
+bool syncLineCache(bool checkGrid);
+
+// Marks dirty every line whose cells differ from the shadow, and mends the shadow.
+void findUnseenWrites(EngineState& s);
+
+// The search saved the grid into stokGrid, and put it back from there: the lines the
+// restore changes are marked dirty.
+void noteSaved(EngineState& s);
+void noteRestore(EngineState& s);
 
 // Finds (or makes) the entry of the line's present cells and makes it current.
 void resolveLine(EngineState::LineMemo& memo, const Line& line);
@@ -164,13 +175,18 @@ inline void markClean(EngineState::LineMemo& memo, Technique t) {
     memo.ready = memo.cleanFor[memo.current];
 }
 
-// A commit wrote v into cell (x, y): the shadow follows, and its row and column are no
-// longer what their entries hold.
+// The engine wrote v into cell (x, y): ranges worked out before are stale, the shadow
+// follows, and the cell's row and column are no longer what their entries hold.
 inline void noteCommit(EngineState& s, int x, int y, BlockState v) {
+    ++s.rangeEpoch;
     if (!s.lineCacheActive) return;
     s.lineCacheShadow[x + y * s.boardWidth] = v;
     markDirty(s.lineMemos[y]);
-    markDirty(s.lineMemos[kMaxSide + x]);
+    markDirty(s.lineMemos[s.boardHeight + x]);
+    if (!s.rowTouched[y]) {
+        s.rowTouched[y] = 1;
+        s.touchedRows.push_back(static_cast<std::int16_t>(y));
+    }
 }
 
 // The cache of an open line, or nullptr when the cache is not in use; `known` is then
@@ -179,11 +195,23 @@ inline EngineState::LineMemo* memoOf(EngineState& s, bool cached, const Line& li
                                      bool& known) {
     known = false;
     if (!cached) return nullptr;
-    EngineState::LineMemo& memo = s.lineMemos[line.isRow ? line.index : kMaxSide + line.index];
+    EngineState::LineMemo& memo = s.lineMemos[line.isRow ? line.index : s.boardHeight + line.index];
     if (memo.dirty) resolveLine(memo, line);
     known = (memo.ready >> t) & 1u;
     return &memo;
 }
+
+// Ranges are kept only while a technique's line loop runs (and never in the plain form).
+class RangeScope {
+public:
+    explicit RangeScope(EngineState& s) : s_(s) { s_.rangesCached = !s_.plainSolver; }
+    ~RangeScope() { s_.rangesCached = false; }
+    RangeScope(const RangeScope&) = delete;
+    RangeScope& operator=(const RangeScope&) = delete;
+
+private:
+    EngineState& s_;
+};
 
 // What a technique's rule tells the line loop.
 enum class Next {
@@ -202,13 +230,18 @@ template <class Rule>
 void forEachOpenLine(Technique t, Rule&& rule) {
     if (!solverReady()) return;
     EngineState& s = state();
-    const bool cached = syncLineCache();
+    // Within a pass, in pass order, the grid is the engine's alone: only the first
+    // technique, or one called out of that order, looks for writes it did not see.
+    const bool cached = syncLineCache(t == kMoreHalf || s.lastTechnique != t - 1);
+    s.lastTechnique = t;
+    const RangeScope ranges(s);
     const std::uint32_t bit = 1u << t;
     const std::int32_t* const flag = s.contradictionFlag;
     for (int pass = 0; pass < 2; ++pass) {
         const int count = pass == 0 ? s.boardHeight : s.boardWidth;
         const std::int16_t* const done = pass == 0 ? s.yokoDone : s.tateDone;
-        const EngineState::LineMemo* const memos = s.lineMemos.data() + (pass == 0 ? 0 : kMaxSide);
+        const EngineState::LineMemo* const memos =
+            cached ? s.lineMemos.data() + (pass == 0 ? 0 : s.boardHeight) : nullptr;
         for (int i = 0; i < count; ++i) {
             if (done[i] != 0) continue;
             // The common case first: a line left as it was, not changed since.
@@ -220,6 +253,7 @@ void forEachOpenLine(Technique t, Rule&& rule) {
             while (!line.settled()) {
                 Window w;
                 if (!openWindow(line, w)) break;
+                ++s.rangeEpoch;  // a new examination
                 const Next next = rule(line, w);
                 if (next == Next::Stop) return;
                 if (next == Next::Line) break;

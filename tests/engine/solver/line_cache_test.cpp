@@ -95,5 +95,46 @@ TEST(LineCache, FollowsChangesMadeBehindTheTechniques) {
     EXPECT_NE(plain[3], plain[0]) << "and so must the other clues";
 }
 
+// The search's restore in the middle of a pass: the techniques after it (in pass order,
+// so they do not look for outside writes) must see every line the restore put back.
+std::vector<std::string> restoreScript(bool plain) {
+    engine::resetState();
+    engine::setPlainSolver(plain);
+    const int side = 20;
+    Board b(side, side, 10, 10);
+    std::mt19937 rng(13);
+    setClues(b, testing::randomPicture(rng, side, side, 0.5));
+    b.registerAll();
+    ZeroInit();
+    MoreHalf();  // something for the other techniques to start from
+    std::vector<std::int16_t> yokoSaved(side), tateSaved(side);
+    StokStok(b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
+    std::vector<std::string> trace;
+    auto record = [&] {
+        std::string s;
+        for (BlockState v : b.blockGrid) s += cellChar(v);
+        trace.push_back(s);
+    };
+    solveByPasses(b);
+    MoreHalf();
+    record();
+    MotoMoto(nullptr, b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
+    record();
+    for (const engine::PassRoutine t : engine::kPassTechniques)
+        if (t != MoreHalf) t();
+    record();
+    engine::setPlainSolver(false);
+    return trace;
+}
+
+TEST(LineCache, FollowsTheRestoreWithinAPass) {
+    const std::vector<std::string> plain = restoreScript(true);
+    EXPECT_EQ(restoreScript(false), plain);
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_NE(plain[0].find('U'), std::string::npos) << "the passes must leave lines open";
+    EXPECT_NE(plain[1], plain[0]) << "the passes must decide cells the restore takes back";
+    EXPECT_NE(plain[2], plain[1]) << "and the rest of the pass must decide some again";
+}
+
 }  // namespace
 }  // namespace kvor::testing

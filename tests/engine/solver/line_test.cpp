@@ -7,6 +7,7 @@
 
 #include "engine/kvordll.h"
 #include "engine/solver/line.h"
+#include "engine/solver/plain.h"
 #include "engine/state.h"
 #include "tests/engine/solver/board.h"
 
@@ -251,6 +252,49 @@ TEST_F(ClueRange, WhiteCellHasNoRange) {
     engine::Range r;
     EXPECT_FALSE(engine::clueRange(line, engine::Window{0, 2, 0, 0, 0}, 1, r));
     EXPECT_EQ(board->contradictionFlag, 0);
+}
+
+// Inside a technique's line loop the walks of a range are kept for the line's cells: a
+// cell decided between two questions, by a commit or behind the engine's back, must give
+// the answer the plain form gives. Row 2 1 on "UUUUUBUU": the black cell 5 may be either
+// clue's until cell 4 turns white.
+TEST_F(ClueRange, KeptWalksFollowTheLineChanging) {
+    auto ask = [](const engine::Line& line, const engine::Window& w) {
+        engine::Range r;
+        EXPECT_TRUE(engine::clueRange(line, w, 5, r));
+        return std::to_string(r.lo) + ".." + std::to_string(r.hi);
+    };
+    auto script = [&](bool plain) {
+        engine::resetState();
+        engine::setPlainSolver(plain);
+        row({2, 1}, "UUUUUBUU");
+        std::fill(board->tateDone.begin(), board->tateDone.end(), -1);
+        std::vector<std::string> answers;
+        // A commit between two questions of one examination.
+        engine::forEachOpenLine(engine::kMaxElement,
+                                [&](const engine::Line& line, const engine::Window& w) {
+                                    answers.push_back(ask(line, w));
+                                    line.put(4, engine::White);
+                                    answers.push_back(ask(line, w));
+                                    return engine::Next::Stop;
+                                });
+        // The cell back and written again behind the engine's back, each seen by the
+        // next pass (whose first technique looks for such writes).
+        board->blockGrid[4] = engine::Undecided;
+        for (int k = 0; k < 2; ++k) {
+            engine::forEachOpenLine(engine::kMoreHalf,
+                                    [&](const engine::Line& line, const engine::Window& w) {
+                                        answers.push_back(ask(line, w));
+                                        return engine::Next::Line;
+                                    });
+            board->blockGrid[4] = engine::White;
+        }
+        engine::setPlainSolver(false);
+        return answers;
+    };
+    const std::vector<std::string> plain = script(true);
+    EXPECT_EQ(plain, (std::vector<std::string>{"0..1", "1..1", "0..1", "1..1"}));
+    EXPECT_EQ(script(false), plain);
 }
 
 }  // namespace
