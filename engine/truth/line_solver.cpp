@@ -12,7 +12,10 @@ LineSolver::LineSolver(int maxLength, int maxRuns)
       back_(fore_.size()),
       whites_(maxLength + 1),
       cover_(maxLength + 1),
-      canWhite_(maxLength) {}
+      canWhite_(maxLength),
+      foreCount_(fore_.size()),
+      backCount_(fore_.size()),
+      coverCount_(maxLength + 1) {}
 
 // The pattern of a line is W* B^r0 W+ B^r1 ... B^rk-1 W*. Each run is placed together
 // with the white cell after it (unless it ends the line), so a table entry (j, i) means:
@@ -78,6 +81,63 @@ bool LineSolver::solve(const std::uint8_t* cells, int n, const int* runs, int k,
         out[i] = canBlack && canWhite_[i] ? kOpen : canBlack ? kBlack : kWhite;
     }
     return true;
+}
+
+// The same walk as solve's, with numbers of ways in place of reachability.
+double LineSolver::count(const std::uint8_t* cells, int n, const int* runs, int k, double* black) {
+    assert(n <= maxLength_ && k <= maxRuns_);
+    const std::size_t w = static_cast<std::size_t>(n) + 1;
+    double* fore = foreCount_.data();
+    double* back = backCount_.data();
+    std::fill_n(fore, (k + 1) * w, 0.0);
+    std::fill_n(back, (k + 1) * w, 0.0);
+    whites_[0] = 0;
+    for (int i = 0; i < n; ++i) whites_[i + 1] = whites_[i] + (cells[i] == kWhite);
+    auto fits = [&](int j, int s) {
+        const int e = s + runs[j];
+        return e <= n && whites_[e] == whites_[s] && (e == n || cells[e] != kBlack);
+    };
+    auto after = [&](int j, int s) { return std::min(s + runs[j] + 1, n); };
+
+    fore[0] = 1;
+    for (int j = 0; j <= k; ++j) {
+        double* row = fore + j * w;
+        double* next = row + w;
+        for (int i = 0; i <= n; ++i) {
+            if (row[i] == 0) continue;
+            if (i < n && cells[i] != kBlack) row[i + 1] += row[i];
+            if (j < k && fits(j, i)) next[after(j, i)] += row[i];
+        }
+    }
+    const double total = fore[k * w + n];
+    if (total == 0) return 0;
+
+    back[k * w + n] = 1;
+    for (int j = k; j >= 0; --j) {
+        double* row = back + j * w;
+        const double* next = row + w;
+        for (int i = n - 1; i >= 0; --i)
+            row[i] = (cells[i] != kBlack ? row[i + 1] : 0.0) +
+                     (j < k && fits(j, i) ? next[after(j, i)] : 0.0);
+    }
+
+    std::fill_n(coverCount_.data(), n + 1, 0.0);
+    for (int j = 0; j < k; ++j) {
+        const double* f = fore + j * w;
+        const double* bNext = back + (j + 1) * w;
+        for (int s = 0; s + runs[j] <= n; ++s) {
+            if (f[s] == 0 || !fits(j, s)) continue;
+            const double ways = f[s] * bNext[after(j, s)];
+            coverCount_[s] += ways;
+            coverCount_[s + runs[j]] -= ways;
+        }
+    }
+    double covered = 0;
+    for (int i = 0; i < n; ++i) {
+        covered += coverCount_[i];
+        black[i] = std::clamp(covered / total, 0.0, 1.0);
+    }
+    return total;
 }
 
 LineCache::LineCache(int maxLength, std::size_t entries)

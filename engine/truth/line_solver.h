@@ -19,6 +19,9 @@ public:
     // `out` gets every cell of `cells` plus the cells all placements agree on; false when
     // no placement fits the known cells (out is then undefined).
     bool solve(const std::uint8_t* cells, int n, const int* runs, int k, std::uint8_t* out);
+    // The number of placements that fit the known cells (0 when none does), and in
+    // `black` the share of them that put each cell black.
+    double count(const std::uint8_t* cells, int n, const int* runs, int k, double* black);
 
 private:
     int maxLength_, maxRuns_;
@@ -26,6 +29,7 @@ private:
     std::vector<int> whites_;                // known white cells before each position
     std::vector<int> cover_;                 // black placements over a cell, as differences
     std::vector<std::uint8_t> canWhite_;
+    std::vector<double> foreCount_, backCount_, coverCount_;
 };
 
 // A direct-mapped table of solved lines keyed by the line and its cells, two bits a cell.

@@ -1,16 +1,18 @@
-// The complete solver: line solving to a fixed point, probing, and a depth-first search.
+// The complete solver: line solving to a fixed point, probing, and a depth-first search
+// that restarts with a growing budget.
 //
 // Every change of a cell goes on one undo trail, so a trial or a branch is taken back by
 // unwinding the trail to a mark instead of copying the grid; a cell is on the trail at most
 // once, so the trail and the choice stack never outgrow the board. Probing tries both
-// values of each open cell next to a known one (or on the border): a value that
-// contradicts fixes the other, and cells both values force alike are fixed too. Every rule
-// used only fixes what all solutions share, so when the search runs out of branches it
-// has seen every solution; it stops at the second.
+// values of an open cell next to a known one (or on the border): a value that contradicts
+// fixes the other, and cells both values force alike are fixed too. Every rule used only
+// fixes what all solutions share, so when the search runs out of branches it has seen
+// every solution; it stops at the second.
 #include "engine/truth/truth.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/truth/line_solver.h"
 
@@ -39,12 +41,17 @@ public:
         grid_.assign(cells, kOpen);
         open_ = static_cast<int>(cells);
         trail_.reserve(cells);
+        stack_.reserve(cells);
         seen_.assign(cells, 0);
         seenValue_.assign(cells, kOpen);
+        probedAt_.assign(cells, 0);
+        score_.assign(cells, 0);
         queued_.assign(h_ + w_, 0);
         queue_.resize(h_ + w_);
+        changedAt_.assign(h_ + w_, 1);
         in_.resize(std::max(w_, h_));
         out_.resize(in_.size());
+        share_.resize(in_.size());
     }
 
     Result run() {
@@ -73,6 +80,7 @@ private:
         bool second;  // the other value is being tried
     };
     enum class Probed { Open, Contradiction, Stopped };
+    enum class Ended { Exhausted, Stopped, FoundFirst };
 
     static int maxRuns(const Clues& c) { return std::max(c.yokoSlots, c.tateSlots); }
     // Enough for the lines a search revisits, capped so that a board of any size stays
@@ -114,28 +122,47 @@ private:
         ++queuedCount_;
     }
 
+    int rowOf(std::size_t cell) const { return static_cast<int>(cell / w_); }
+    int columnOf(std::size_t cell) const { return h_ + static_cast<int>(cell % w_); }
+
+    // Outside a trial, a change dates the cell's lines, so probing knows which cells to
+    // try again.
+    void touched(std::size_t cell) {
+        if (inTrial_) return;
+        ++tick_;
+        changedAt_[rowOf(cell)] = tick_;
+        changedAt_[columnOf(cell)] = tick_;
+    }
+
     void set(std::size_t cell, std::uint8_t v, int solvedLine = -1) {
         grid_[cell] = v;
         trail_.push_back(static_cast<int>(cell));
         --open_;
-        const int row = static_cast<int>(cell / w_), column = h_ + static_cast<int>(cell % w_);
+        if (found_ && v != first_[cell]) ++unlikeFirst_;
+        touched(cell);
+        const int row = rowOf(cell), column = columnOf(cell);
         if (row != solvedLine) enqueue(row);
         if (column != solvedLine) enqueue(column);
     }
 
     void undo(std::size_t mark) {
         while (trail_.size() > mark) {
-            grid_[trail_.back()] = kOpen;
+            const int cell = trail_.back();
+            if (found_ && grid_[cell] != first_[cell]) --unlikeFirst_;
+            grid_[cell] = kOpen;
+            touched(cell);
             trail_.pop_back();
             ++open_;
         }
     }
 
+    std::size_t lineBase(int l) const { return l < h_ ? static_cast<std::size_t>(l) * w_ : l - h_; }
+    std::size_t lineStep(int l) const { return l < h_ ? 1 : w_; }
+    int lineLength(int l) const { return l < h_ ? w_ : h_; }
+
     bool solveLine(int l) {
-        const bool row = l < h_;
-        const int n = row ? w_ : h_;
-        const std::size_t base = row ? static_cast<std::size_t>(l) * w_ : l - h_;
-        const std::size_t step = row ? 1 : w_;
+        const int n = lineLength(l);
+        const std::size_t base = lineBase(l), step = lineStep(l);
         for (int i = 0; i < n; ++i) in_[i] = grid_[base + i * step];
         int known = cache_.find(l, in_.data(), n, out_.data());
         if (known < 0) {
@@ -175,6 +202,7 @@ private:
         if (found_ == 0) {
             first_ = grid_;
             found_ = 1;
+            unlikeFirst_ = 0;
         } else if (found_ == 1 && grid_ != first_) {
             second_ = grid_;
             found_ = 2;
@@ -187,26 +215,37 @@ private:
                grid_[cell + 1] != kOpen || grid_[cell - w_] != kOpen || grid_[cell + w_] != kOpen;
     }
 
-    // One trial of `v` at `cell`, taken back before it returns; the cells it forced are in
-    // trail_[mark, end) until then. Counts as a node.
+    // A cell needs probing again only when its row or column changed since its last probe:
+    // re-probing every cell after each branch costs far more than the little it finds.
+    bool changedSinceProbed(std::size_t cell) const {
+        return std::max(changedAt_[rowOf(cell)], changedAt_[columnOf(cell)]) > probedAt_[cell];
+    }
+
+    // One trial of `v` at `cell`; the cells it forced are in trail_[mark, end) until the
+    // caller takes them back. Counts as a node.
     bool trial(std::size_t cell, std::uint8_t v) {
         ++nodes_;
+        inTrial_ = true;
         set(cell, v);
         const bool ok = propagate();
         if (ok && open_ == 0) record();
         return ok;
     }
 
-    // Probes until a whole round fixes nothing; `best` is then the open cell whose two
-    // values forced the most.
-    Probed probe(int& best) {
+    void endTrial(std::size_t mark) {
+        undo(mark);
+        inTrial_ = false;
+    }
+
+    // Probes until a round fixes nothing. Each cell probed keeps the product of what its
+    // two values forced as its score for branching.
+    Probed probe() {
         std::vector<std::pair<int, std::uint8_t>>& common = common_;
         for (;;) {
             bool progress = false;
-            long long bestScore = -1;
-            best = -1;
             for (std::size_t cell = 0; cell < grid_.size() && open_ > 0; ++cell) {
-                if (grid_[cell] != kOpen || !worthProbing(cell)) continue;
+                if (grid_[cell] != kOpen || !worthProbing(cell) || !changedSinceProbed(cell))
+                    continue;
                 if (overBudget() || found_ == 2) return Probed::Stopped;
                 const std::size_t mark = trail_.size();
                 ++stamp_;
@@ -217,7 +256,7 @@ private:
                         seen_[trail_[t]] = stamp_;
                         seenValue_[trail_[t]] = grid_[trail_[t]];
                     }
-                undo(mark);
+                endTrial(mark);
                 if (found_ == 2) return Probed::Stopped;
                 const bool white = trial(cell, kWhite);
                 const std::size_t forcedWhite = trail_.size() - mark;
@@ -228,7 +267,8 @@ private:
                         if (seen_[c] == stamp_ && seenValue_[c] == grid_[c])
                             common.emplace_back(c, grid_[c]);
                     }
-                undo(mark);
+                endTrial(mark);
+                probedAt_[cell] = tick_;
                 if (found_ == 2) return Probed::Stopped;
                 if (!black && !white) return Probed::Contradiction;
                 if (!black || !white || !common.empty()) {
@@ -238,58 +278,109 @@ private:
                     progress = true;
                     continue;
                 }
-                const long long score = static_cast<long long>(forcedBlack + 1) * (forcedWhite + 1);
-                if (score > bestScore) {
-                    bestScore = score;
-                    best = static_cast<int>(cell);
-                    bestFirst_ = forcedBlack <= forcedWhite ? kBlack : kWhite;
-                }
+                score_[cell] = static_cast<double>(forcedBlack + 1) * (forcedWhite + 1);
             }
             if (open_ == 0 || !progress) break;
-        }
-        if (best < 0 && open_ > 0) {
-            bestFirst_ = kBlack;
-            best = static_cast<int>(std::find(grid_.begin(), grid_.end(), kOpen) - grid_.begin());
         }
         return Probed::Open;
     }
 
-    // True when every branch was seen (or two solutions were found).
+    // The share of a line's placements that put its cell i black.
+    double blackShare(int l, int i) {
+        const int n = lineLength(l);
+        const std::size_t base = lineBase(l), step = lineStep(l);
+        for (int j = 0; j < n; ++j) in_[j] = grid_[base + j * step];
+        const std::vector<int>& runs = runs_[l];
+        lineSolver_.count(in_.data(), n, runs.data(), static_cast<int>(runs.size()), share_.data());
+        return share_[i];
+    }
+
+    // The cell to branch on: the best probe score. The value tried first is the likelier
+    // by the placements of its row and its column, taken as independent, which finds a
+    // first solution sooner than the value that forced less. Once a solution is known the
+    // search looks for another: it leaves the first at the first branch that still agrees
+    // with it, then stays as close to it as the clues allow.
+    std::pair<int, std::uint8_t> choose() {
+        int best = -1;
+        double bestScore = -1;
+        for (std::size_t cell = 0; cell < grid_.size(); ++cell)
+            if (grid_[cell] == kOpen && score_[cell] > bestScore) {
+                bestScore = score_[cell];
+                best = static_cast<int>(cell);
+            }
+        if (found_ == 1) {
+            const std::uint8_t known = first_[best];
+            return {best, unlikeFirst_ != 0 ? known
+                          : known == kBlack ? std::uint8_t{kWhite}
+                                            : std::uint8_t{kBlack}};
+        }
+        const int y = rowOf(best), x = columnOf(best) - h_;
+        const double r = blackShare(y, x), c = blackShare(h_ + x, y);
+        return {best, r * c >= (1 - r) * (1 - c) ? std::uint8_t{kBlack} : std::uint8_t{kWhite}};
+    }
+
+    // Everything the trail holds below the first choice whose first value is still being
+    // searched follows from the clues and the solutions recorded, so starting over keeps it.
+    void keepFacts() {
+        std::size_t keep = trail_.size();
+        for (const Choice& c : stack_)
+            if (!c.second) {
+                keep = c.mark;
+                break;
+            }
+        stack_.clear();
+        undo(keep);
+        for (int l = 0; l < h_ + w_; ++l) enqueue(l);
+    }
+
+    // True when every branch was seen (or two solutions were found). The first solution
+    // found sends the search back to the top, to look for another from there.
     bool search() {
-        std::vector<Choice> stack;
-        bool ok = propagate();
+        if (!propagate()) return true;
         for (;;) {
-            if (found_ == 2) return true;
+            const Ended e = dfs();
+            if (e != Ended::FoundFirst) return e == Ended::Exhausted || found_ == 2;
+            keepFacts();
+            if (!propagate()) return true;
+        }
+    }
+
+    Ended dfs() {
+        const int foundBefore = found_;
+        bool ok = true;
+        for (;;) {
+            if (found_ == 2) return Ended::Stopped;
             if (ok && open_ == 0) {
                 record();
                 ok = false;
                 continue;
             }
+            if (found_ != foundBefore) return Ended::FoundFirst;
             if (ok) {
-                if (overBudget()) return false;
-                int cell = -1;
-                const Probed p = probe(cell);
-                if (p == Probed::Stopped) return found_ == 2;
+                if (overBudget()) return Ended::Stopped;
+                const Probed p = probe();
+                if (p == Probed::Stopped) return Ended::Stopped;
                 if (p == Probed::Contradiction) {
                     ok = false;
                     continue;
                 }
                 if (open_ == 0) continue;
-                const std::uint8_t first = bestFirst_;
-                stack.push_back({cell, trail_.size(), first == kBlack ? kWhite : kBlack, false});
+                if (found_ != foundBefore) return Ended::FoundFirst;
+                const auto [cell, first] = choose();
+                stack_.push_back({cell, trail_.size(), first == kBlack ? kWhite : kBlack, false});
                 ++nodes_;
                 set(cell, first);
                 ok = propagate();
                 continue;
             }
             // Back to the latest choice whose other value is still to be tried.
-            while (!stack.empty() && stack.back().second) {
-                undo(stack.back().mark);
-                stack.pop_back();
+            while (!stack_.empty() && stack_.back().second) {
+                undo(stack_.back().mark);
+                stack_.pop_back();
             }
-            if (stack.empty()) return true;
-            if (overBudget()) return false;
-            Choice& c = stack.back();
+            if (stack_.empty()) return Ended::Exhausted;
+            if (overBudget()) return Ended::Stopped;
+            Choice& c = stack_.back();
             undo(c.mark);
             c.second = true;
             ++nodes_;
@@ -307,7 +398,14 @@ private:
     std::vector<std::uint8_t> grid_;
     int open_ = 0;
     std::vector<int> trail_;
-    std::vector<std::uint32_t> seen_;  // probing: stamp of the black trial that forced a cell
+    std::vector<Choice> stack_;
+    bool inTrial_ = false;
+    std::uint64_t tick_ = 1;
+    std::vector<std::uint64_t> changedAt_;  // per line: the tick of its last change
+    std::vector<std::uint64_t> probedAt_;   // per cell: the tick of its last probe
+    std::vector<double> score_;             // per cell: its last probe's score
+    std::vector<double> share_;             // scratch: shares of black along a line
+    std::vector<std::uint32_t> seen_;       // probing: stamp of the black trial that forced a cell
     std::vector<std::uint8_t> seenValue_;
     std::uint32_t stamp_ = 0;
     std::vector<std::pair<int, std::uint8_t>> common_;
@@ -317,7 +415,7 @@ private:
     std::vector<std::uint8_t> in_, out_;
     std::vector<std::uint8_t> first_, second_;
     int found_ = 0;
-    std::uint8_t bestFirst_ = kBlack;
+    int unlikeFirst_ = 0;  // known cells whose value differs from the first solution's
     std::uint64_t nodes_ = 0;
 };
 

@@ -199,10 +199,11 @@ TEST(Truth, RandomPicturesAreAmongTheSolutions) {
 }
 
 // The line solver against every placement, on all short lines with every pattern of
-// known cells.
+// known cells: what it settles, how many placements fit and how many put each cell black.
 TEST(TruthLine, AgreesWithEveryPlacementOnShortLines) {
     LineSolver solver(8, 4);
     std::uint8_t cells[8], out[8];
+    double share[8];
     for (int n = 1; n <= 7; ++n) {
         int states = 1;
         for (int i = 0; i < n; ++i) states *= 3;
@@ -216,6 +217,7 @@ TEST(TruthLine, AgreesWithEveryPlacementOnShortLines) {
                 // Brute force: the union of the lines with these runs that keep the cells.
                 bool any = false;
                 bool canBlack[8] = {}, canWhite[8] = {};
+                int placements = 0, blackIn[8] = {};
                 for (int m = 0; m < (1 << n); ++m) {
                     if (testing::runsWhere(n, [&](int i) { return m >> i & 1; }) != runs) continue;
                     bool keeps = true;
@@ -225,8 +227,18 @@ TEST(TruthLine, AgreesWithEveryPlacementOnShortLines) {
                             keeps = false;
                     if (!keeps) continue;
                     any = true;
-                    for (int i = 0; i < n; ++i) (m >> i & 1 ? canBlack : canWhite)[i] = true;
+                    ++placements;
+                    for (int i = 0; i < n; ++i) {
+                        (m >> i & 1 ? canBlack : canWhite)[i] = true;
+                        blackIn[i] += m >> i & 1;
+                    }
                 }
+                ASSERT_EQ(solver.count(cells, n, runs.data(), static_cast<int>(runs.size()), share),
+                          placements)
+                    << "n " << n << " clues " << clueMask << " cells " << s;
+                for (int i = 0; i < n && placements; ++i)
+                    ASSERT_NEAR(share[i], static_cast<double>(blackIn[i]) / placements, 1e-9)
+                        << "n " << n << " clues " << clueMask << " cells " << s << " at " << i;
                 const bool ok =
                     solver.solve(cells, n, runs.data(), static_cast<int>(runs.size()), out);
                 ASSERT_EQ(ok, any) << "n " << n << " clues " << clueMask << " cells " << s;
