@@ -72,8 +72,13 @@ void EnlargedClueWindows::showClues(int column, int row) {
 
 void EnlargedClueWindows::setHidden(bool hidden) {
     if (!open_) return;
-    for (platform::SurfaceWidget* w : {row_.data(), column_.data()})
-        if (w) w->setVisible(!hidden);
+    for (platform::SurfaceWidget* w : {row_.data(), column_.data()}) {
+        if (!w) continue;
+        // A window manager may have taken them to an icon with the play window: shown as
+        // an icon, they would take the play window back to it.
+        if (!hidden) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->setVisible(!hidden);
+    }
 }
 
 void EnlargedClueWindows::close() {

@@ -118,6 +118,15 @@ protected:
         window_->marking_.left();
         SurfaceWidget::leaveEvent(e);
     }
+    // Also when a box over the board closes: the lines and the position come back at once,
+    // not at the next move.
+    void enterEvent(QEnterEvent* e) override {
+        const QPoint p = pixelAt(e->position());
+        window_->marking_.move(buttonBits(QGuiApplication::mouseButtons()),
+                               QGuiApplication::keyboardModifiers() & Qt::ShiftModifier, p.x(),
+                               p.y());
+        SurfaceWidget::enterEvent(e);
+    }
 
 private:
     HandWindow* window_;
@@ -169,7 +178,8 @@ HandWindow::HandWindow(program::Program& program, HandHost host)
         emit cellChanged(c.x, c.y, v);
     };
     marking_.onLabel = [this](const std::string& text) {
-        label1_->setText(QString::fromStdString(text));
+        // A hint's explanation stays while its box is up, whatever the pointer does.
+        if (!explaining_) label1_->setText(QString::fromStdString(text));
     };
 
     if (program_.settings().mini) openMini();
@@ -603,15 +613,16 @@ void HandWindow::back() { close(); }
 
 void HandWindow::hint() {
     // While a cell is named, the status bar names the line and the technique that decided
-    // it, in the position label widened for it, given back afterwards.
-    const QString shown = label1_->text();
+    // it, in the position label widened for it, given back afterwards with the position the
+    // pointer is at then.
     const QRect place = label1_->geometry();
     HintHooks hooks;
     hooks.registerBoard = [this] { registerBoard(); };
-    hooks.explain = [this, shown, place](const std::string& text) {
+    hooks.explain = [this, place](const std::string& text) {
+        explaining_ = !text.empty();
         if (text.empty()) {
             label1_->setGeometry(place);
-            label1_->setText(shown);
+            label1_->setText(QString::fromStdString(marking_.label()));
             return;
         }
         const QString t = QString::fromStdString(text);

@@ -229,7 +229,8 @@ private:
     QFrame* picture1_ = nullptr;
     QLabel* lblTime_ = nullptr;
     QLabel* label1_ = nullptr;
-    bool givingUp_ = false;  // closing for a give-up
+    bool givingUp_ = false;    // closing for a give-up
+    bool explaining_ = false;  // a hint's explanation holds the position label
 };
 
 }  // namespace kvor::hand

@@ -36,6 +36,8 @@ MiniWindow::MiniWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Mini"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
+    // It opens beside the window played or drawn in, which keeps the keys.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QString::fromUtf8(kMiniCaption));
 
     auto* layout = new QVBoxLayout(this);

@@ -138,6 +138,33 @@ TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheFramesLandAtTheStoredPosition
     EXPECT_EQ(windows_->columnWindow()->frameGeometry().topLeft(), QPoint(10, 200));
 }
 
+// A window manager takes the clue windows to an icon along with the play window; shown
+// again as the play window comes back, they must not take it back to the icon, even
+// after they were closed and opened again (as for a puzzle read into the play window).
+TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheyComeBackFromAnIconWithThePlayWindow) {
+    if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    play_.setGeometry(400, 300, 300, 200);
+    play_.show();
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(play_));
+    windows_->open();
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->rowWindow()));
+    windows_->close();
+    windows_->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows_->rowWindow()));
+
+    play_.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows_->rowWindow()->isMinimized(); }));
+    windows_->setHidden(true);
+    play_.showNormal();
+    // Shown again once the play window is back, as the play window does.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !play_.isMinimized(); }));
+    windows_->setHidden(false);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(windows_->rowWindow(), 2000));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(windows_->columnWindow(), 2000));
+    EXPECT_FALSE(play_.isMinimized());
+    EXPECT_TRUE(play_.windowHandle()->isExposed());
+}
+
 TEST(EnlargedClueWindowsPlacement, AtTheStoredPositionsOnAFramedDisplay) {
     KVOR_RUN_ON_FRAMED_DISPLAY("EnlargedClueWindowsTest.OnAFramedDisplay*");
 }

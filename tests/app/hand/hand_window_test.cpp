@@ -868,7 +868,12 @@ TEST_F(HandWindowTest, AHintNamesCellsWithTheirLineAndLeavesTheWindowAsItWas) {
                        .icon = Icon::Information,
                        .buttons = Buttons::YesNo,
                        .answer = a,
-                       .whileShown = [&] { told << h().positionLabel()->text(); }});
+                       .whileShown = [&] {
+                           // A box opening over the board takes the pointer off it.
+                           QEvent leave(QEvent::Leave);
+                           QApplication::sendEvent(h().surfaceWidget(), &leave);
+                           told << h().positionLabel()->text();
+                       }});
     };
     for (int x = 1; x <= 5; ++x) cell(num(x) + " 1 黒", Answer::No);
     cell(" 1 2 黒", Answer::Yes);
@@ -877,10 +882,15 @@ TEST_F(HandWindowTest, AHintNamesCellsWithTheirLineAndLeavesTheWindowAsItWas) {
                                  "横 1: 重なり", "縦 1: 重なり"}));
     EXPECT_TRUE(prog_->puzzle.hintUsed);
     EXPECT_EQ(board().blockGrid, grid);
-    EXPECT_EQ(pixelsOf(h().surfaceWidget()->surface()), screen);
-    EXPECT_EQ(h().positionLabel()->text(), position);
     EXPECT_EQ(h().positionLabel()->geometry(), place);
     EXPECT_TRUE(board().registered());
+    // The box gone, the pointer is over the board again: its position and lines come back.
+    QEnterEvent enter(QPointF(at(2, 0)), QPointF(at(2, 0)), QPointF(at(2, 0)));
+    QApplication::sendEvent(h().surfaceWidget(), &enter);
+    EXPECT_EQ(h().positionLabel()->text(), position);
+    EXPECT_EQ(h().marking().cursorCell(),
+              (engine::CellPos{board().yokoSlots() + 2, board().tateSlots()}));
+    EXPECT_EQ(pixelsOf(h().surfaceWidget()->surface()), screen);
     expectBack(Answer::Ok);
     h().back();
 }

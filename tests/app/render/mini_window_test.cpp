@@ -9,8 +9,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
+#include <QTest>
 
 #include "app/settings/settings.h"
+#include "tests/support/framed_display.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
 
@@ -90,6 +92,29 @@ TEST_F(MiniWindowTest, OpensAtTheStoredScaleAndPlace) {
                   (platform::ScriptedPlatform::WindowRequest{
                       platform::ScriptedPlatform::WindowRequest::TopMost, &w, true}));
     }
+}
+
+// The picture opens beside the window played or drawn in, which keeps the keys: a puzzle
+// read into the hand window opens it again. Only a window manager hands the focus to a
+// window shown.
+TEST_F(MiniWindowTest, OnAFramedDisplayOpeningLeavesTheKeysWhereTheyWere) {
+    if (!testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    QWidget worked;
+    worked.resize(200, 100);
+    worked.show();
+    worked.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&worked));
+    const Grid grid(10, 10);
+    MiniWindow w;
+    w.open(grid.view());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // Given the time the window manager takes to hand the focus to a window mapped.
+    (void)QTest::qWaitFor([&] { return QApplication::activeWindow() != &worked; }, 500);
+    EXPECT_EQ(QApplication::activeWindow(), &worked);
+}
+
+TEST(MiniWindowFramed, OpeningLeavesTheKeysWhereTheyWere) {
+    KVOR_RUN_ON_FRAMED_DISPLAY("MiniWindowTest.OnAFramedDisplay*");
 }
 
 TEST_F(MiniWindowTest, ANarrowBoardOpensLargerAndKeepsTheStoredScale) {
