@@ -97,18 +97,25 @@ bool QtWindowManager::showsContentsWhileDragging() {
     return readDragShowsContents(desktop ? desktop : "", home);
 }
 
+// Window managers show "demands attention" only on windows other than the active one, and
+// the window flashed is mostly the one in use: that one flashes its own title.
 void QtWindowManager::setFlashed(WindowHandle handle, bool flashed) {
     if (!handle) return;
     QWidget* window = static_cast<QWidget*>(handle)->window();
-    if (changeNetWmState(window, flashed, "_NET_WM_STATE_DEMANDS_ATTENTION")) return;
     static const char kTitle[] = "kvorTitleBeforeFlash";
     const QVariant before = window->property(kTitle);
-    if (flashed && !before.isValid()) {
+    if (flashed) {
+        if (before.isValid()) return;
+        if (!window->isActiveWindow() &&
+            changeNetWmState(window, true, "_NET_WM_STATE_DEMANDS_ATTENTION"))
+            return;
         window->setProperty(kTitle, window->windowTitle());
         window->setWindowTitle(QString::fromUtf8(kFlashMark) + window->windowTitle());
-    } else if (!flashed && before.isValid()) {
+    } else if (before.isValid()) {
         window->setWindowTitle(before.toString());
         window->setProperty(kTitle, QVariant());
+    } else {
+        changeNetWmState(window, false, "_NET_WM_STATE_DEMANDS_ATTENTION");
     }
 }
 

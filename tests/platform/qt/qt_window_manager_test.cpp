@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "tests/support/framed_display.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -41,6 +42,33 @@ TEST(DragShowsContents, OnlyAKnownDesktopsOutlineSettingSaysNo) {
     kwin("Opaque");
     EXPECT_TRUE(readDragShowsContents("XFCE", dir.path()));
     EXPECT_TRUE(readDragShowsContents("KDE", dir.path()));
+}
+
+// The window in use flashes its title, since a window manager shows "demands attention" on
+// other windows only; a window in the background asks the window manager.
+TEST(QtWindowManager, OnAFramedDisplayTheActiveWindowFlashesItsTitle) {
+    if (!testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    testing::qtApp();
+    QtWindowManager windows;
+    QWidget active, behind;
+    active.setWindowTitle(QStringLiteral("盤"));
+    behind.setWindowTitle(QStringLiteral("裏"));
+    behind.show();
+    active.show();
+    active.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&active));
+    windows.setFlashed(&active, true);
+    EXPECT_EQ(active.windowTitle(), QString::fromUtf8(kFlashMark) + QStringLiteral("盤"));
+    windows.setFlashed(&active, false);
+    EXPECT_EQ(active.windowTitle(), QStringLiteral("盤"));
+    windows.setFlashed(&behind, true);
+    EXPECT_EQ(behind.windowTitle(), QStringLiteral("裏"));
+    windows.setFlashed(&behind, false);
+    EXPECT_EQ(behind.windowTitle(), QStringLiteral("裏"));
+}
+
+TEST(QtWindowManagerFramed, TheActiveWindowFlashesItsTitle) {
+    KVOR_RUN_ON_FRAMED_DISPLAY("QtWindowManager.OnAFramedDisplay*");
 }
 
 TEST(QtWindowManager, FlashAlternatesTheTitleAndTopMostKeepsTheWindowShown) {
