@@ -18,7 +18,7 @@
 
 namespace kvor::engine {
 
-constexpr int kLineContents = 4;  // contents of a line the cache remembers
+constexpr int kLineWays = 4;  // entries of the line solver cache one content may go to
 
 // Indexes of the four digit sheets, by tile size.
 enum SheetIndex { kSheet20 = 0, kSheet16 = 1, kSheet12 = 2, kSheet10 = 3, kSheetCount = 4 };
@@ -105,20 +105,29 @@ struct EngineState {
 
     // --- line solver cache ---
     // A technique's effect on an open line depends only on the line's cells and clues, as
-    // long as no contradiction is raised. So each line keeps the last few cell contents it
-    // had, each with the techniques that examined exactly that content and left the line
-    // as it was (no cell, no settled flag, no early end): examining it again is skipped.
-    // Keyed on the cells themselves, an entry stays good across the search's restore. The
-    // engine's own writes mark their lines as they go; a shadow of the grid, compared at
-    // the start of each pass (and before a technique called out of pass order), finds the
-    // writes the engine does not see. A new registration or solve makes everything stale
-    // through the generation.
+    // long as no contradiction is raised. So the cell contents lines had are remembered,
+    // each with the techniques that examined exactly that content and left the line as it
+    // was (no cell, no settled flag, no early end): examining it again is skipped. Keyed on
+    // the cells themselves, an entry stays good across the search's restore, and a search
+    // that tries cell after cell meets the same contents again and again: the contents are
+    // kept in a table of many entries, sized for the board, the oldest of a set making room.
+    // The engine's own writes mark their lines as they go; a shadow of the grid, compared
+    // at the start of each pass (and before a technique called out of pass order), finds
+    // the writes the engine does not see. A new registration or solve makes everything
+    // stale through the generation.
     struct LineMemo {              // looked at for every open line by every technique: kept small
         std::uint32_t ready = 0;   // cleanFor of the current entry; 0 while dirty
-        bool dirty = true;         // the line may have changed since `current` was found
-        std::uint8_t current = 0;  // the entry holding the line's cells, unless dirty
-        // Per entry: bit t set when technique t left this content as it was.
-        std::array<std::uint32_t, kLineContents> cleanFor{};
+        std::uint32_t entry = 0;   // the entry holding the line's cells, unless dirty
+        std::uint32_t serial = 0;  // and its serial then: a reused entry no longer is
+        bool dirty = true;         // the line may have changed since `entry` was found
+    };
+    struct LineEntry {
+        std::uint64_t hash = 0;
+        std::uint64_t generation = 0;  // 0: never used
+        std::uint64_t lastUse = 0;
+        std::uint32_t line = 0;      // memo index of the line
+        std::uint32_t cleanFor = 0;  // bit t set when technique t left this content as it was
+        std::uint32_t serial = 0;    // counts the contents the entry has held
     };
     std::uint64_t lineCacheGeneration = 1;
     std::uint64_t lineCacheSynced = 0;  // generation the shadow and the memos belong to
@@ -128,8 +137,10 @@ struct EngineState {
     // Sized for the registered board when a technique first needs them, so a small puzzle
     // touches only a little memory. Rows first, then columns (memo boardHeight + c).
     std::vector<LineMemo> lineMemos;
-    std::vector<std::uint64_t> lineLastUse;  // kLineContents per line; 0: empty
-    std::vector<BlockState> lineCells;       // kLineContents contents per line, rows first
+    std::vector<LineEntry> lineEntries;    // kLineWays an entry set
+    std::vector<std::uint64_t> lineWords;  // lineWordCount words an entry: its cells, 2 bits each
+    int lineWordCount = 0;
+    std::size_t lineSetCap = 0;  // 0: the sets the board needs
     std::vector<BlockState> lineCacheShadow;
     // Rows written since the search last saved or restored the grid, so the restore knows
     // which lines it changes.

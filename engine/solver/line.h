@@ -171,8 +171,9 @@ inline void markDirty(EngineState::LineMemo& memo) {
 
 // Technique t examined the line's present cells and left them as they were.
 inline void markClean(EngineState::LineMemo& memo, Technique t) {
-    memo.cleanFor[memo.current] |= 1u << t;
-    memo.ready = memo.cleanFor[memo.current];
+    memo.ready |= 1u << t;
+    EngineState::LineEntry& entry = state().lineEntries[memo.entry];
+    if (entry.serial == memo.serial) entry.cleanFor |= 1u << t;
 }
 
 // The engine wrote v into cell (x, y): ranges worked out before are stale, the shadow

@@ -1,4 +1,5 @@
 // The line solver cache and the switch to the plain form.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/solver/line.h"
@@ -13,6 +14,12 @@ void setPlainSolver(bool plain) {
 }
 
 bool plainSolver() { return state().plainSolver; }
+
+void setLineCacheSets(std::size_t sets) {
+    EngineState& s = state();
+    s.lineSetCap = sets;
+    invalidateLineCache(s);
+}
 
 namespace {
 
@@ -36,6 +43,22 @@ void mendRow(EngineState& s, int y) {
     }
 }
 
+// The entry table for the board: some 128 entries a line, in sets of kLineWays, at most
+// 65536 in all. Entries of earlier generations are stale by their stamp, so a table of
+// the right size is kept as it is.
+void sizeEntries(EngineState& s) {
+    const std::size_t lines = static_cast<std::size_t>(s.boardHeight) + s.boardWidth;
+    std::size_t sets = 16;
+    while (sets < lines * 32 && sets < (std::size_t{1} << 14)) sets *= 2;
+    if (s.lineSetCap > 0) sets = std::min(sets, s.lineSetCap);
+    const int side = s.boardWidth > s.boardHeight ? s.boardWidth : s.boardHeight;
+    const int words = (2 * side + 63) / 64;
+    if (s.lineEntries.size() == sets * kLineWays && s.lineWordCount == words) return;
+    s.lineEntries.assign(sets * kLineWays, EngineState::LineEntry{});
+    s.lineWordCount = words;
+    s.lineWords.assign(sets * kLineWays * words, 0);
+}
+
 }  // namespace
 
 bool syncLineCache(bool checkGrid) {
@@ -47,8 +70,7 @@ bool syncLineCache(bool checkGrid) {
         s.lineCacheSynced = s.lineCacheGeneration;
         const std::size_t lines = static_cast<std::size_t>(h) + w;
         s.lineMemos.assign(lines, EngineState::LineMemo{});
-        s.lineLastUse.assign(lines * kLineContents, 0);
-        s.lineCells.resize(static_cast<std::size_t>(2) * kLineContents * w * h);
+        sizeEntries(s);
         s.lineCacheShadow.assign(s.blockGrid, s.blockGrid + static_cast<std::size_t>(w) * h);
         s.rowTouched.assign(h, 0);
         s.touchedRows.clear();
@@ -90,34 +112,51 @@ void noteRestore(EngineState& s) {
 
 void resolveLine(EngineState::LineMemo& memo, const Line& line) {
     EngineState& s = state();
-    const std::size_t slot = &memo - s.lineMemos.data();
-    std::uint64_t* lastUse = s.lineLastUse.data() + slot * kLineContents;
-    const int n = line.n;
-    // Rows hold n = width cells an entry, columns n = height: their blocks follow each other.
-    const std::size_t rowsBlock =
-        static_cast<std::size_t>(s.boardHeight) * kLineContents * s.boardWidth;
-    BlockState* entries = line.isRow ? s.lineCells.data() + slot * kLineContents * n
-                                     : s.lineCells.data() + rowsBlock +
-                                           static_cast<std::size_t>(line.index) * kLineContents * n;
-    BlockState cells[kMaxSide];
-    for (int p = 0; p < n; ++p) cells[p] = line.cells[p * line.stride];
-    const std::size_t bytes = sizeof(BlockState) * n;
+    const auto slot = static_cast<std::uint32_t>(&memo - s.lineMemos.data());
+    // The cells two bits each (Undecided 0, White 1, Black 3), and their hash with the line.
+    constexpr int kMaxWords = (2 * kMaxSide + 63) / 64;
+    std::uint64_t words[kMaxWords] = {};
+    const int count = s.lineWordCount;
+    for (int p = 0; p < line.n; ++p)
+        words[p >> 5] |= static_cast<std::uint64_t>(line.cells[p * line.stride] & 3)
+                         << (2 * (p & 31));
+    std::uint64_t hash = (slot + 1) * 0x9E3779B97F4A7C15ull;
+    for (int k = 0; k < count; ++k) {
+        hash = (hash ^ words[k]) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 31;
+    }
+    const std::size_t sets = s.lineEntries.size() / kLineWays;
+    const std::size_t first = (hash & (sets - 1)) * kLineWays;
+    EngineState::LineEntry* set = s.lineEntries.data() + first;
+    const std::size_t bytes = sizeof(std::uint64_t) * count;
     int found = -1, oldest = 0;
-    for (int e = 0; e < kLineContents; ++e) {
-        if (lastUse[e] != 0 && std::memcmp(entries + e * n, cells, bytes) == 0) {
+    for (int e = 0; e < kLineWays; ++e) {
+        const EngineState::LineEntry& entry = set[e];
+        if (entry.generation == s.lineCacheGeneration && entry.hash == hash && entry.line == slot &&
+            std::memcmp(s.lineWords.data() + (first + e) * count, words, bytes) == 0) {
             found = e;
             break;
         }
-        if (lastUse[e] < lastUse[oldest]) oldest = e;
+        const std::uint64_t age = entry.generation == s.lineCacheGeneration ? entry.lastUse : 0;
+        const std::uint64_t oldestAge =
+            set[oldest].generation == s.lineCacheGeneration ? set[oldest].lastUse : 0;
+        if (age < oldestAge) oldest = e;
     }
     if (found < 0) {
         found = oldest;
-        std::memcpy(entries + found * n, cells, bytes);
-        memo.cleanFor[found] = 0;
+        EngineState::LineEntry& entry = set[found];
+        entry.hash = hash;
+        entry.generation = s.lineCacheGeneration;
+        entry.line = slot;
+        entry.cleanFor = 0;
+        ++entry.serial;
+        std::memcpy(s.lineWords.data() + (first + found) * count, words, bytes);
     }
-    lastUse[found] = ++s.lineCacheClock;
-    memo.current = static_cast<std::uint8_t>(found);
-    memo.ready = memo.cleanFor[found];
+    EngineState::LineEntry& entry = set[found];
+    entry.lastUse = ++s.lineCacheClock;
+    memo.entry = static_cast<std::uint32_t>(first + found);
+    memo.serial = entry.serial;
+    memo.ready = entry.cleanFor;
     memo.dirty = false;
 }
 

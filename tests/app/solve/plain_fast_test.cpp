@@ -28,10 +28,11 @@ struct Outcome {
     std::size_t boxes = 0;
 };
 
-Outcome solveWith(bool plain, const ClueSet& clues, bool strict) {
+Outcome solveWith(bool plain, const ClueSet& clues, bool strict, std::size_t cacheSets) {
     platform::ScriptedPlatform platform;
     engine::resetState();
     engine::setPlainSolver(plain);
+    engine::setLineCacheSets(cacheSets);
     Outcome o;
     RunHooks hooks;
     hooks.onTrial = [&](int x, int y, std::int16_t colour, bool contradiction) {
@@ -57,7 +58,7 @@ struct Sample {
 
 // Solves `count` random pictures of the given side with both forms and both settings of
 // the strict rule, and requires the same run from both.
-Sample compareOn(int side, int count, unsigned seed) {
+Sample compareOn(int side, int count, unsigned seed, std::size_t cacheSets = 0) {
     const double densities[] = {0.3, 0.45, 0.5, 0.55, 0.65};
     std::mt19937 rng(seed);
     Sample sample;
@@ -67,8 +68,8 @@ Sample compareOn(int side, int count, unsigned seed) {
         const double density = densities[(k + side) % 5];
         const ClueSet clues = cluesOf(randomPicture(rng, w, h, density));
         for (const bool strict : {true, false}) {
-            const Outcome plain = solveWith(true, clues, strict);
-            const Outcome fast = solveWith(false, clues, strict);
+            const Outcome plain = solveWith(true, clues, strict, 0);
+            const Outcome fast = solveWith(false, clues, strict, cacheSets);
             const std::string what = std::to_string(w) + "x" + std::to_string(h) + " density " +
                                      std::to_string(density) + " case " + std::to_string(k) +
                                      (strict ? " strict" : " lax");
@@ -97,6 +98,7 @@ Sample compareOn(int side, int count, unsigned seed) {
 struct Group {
     int side, count;
     unsigned seed;
+    std::size_t cacheSets = 0;  // the line cache's size, 0 as the board has it
 };
 
 // One group per test, so that they can run side by side.
@@ -104,21 +106,24 @@ class PlainAndFastSolver : public ::testing::TestWithParam<Group> {};
 
 TEST_P(PlainAndFastSolver, SameRunOnRandomPictures) {
     const Group g = GetParam();
-    const Sample s = compareOn(g.side, g.count, g.seed);
+    const Sample s = compareOn(g.side, g.count, g.seed, g.cacheSets);
     // Each group reaches the search many times, or it would prove little about the cache.
     EXPECT_GE(s.searched, s.puzzles / 4);
     EXPECT_GT(s.trials, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PlainAndFastSolver,
-                         ::testing::Values(Group{5, 60, 1}, Group{8, 50, 2}, Group{10, 40, 3},
-                                           Group{12, 30, 4}, Group{15, 24, 5}, Group{20, 16, 6},
-                                           Group{25, 10, 7}, Group{30, 4, 8}, Group{30, 4, 9},
-                                           Group{35, 4, 10}, Group{40, 2, 11}, Group{40, 2, 12}),
-                         [](const ::testing::TestParamInfo<Group>& info) {
-                             return "Side" + std::to_string(info.param.side) + "Seed" +
-                                    std::to_string(info.param.seed);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PlainAndFastSolver,
+    ::testing::Values(Group{5, 60, 1}, Group{8, 50, 2}, Group{10, 40, 3}, Group{12, 30, 4},
+                      Group{15, 24, 5}, Group{20, 16, 6}, Group{25, 10, 7}, Group{30, 4, 8},
+                      Group{30, 4, 9}, Group{35, 4, 10}, Group{40, 2, 11}, Group{40, 2, 12},
+                      // Caches of a few sets: their entries change owners
+                      // all the time, while lines still name them.
+                      Group{10, 40, 13, 1}, Group{20, 16, 14, 1}, Group{30, 4, 15, 4}),
+    [](const ::testing::TestParamInfo<Group>& info) {
+        return "Side" + std::to_string(info.param.side) + "Seed" + std::to_string(info.param.seed) +
+               (info.param.cacheSets ? "Sets" + std::to_string(info.param.cacheSets) : "");
+    });
 
 }  // namespace
 }  // namespace kvor::solve
