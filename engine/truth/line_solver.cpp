@@ -13,6 +13,8 @@ LineSolver::LineSolver(int maxLength, int maxRuns)
       whites_(maxLength + 1),
       cover_(maxLength + 1),
       canWhite_(maxLength),
+      lo_(maxRuns + 1),
+      hi_(maxRuns + 1),
       foreCount_(fore_.size()),
       backCount_(fore_.size()),
       coverCount_(maxLength + 1) {}
@@ -36,12 +38,22 @@ bool LineSolver::solve(const std::uint8_t* cells, int n, const int* runs, int k,
         return e <= n && whites_[e] == whites_[s] && (e == n || cells[e] != kBlack);
     };
     auto after = [&](int j, int s) { return std::min(s + runs[j] + 1, n); };
+    // Entry (j, i) can lie on a placement only when runs 0..j-1 fit before i and runs
+    // j..k-1 after it: each pass walks that window of a row alone, which on lines with
+    // little slack is a small part of the table. Entries outside stay 0.
+    int* lo = lo_.data();
+    int* hi = hi_.data();
+    lo[0] = 0;
+    for (int j = 0; j < k; ++j) lo[j + 1] = std::min(lo[j] + runs[j] + 1, n);
+    hi[k] = n;
+    for (int j = k - 1; j >= 0; --j) hi[j] = hi[j + 1] - runs[j] - (j + 1 < k ? 1 : 0);
+    if (hi[0] < 0) return false;
 
     fore[0] = 1;
     for (int j = 0; j <= k; ++j) {
         std::uint8_t* row = fore + j * w;
         std::uint8_t* next = row + w;
-        for (int i = 0; i <= n; ++i) {
+        for (int i = lo[j]; i <= hi[j]; ++i) {
             if (!row[i]) continue;
             if (i < n && cells[i] != kBlack) row[i + 1] = 1;
             if (j < k && fits(j, i)) next[after(j, i)] = 1;
@@ -53,7 +65,7 @@ bool LineSolver::solve(const std::uint8_t* cells, int n, const int* runs, int k,
     for (int j = k; j >= 0; --j) {
         std::uint8_t* row = back + j * w;
         const std::uint8_t* next = row + w;
-        for (int i = n - 1; i >= 0; --i)
+        for (int i = std::min(hi[j], n - 1); i >= lo[j]; --i)
             row[i] =
                 (cells[i] != kBlack && row[i + 1]) || (j < k && fits(j, i) && next[after(j, i)]);
     }
@@ -63,11 +75,11 @@ bool LineSolver::solve(const std::uint8_t* cells, int n, const int* runs, int k,
     for (int j = 0; j <= k; ++j) {
         const std::uint8_t* f = fore + j * w;
         const std::uint8_t* b = back + j * w;
-        for (int i = 0; i < n; ++i)
+        for (int i = lo[j]; i <= std::min(hi[j], n - 1); ++i)
             if (f[i] && cells[i] != kBlack && b[i + 1]) canWhite_[i] = 1;
         if (j == k) break;
         const std::uint8_t* bNext = b + w;
-        for (int s = 0; s + runs[j] <= n; ++s) {
+        for (int s = lo[j]; s <= hi[j]; ++s) {
             if (!f[s] || !fits(j, s) || !bNext[after(j, s)]) continue;
             ++cover_[s];
             --cover_[s + runs[j]];

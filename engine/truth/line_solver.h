@@ -29,6 +29,7 @@ private:
     std::vector<int> whites_;                // known white cells before each position
     std::vector<int> cover_;                 // black placements over a cell, as differences
     std::vector<std::uint8_t> canWhite_;
+    std::vector<int> lo_, hi_;  // per row of the tables: the cells a placement can reach
     std::vector<double> foreCount_, backCount_, coverCount_;
 };
 
@@ -43,6 +44,11 @@ public:
     // Stores the result for the key of the last find.
     void store(bool ok, const std::uint8_t* out, int n);
     std::size_t bytes() const { return table_.size() * sizeof(std::uint64_t); }
+    // The size of one entry for lines of up to maxLength cells.
+    static std::size_t entryBytes(int maxLength) {
+        return (1 + 2 * static_cast<std::size_t>((2 * maxLength + 63) / 64)) *
+               sizeof(std::uint64_t);
+    }
 
 private:
     int words_;           // words of one packed line

@@ -83,10 +83,16 @@ private:
     enum class Ended { Exhausted, Stopped, FoundFirst };
 
     static int maxRuns(const Clues& c) { return std::max(c.yokoSlots, c.tateSlots); }
-    // Enough for the lines a search revisits, capped so that a board of any size stays
-    // within a few megabytes.
+    // Probing revisits many more states of a line than a small table holds: on a 50 x 50,
+    // 2048 entries a line miss a third as often as 128 and let the search make twice the
+    // trials in the same time. Capped so that a board of any size stays within 32 MB.
     static std::size_t cacheEntries(int w, int h) {
-        return std::clamp<std::size_t>(static_cast<std::size_t>(w + h) * 128, 1024, 32768);
+        constexpr std::size_t kBytes = std::size_t{32} << 20;
+        const std::size_t entryBytes = LineCache::entryBytes(std::max(w, h));
+        const std::size_t wanted = static_cast<std::size_t>(w + h) * 2048;
+        std::size_t entries = 1024;
+        while (entries < wanted && 2 * entries * entryBytes <= kBytes) entries <<= 1;
+        return entries;
     }
 
     std::vector<BlockState> blockStates(const std::vector<std::uint8_t>& g) const {
