@@ -13,6 +13,8 @@ LineSolver::LineSolver(int maxLength, int maxRuns)
       whites_(maxLength + 1),
       cover_(maxLength + 1),
       canWhite_(maxLength),
+      lo_(maxRuns + 1),
+      hi_(maxRuns + 1),
       foreCount_(fore_.size()),
       backCount_(fore_.size()),
       coverCount_(maxLength + 1) {}
@@ -36,12 +38,22 @@ bool LineSolver::solve(const std::uint8_t* cells, int n, const int* runs, int k,
         return e <= n && whites_[e] == whites_[s] && (e == n || cells[e] != kBlack);
     };
     auto after = [&](int j, int s) { return std::min(s + runs[j] + 1, n); };
+    // Entry (j, i) can lie on a placement only when runs 0..j-1 fit before i and runs
+    // j..k-1 after it: each pass walks that window of a row alone, which on lines with
+    // little slack is a small part of the table. Entries outside stay 0.
+    int* lo = lo_.data();
+    int* hi = hi_.data();
+    lo[0] = 0;
+    for (int j = 0; j < k; ++j) lo[j + 1] = std::min(lo[j] + runs[j] + 1, n);
+    hi[k] = n;
+    for (int j = k - 1; j >= 0; --j) hi[j] = hi[j + 1] - runs[j] - (j + 1 < k ? 1 : 0);
+    if (hi[0] < 0) return false;
 
     fore[0] = 1;
     for (int j = 0; j <= k; ++j) {
         std::uint8_t* row = fore + j * w;
         std::uint8_t* next = row + w;
-        for (int i = 0; i <= n; ++i) {
+        for (int i = lo[j]; i <= hi[j]; ++i) {
             if (!row[i]) continue;
             if (i < n && cells[i] != kBlack) row[i + 1] = 1;
             if (j < k && fits(j, i)) next[after(j, i)] = 1;
@@ -53,7 +65,7 @@ bool LineSolver::solve(const std::uint8_t* cells, int n, const int* runs, int k,
     for (int j = k; j >= 0; --j) {
         std::uint8_t* row = back + j * w;
         const std::uint8_t* next = row + w;
-        for (int i = n - 1; i >= 0; --i)
+        for (int i = std::min(hi[j], n - 1); i >= lo[j]; --i)
             row[i] =
                 (cells[i] != kBlack && row[i + 1]) || (j < k && fits(j, i) && next[after(j, i)]);
     }
@@ -63,11 +75,11 @@ bool LineSolver::solve(const std::uint8_t* cells, int n, const int* runs, int k,
     for (int j = 0; j <= k; ++j) {
         const std::uint8_t* f = fore + j * w;
         const std::uint8_t* b = back + j * w;
-        for (int i = 0; i < n; ++i)
+        for (int i = lo[j]; i <= std::min(hi[j], n - 1); ++i)
             if (f[i] && cells[i] != kBlack && b[i + 1]) canWhite_[i] = 1;
         if (j == k) break;
         const std::uint8_t* bNext = b + w;
-        for (int s = 0; s + runs[j] <= n; ++s) {
+        for (int s = lo[j]; s <= hi[j]; ++s) {
             if (!f[s] || !fits(j, s) || !bNext[after(j, s)]) continue;
             ++cover_[s];
             --cover_[s + runs[j]];
@@ -140,10 +152,12 @@ double LineSolver::count(const std::uint8_t* cells, int n, const int* runs, int 
     return total;
 }
 
-LineCache::LineCache(int maxLength, std::size_t entries)
+LineCache::LineCache(int maxLength, std::size_t entries, std::size_t maxEntries)
     : words_((2 * maxLength + 63) / 64), key_(words_) {
     std::size_t size = 1;
     while (size < entries) size <<= 1;
+    maxSize_ = size;
+    while (maxSize_ < maxEntries) maxSize_ <<= 1;
     mask_ = size - 1;
     stride_ = 1 + 2 * static_cast<std::size_t>(words_);
     table_.assign(size * stride_, 0);
@@ -152,6 +166,16 @@ LineCache::LineCache(int maxLength, std::size_t entries)
 int LineCache::find(int line, const std::uint8_t* cells, int n, std::uint8_t* out) {
     std::fill(key_.begin(), key_.end(), 0);
     for (int i = 0; i < n; ++i) key_[i >> 5] |= std::uint64_t{cells[i]} << ((i & 31) * 2);
+    const std::uint64_t* r = nullptr;
+    const int known = findPacked(line, key_.data(), r);
+    if (known == 1)
+        for (int i = 0; i < n; ++i)
+            out[i] = static_cast<std::uint8_t>((r[i >> 5] >> ((i & 31) * 2)) & 3);
+    return known;
+}
+
+int LineCache::findPacked(int line, const std::uint64_t* key, const std::uint64_t*& result) {
+    if (key != key_.data()) std::copy_n(key, words_, key_.data());
     // Tag: the line (plus one, so an empty entry matches nothing) above the contradiction bit.
     std::uint64_t h = 0x9e3779b97f4a7c15ull * (static_cast<std::uint64_t>(line) + 1);
     for (std::uint64_t word : key_) {
@@ -164,20 +188,32 @@ int LineCache::find(int line, const std::uint8_t* cells, int n, std::uint8_t* ou
     const std::uint64_t* e = table_.data() + slot_;
     if ((e[0] & ~1ull) != tag_ || !std::equal(key_.begin(), key_.end(), e + 1)) return -1;
     if (e[0] & 1) return 0;
-    const std::uint64_t* r = e + 1 + words_;
-    for (int i = 0; i < n; ++i)
-        out[i] = static_cast<std::uint8_t>((r[i >> 5] >> ((i & 31) * 2)) & 3);
+    result = e + 1 + words_;
     return 1;
 }
 
 void LineCache::store(bool ok, const std::uint8_t* out, int n) {
+    std::uint64_t* r = table_.data() + slot_ + 1 + words_;
+    std::fill_n(r, words_, 0);
+    if (ok)
+        for (int i = 0; i < n; ++i) r[i >> 5] |= std::uint64_t{out[i]} << ((i & 31) * 2);
+    storePacked(ok, r);
+}
+
+void LineCache::storePacked(bool ok, const std::uint64_t* out) {
     std::uint64_t* e = table_.data() + slot_;
     e[0] = tag_ | (ok ? 0 : 1);
     std::copy(key_.begin(), key_.end(), e + 1);
     std::uint64_t* r = e + 1 + words_;
-    std::fill_n(r, words_, 0);
-    if (ok)
-        for (int i = 0; i < n; ++i) r[i >> 5] |= std::uint64_t{out[i]} << ((i & 31) * 2);
+    if (out != r) std::copy_n(out, words_, r);
+    // A table that keeps being refilled is too small for the search: start a twice larger
+    // one, empty (it is only a cache).
+    if (++stores_ > (mask_ + 1) / 8 && mask_ + 1 < maxSize_) {
+        stores_ = 0;
+        mask_ = 2 * (mask_ + 1) - 1;
+        std::vector<std::uint64_t>().swap(table_);  // not both tables at once
+        table_.assign((mask_ + 1) * stride_, 0);
+    }
 }
 
 }  // namespace kvor::engine::truth

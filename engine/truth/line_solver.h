@@ -29,25 +29,39 @@ private:
     std::vector<int> whites_;                // known white cells before each position
     std::vector<int> cover_;                 // black placements over a cell, as differences
     std::vector<std::uint8_t> canWhite_;
+    std::vector<int> lo_, hi_;  // per row of the tables: the cells a placement can reach
     std::vector<double> foreCount_, backCount_, coverCount_;
 };
 
 // A direct-mapped table of solved lines keyed by the line and its cells, two bits a cell.
-// Its size is fixed when it is made, so it never grows however long the search runs.
+// It starts with `entries` and doubles, up to `maxEntries`, while the search keeps
+// refilling it, so a short search pays little and a long one never grows past the cap.
 class LineCache {
 public:
-    LineCache(int maxLength, std::size_t entries);
+    LineCache(int maxLength, std::size_t entries, std::size_t maxEntries = 0);
     // 1 and `out` filled when the line's result is known, 0 when it is known to be a
     // contradiction, -1 when not held. Remembers the key for the store that follows.
     int find(int line, const std::uint8_t* cells, int n, std::uint8_t* out);
     // Stores the result for the key of the last find.
     void store(bool ok, const std::uint8_t* out, int n);
+    // The same on lines packed two bits a cell into words() words, as the table holds
+    // them: `result` points into the table until the next store.
+    int findPacked(int line, const std::uint64_t* key, const std::uint64_t*& result);
+    void storePacked(bool ok, const std::uint64_t* out);
+    int words() const { return words_; }
     std::size_t bytes() const { return table_.size() * sizeof(std::uint64_t); }
+    // The size of one entry for lines of up to maxLength cells.
+    static std::size_t entryBytes(int maxLength) {
+        return (1 + 2 * static_cast<std::size_t>((2 * maxLength + 63) / 64)) *
+               sizeof(std::uint64_t);
+    }
 
 private:
-    int words_;           // words of one packed line
-    std::size_t mask_;    // entries - 1
-    std::size_t stride_;  // words of one entry: tag, key, result
+    int words_;         // words of one packed line
+    std::size_t mask_;  // entries - 1
+    std::size_t maxSize_;
+    std::size_t stores_ = 0;  // since the table was last made
+    std::size_t stride_;      // words of one entry: tag, key, result
     std::vector<std::uint64_t> table_;
     std::vector<std::uint64_t> key_;
     std::uint64_t tag_ = 0;

@@ -5,8 +5,9 @@
 // It shares no code with the line techniques. Those work on the one board registered with
 // the engine, in an order of work that must stay exactly as it is; this solver keeps all of
 // its state inside the call, so it can run on any thread (several at once), and allocates
-// only when it starts, in proportion to the board: its grid, an undo trail and a choice
-// stack of one entry a cell at most, and a fixed-size cache of solved lines.
+// in proportion to the board: its grid, an undo trail and a choice stack of one entry a
+// cell at most, and a cache of solved lines that doubles while a long search keeps
+// refilling it, up to a fixed cap.
 #pragma once
 
 #include <atomic>

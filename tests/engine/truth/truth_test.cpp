@@ -269,5 +269,37 @@ TEST(TruthLine, TheCacheGivesBackWhatWasStoredForTheSameLineOnly) {
     EXPECT_EQ(cache.find(4, cells, 5, out), 0);
 }
 
+// The table doubles as it fills; whatever it still holds after that must be what was
+// stored for that very line and cells.
+TEST(TruthLine, AGrowingCacheNeverGivesBackAnotherLinesResult) {
+    LineCache cache(6, 2, 64);
+    auto cellsOf = [](int k, std::uint8_t* cells) {
+        for (int i = 0; i < 6; ++i, k /= 3) cells[i] = static_cast<std::uint8_t>(k % 3);
+    };
+    std::uint8_t cells[6], out[6];
+    for (int k = 0; k < 300; ++k) {
+        cellsOf(k, cells);
+        ASSERT_NE(cache.find(k % 5, cells, 6, out), 1) << "nothing stored yet for " << k;
+        std::uint8_t settled[6];
+        cellsOf(728 - k, settled);
+        cache.store(k % 7 != 0, settled, 6);
+    }
+    EXPECT_LE(cache.bytes(), 64 * LineCache::entryBytes(6));
+    int held = 0;
+    for (int k = 0; k < 300; ++k) {
+        cellsOf(k, cells);
+        const int known = cache.find(k % 5, cells, 6, out);
+        if (known < 0) continue;
+        ++held;
+        ASSERT_EQ(known, k % 7 != 0 ? 1 : 0) << k;
+        std::uint8_t settled[6];
+        cellsOf(728 - k, settled);
+        if (known == 1) {
+            ASSERT_TRUE(std::equal(out, out + 6, settled)) << k;
+        }
+    }
+    EXPECT_GT(held, 8) << "the table grew past its first two entries";
+}
+
 }  // namespace
 }  // namespace kvor::engine::truth
