@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include "engine/state.h"
 #include "tests/app/solve/pictures.h"
 #include "tests/support/fifo.h"
+#include "tests/support/framed_display.h"
 #include "tests/support/pictures.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
@@ -944,6 +946,68 @@ TEST_F(MainWindowTest, AGiveUpThroughTheProgramStartsTheComputerRun) {
     EXPECT_EQ(w().runState(), RunState::Finished);
     EXPECT_EQ(w().blackTotal(), 17);
     EXPECT_FALSE(w().program().giveUpRequested());
+}
+
+// What the screen shows of the board after a give-up's run ends in "不成立": the window comes
+// back from hiding for the run, a box covers part of it, and after the box the board is
+// drawn again. The whole board must reach the screen, not only the strip under the box.
+TEST_F(MainWindowTest, OnAFramedDisplayTheBoardAfterAnUnsolvableGiveUpReachesTheScreen) {
+    if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    // A framed 25 x 25 board with two ways of placing a diagonal pair in its middle.
+    std::vector<std::string> picture(25, std::string(25, '.'));
+    for (int i = 0; i < 25; ++i) {
+        picture[0][i] = picture[24][i] = '#';
+        picture[i][0] = picture[i][24] = '#';
+    }
+    picture[11][11] = picture[12][12] = '#';
+    start();
+    pf_.onPump([] { QCoreApplication::processEvents(); });
+    QWidget hand;  // stands in for the hand window the give-up closes
+    hand.resize(400, 300);
+    w().setHandPlay([&hand](MainWindow& m) {
+        m.hide();
+        hand.show();
+    });
+    open(save("Q25.kvr", puzzleOf(picture)));
+    w().startCommand();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hand));
+    QWidget cover(nullptr, Qt::Dialog);  // the box, over a strip of the board
+    pf_.expectBox({.text = "残念ながら、この問題は不成立です。",
+                   .title = "Oh, My God!!",
+                   .answer = Answer::Ok,
+                   .whileShown = [&] {
+                       const QRect b(w().board()->mapToGlobal(QPoint(0, 0)), w().board()->size());
+                       cover.setGeometry(b.x(), b.center().y(), b.width(), 40);
+                       cover.show();
+                       ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+                       QTest::qWait(200);
+                       cover.hide();
+                   }});
+    w().program().requestGiveUp();
+    hand.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().runState() == RunState::Finished; }, 10000));
+    EXPECT_EQ(pf_.pendingBoxes(), 0u);
+    platform::SurfaceWidget& board = *w().board();
+    ASSERT_EQ(board.pixelRatio(), 1);
+    const QImage drawn = platform::imageOf(board.surface()).convertToFormat(QImage::Format_RGB32);
+    QImage white(drawn.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_NE(drawn, white) << "the board drawn on the surface";
+    const QPoint at = board.mapToGlobal(QPoint(0, 0));
+    QImage shown;
+    const auto onScreen = [&] {
+        shown = board.screen()
+                    ->grabWindow(0, at.x(), at.y(), board.width(), board.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+        return shown == drawn;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(onScreen, 3000));
+    if (const char* keep = std::getenv("KVOR_SHOT")) shown.save(QString::fromUtf8(keep));
+}
+
+TEST(MainWindowFramed, TheBoardAfterAnUnsolvableGiveUpReachesTheScreen) {
+    KVOR_RUN_ON_FRAMED_DISPLAY("MainWindowTest.OnAFramedDisplay*");
 }
 
 // The window sets the wallpaper itself: a refusal, and a picture's name on a FIFO, give
