@@ -62,6 +62,7 @@ ClueBoardWindow::ClueBoardWindow(program::Program& program, QWidget* mainWindow)
         ->setObjectName(QStringLiteral("mnuHide"));
 
     surface_ = new platform::SurfaceWidget(this);
+    surface_->setDevicePixels();  // crisp on a dense screen
     surface_->setObjectName(QStringLiteral("picBoard"));
     surface_->installEventFilter(this);
     layout->addWidget(surface_);
@@ -72,6 +73,12 @@ ClueBoardWindow::~ClueBoardWindow() { releaseEngine(); }
 
 engine::BoardGeometry ClueBoardWindow::boardGeometry() const {
     return render::boardGeometry(fitInput(program_), cell_);
+}
+
+engine::BoardGeometry ClueBoardWindow::drawnGeometry() const {
+    engine::BoardGeometry g = boardGeometry();
+    g.cellPitch *= surface_->pixelRatio();
+    return g;
 }
 
 bool ClueBoardWindow::isBoardShown() const { return shown_; }
@@ -206,7 +213,7 @@ bool ClueBoardWindow::validLine(bool columns, int line) const {
 
 void ClueBoardWindow::drawLine(bool columns, int line) {
     const files::Puzzle& p = program_.puzzle;
-    const engine::BoardGeometry g = boardGeometry();
+    const engine::BoardGeometry g = drawnGeometry();
     Surface& dc = surface_->surface();
     const int positions = columns ? p.tateSlots : p.yokoSlots;
     auto cellOf = [&](int position) {
@@ -240,7 +247,7 @@ void ClueBoardWindow::paint() {
     platform::BusyPointer busy;
     bindEngine();
     const files::Puzzle& p = program_.puzzle;
-    const engine::BoardGeometry g = boardGeometry();
+    const engine::BoardGeometry g = drawnGeometry();
     const int P = g.cellPitch;
     const int right = g.surfaceColumns() * P, bottom = g.surfaceRows() * P;
     const int clueRight = g.clueColumns() * P, clueBottom = g.clueRows() * P;
@@ -304,7 +311,9 @@ void ClueBoardWindow::click(int x, int y) {
 
 bool ClueBoardWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface_ && event->type() == QEvent::MouseButtonPress && shown_) {
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        // The widget pixel under the pointer: its cell is the one drawn under it.
+        const QPoint at =
+            platform::SurfaceWidget::pixelAt(static_cast<QMouseEvent*>(event)->position());
         click(at.x(), at.y());
         return true;
     }

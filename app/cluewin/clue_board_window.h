@@ -74,6 +74,8 @@ protected:
 
 private:
     engine::BoardGeometry boardGeometry() const;
+    // The same at the pitch drawn on the surface: in its device pixels on a dense screen.
+    engine::BoardGeometry drawnGeometry() const;
     // The cell size the layout takes from `cell`: snapped, and small enough for the screen.
     int layoutCell(int cell) const;
     void layOut();

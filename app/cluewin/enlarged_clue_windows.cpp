@@ -31,6 +31,7 @@ platform::SurfaceWidget* EnlargedClueWindows::makeWindow(const char* name, const
     w->setObjectName(QString::fromLatin1(name));
     w->setWindowTitle(QString::fromUtf8(title));
     w->installEventFilter(this);
+    w->setDevicePixels();  // crisp on a dense screen
     return w;
 }
 

@@ -355,12 +355,19 @@ void cLoadBitmap(std::int32_t cx, std::int32_t cy, std::int32_t number) {
 
 void YousoPutPut(std::int32_t column, std::int32_t row) {
     EngineState& s = state();
-    // The clue windows always use the 20-pixel sheet at a 20-pixel step.
+    // The clue windows always use the 20-pixel sheet at a 20-pixel step; a window of several
+    // device pixels to a window pixel takes the sheet of that many times the tile, at that
+    // many times the step, and its column offset is in window pixels.
     const Surface* saved = s.digitDC;
-    const Surface& sheet = s.sheets[kSheet20];
-    s.digitDC = &sheet;
+    s.digitDC = &s.sheets[kSheet20];
     constexpr int kTile = 19, kStep = 20;
     auto window = [&](Surface& dc, const ClueLine& l, int x0, int dx, int dy) {
+        const int k = dc.pixelRatio();
+        const Surface* sheet = k == 1 ? &s.sheets[kSheet20] : sheetFor(s, (kTile + 1) * k, k);
+        const int tile = kTile * k, pitch = k == 1 ? kTile : (kTile + 1) * k - 1;
+        x0 *= k;
+        dx *= k;
+        dy *= k;
         int last = 0;
         for (int slot = l.slots - 1; slot >= 1; --slot)
             if (l.value(slot) != 0) {
@@ -368,10 +375,14 @@ void YousoPutPut(std::int32_t column, std::int32_t row) {
                 break;
             }
         const int first = clueDisplayPosition(l.slots, last, 0);
-        for (int p = 0; p < first; ++p) dc.fill(x0 + dx * p, dy * p, kTile, kTile, kWhite);
+        for (int p = 0; p < first; ++p) dc.fill(x0 + dx * p, dy * p, tile, tile, kWhite);
         for (int slot = 0; slot <= last; ++slot) {
             const int p = clueDisplayPosition(l.slots, last, slot);
-            copyNumber(dc, x0 + dx * p, dy * p, kTile, sheet, kTile, l.value(slot), l.tick(p));
+            if (sheet)
+                copyNumber(dc, x0 + dx * p, dy * p, tile, *sheet, pitch, l.value(slot), l.tick(p),
+                           k);
+            else
+                drawLargeNumber(dc, x0 + dx * p, dy * p, tile, l.value(slot), l.tick(p), k);
         }
     };
     if (s.yokoYousoDC && s.yokoYouso && row >= 0 && row < s.boardHeight)

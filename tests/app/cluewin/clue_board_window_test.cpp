@@ -6,7 +6,9 @@
 #include <memory>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -231,6 +233,76 @@ TEST_F(ClueBoardWindowTest, ClicksInAClueAreaAskForThatLineAndNowhereElse) {
     spy.clear();
     QTest::mouseClick(surfaceWidget(), Qt::RightButton, {}, QPoint(10, g + 10));
     EXPECT_EQ(spy.count(), 1);
+}
+
+// On a screen of two device pixels to a window pixel the board is drawn at twice the pitch
+// by the same rules, and a pointer between window pixels asks for the line drawn under it.
+TEST_F(ClueBoardWindowTest, AtPixelRatioTwoDrawsAtDevicePixelsAndHitsTheLineDrawnThere) {
+    setRow(2, {3, 1});
+    surfaceWidget()->setDevicePixels(2);
+    open();
+    ASSERT_EQ(cell(), 20);
+    const Surface& s = surface();
+    ASSERT_EQ(s.pixelRatio(), 2);
+    EXPECT_EQ(surfaceWidget()->width(), 22 * 20 + 1);
+    EXPECT_EQ(s.width(), 2 * surfaceWidget()->width());
+    const int D = 40, g = 7 * D;
+    // The digits of the device sheet in full interiors.
+    auto interiorAt = [&](const Surface& from, int cx, int cy) {
+        std::vector<Rgb> px;
+        for (int y = 1; y < D; ++y)
+            for (int x = 1; x < D; ++x) px.push_back(from.pixel(cx * D + x, cy * D + y));
+        return px;
+    };
+    auto digit = [&](int n) {
+        Surface one(D + 1, D + 1);
+        one.setPixelRatio(2);
+        Set_hDC(&one);
+        SetBitmap(20);
+        cLoadBitmap(0, 0, n);
+        Set_hDC(nullptr);
+        return interiorAt(one, 0, 0);
+    };
+    EXPECT_EQ(interiorAt(s, 5, 9), digit(3));
+    EXPECT_EQ(interiorAt(s, 6, 9), digit(1));
+    EXPECT_EQ(interiorAt(s, 6, 7), digit(0));
+    // Fifth lines one device pixel wide at the scaled positions.
+    for (int y : {g, g + 5 * D}) {
+        EXPECT_EQ(s.pixel(7, y), kBlack) << y;
+        EXPECT_EQ(s.pixel(7, y + 1), kWhite) << y;
+    }
+    EXPECT_EQ(s.pixel(g, 7), kBlack);
+    EXPECT_EQ(s.pixel(g - 1, 7), kWhite);
+    // The highlight covers the whole device interior, lines left alone.
+    board_->setCurrentLine(false, 2);  // binds the engine again after digit()
+    EXPECT_EQ(interiorAt(s, 0, 9), std::vector<Rgb>((D - 1) * (D - 1), kGreen));
+    EXPECT_EQ(s.pixel(D, 9 * D + 5), kWhite);
+
+    QSignalSpy spy(board_.get(), &ClueBoardWindow::lineRequested);
+    QWidget* w = surfaceWidget();
+    const int G = 7 * 20;  // the grid's corner in window pixels
+    struct Click {
+        QPointF at;
+        bool asks, columns;
+        int line;
+    };
+    for (const Click& c : {
+             Click{{G - 0.5, G + 3 * 20 - 0.5}, true, false, 2},  // row 2's last device pixels
+             Click{{G + 20 - 0.5, G - 0.5}, true, true, 0},       // column 0's
+             Click{{G + 0.5, G + 0.5}, false, false, 0},          // the grid
+         }) {
+        spy.clear();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, c.at, w->mapToGlobal(c.at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        }
+        ASSERT_EQ(spy.count(), c.asks ? 1 : 0) << c.at.x() << "," << c.at.y();
+        if (!c.asks) continue;
+        EXPECT_EQ(spy[0][0].toBool(), c.columns);
+        EXPECT_EQ(spy[0][1].toInt(), c.line);
+    }
 }
 
 TEST_F(ClueBoardWindowTest, OptimizeSnapsTheCellSizeToADigitTile) {

@@ -196,6 +196,50 @@ TEST_F(EnlargedClueWindowsTest, ShowTheLinesCluesInTheEnginesLargeTiles) {
     EXPECT_TRUE(showsTile(column, 0, 40, 0));
 }
 
+// On a screen of two device pixels to a window pixel the windows keep their size and their
+// surfaces hold the clues at twice the tile and the step, shown pixel for pixel.
+TEST_F(EnlargedClueWindowsTest, AtPixelRatioTwoTheCluesAreDrawnInDevicePixels) {
+    windows_->open();
+    platform::SurfaceWidget* rowWindow = windows_->rowWindow();
+    platform::SurfaceWidget* columnWindow = windows_->columnWindow();
+    rowWindow->setDevicePixels(2);
+    columnWindow->setDevicePixels(2);
+    windows_->open();  // sized again, now at the ratio
+    EXPECT_EQ(rowWindow->size(), QSize(80, 19));
+    EXPECT_EQ(columnWindow->size(), QSize(19, 59));
+    const Surface& row = rowWindow->surface();
+    const Surface& column = columnWindow->surface();
+    ASSERT_EQ(QSize(row.width(), row.height()), QSize(160, 38));
+    ASSERT_EQ(QSize(column.width(), column.height()), QSize(38, 118));
+    windows_->showClues(1, 2);
+    // The engine's tile of n at a 20-pixel pitch on a surface of ratio 2.
+    auto showsTile = [](const Surface& window, int x, int y, int n) {
+        Surface tile(41, 41);
+        tile.setPixelRatio(2);
+        Set_hDC(&tile);
+        SetBitmap(20);
+        cLoadBitmap(0, 0, n);
+        Set_hDC(nullptr);
+        int wrong = 0;
+        for (int dy = 0; dy < 38; ++dy)
+            for (int dx = 0; dx < 38; ++dx)
+                wrong += window.pixel(x + dx, y + dy) != tile.pixel(1 + dx, 1 + dy);
+        return wrong == 0;
+    };
+    EXPECT_TRUE(showsTile(row, 80, 0, 3));
+    EXPECT_TRUE(showsTile(row, 120, 0, 1));
+    EXPECT_TRUE(showsTile(column, 0, 40, 12));
+    EXPECT_TRUE(showsTile(column, 0, 80, 7));
+    EXPECT_EQ(row.pixel(79, 20), kWhite);
+    QImage shown(160, 38, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(2);
+    rowWindow->render(&shown);
+    int wrong = 0;
+    for (int y = 0; y < 38; ++y)
+        for (int x = 0; x < 160; ++x) wrong += (shown.pixel(x, y) & 0xFFFFFF) != row.pixel(x, y);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(EnlargedClueWindowsTest, ClosingStoresWhereTheyAreForTheNextOpening) {
     windows_->open();
     windows_->rowWindow()->move(120, 45);

@@ -353,6 +353,51 @@ TEST_F(Drawing, ClueWindowsUse20PixelTilesWhateverThePitch) {
     EXPECT_EQ(state().digitDC, &state().sheets[kSheet12]) << "the board's sheet comes back";
 }
 
+// A clue window of several device pixels to a window pixel gets the sheet of that many
+// times the 20-pixel tile, 19 times the ratio square at 20 times the ratio apart, and its
+// column offset scaled too; the last of the 39-pixel device tile is its white margin.
+TEST_F(Drawing, ClueWindowsAtAPixelRatioUseTheDeviceSheetAtTheScaledStep) {
+    Board b(2, 2, 3, 3, 12);
+    Surface rowWin(2 * 3 * 20, 2 * 19, kBlack), colWin(3 * 40, 3 * 3 * 20, kBlack);
+    rowWin.setPixelRatio(2);
+    colWin.setPixelRatio(3);
+    SetYousoPutValue(&rowWin, &colWin, 7);
+    b.rowClues(1, {2, 31});
+    b.yokoCheck[2 + 1 * 3] = 1;  // row 1, position 2 ticked
+    b.columnClues(1, {5});
+    YousoPutPut(1, 1);
+    auto wrongPixels = [](const Surface& win, int k, int x0, int y0, int n, bool inv) {
+        const Surface sheet = loadDeviceSheet(20 * k);
+        const int p = 20 * k - 1, side = 19 * k;
+        int wrong = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                Rgb want = sheet.pixel((n / 10) * p + x, (n % 10) * p + y);
+                if (inv) want = ~want & 0xFFFFFF;
+                wrong += win.pixel(x0 + x, y0 + y) != want;
+            }
+        return wrong;
+    };
+    EXPECT_EQ(wrongPixels(rowWin, 2, 40, 0, 2, false), 0);
+    EXPECT_EQ(wrongPixels(rowWin, 2, 80, 0, 31, true), 0);
+    EXPECT_EQ(rowWin.pixel(37, 20), kWhite) << "first position blanked";
+    EXPECT_EQ(rowWin.pixel(38, 20), kBlack) << "blank is 38 wide";
+    EXPECT_EQ(wrongPixels(colWin, 3, 21, 120, 5, false), 0);
+    EXPECT_EQ(colWin.pixel(20, 130), kBlack) << "the offset is 7 window pixels";
+    EXPECT_EQ(colWin.pixel(21 + 57, 120 + 56), kBlack) << "the tile is 57 wide";
+    // The device tile's last row and column, left out here, hold nothing of its glyph.
+    for (int k : {2, 3, 4}) {
+        const Surface sheet = loadDeviceSheet(20 * k);
+        const int p = 20 * k - 1;
+        int ink = 0;
+        for (int n = 0; n < 100; ++n)
+            for (int i = 0; i < p; ++i)
+                ink += (sheet.pixel((n / 10) * p + p - 1, (n % 10) * p + i) != kWhite) +
+                       (sheet.pixel((n / 10) * p + i, (n % 10) * p + p - 1) != kWhite);
+        EXPECT_EQ(ink, 0) << k;
+    }
+}
+
 TEST_F(Drawing, NumbersAbove99AreShownWithSmallFigures) {
     Board b(1, 1, 1, 1, 16);
     b.dc.clear(rgb(5, 5, 5));
