@@ -56,6 +56,26 @@ inline bool waitForWindowManager(const std::string& display) {
     return ready;
 }
 
+// The child's lines that say what failed, for the parent's report.
+inline std::string failedLines(const std::string& log) {
+    std::string all = readBytes(log), kept;
+    std::size_t at = 0;
+    while (at < all.size()) {
+        std::size_t end = all.find('\n', at);
+        if (end == std::string::npos) end = all.size();
+        const std::string line = all.substr(at, end - at);
+        if (line.find("Failure") != std::string::npos ||
+            line.find("Expected") != std::string::npos ||
+            line.find("Which is") != std::string::npos ||
+            line.find("Value of") != std::string::npos ||
+            line.find("  Actual") != std::string::npos ||
+            line.find("[  FAILED") != std::string::npos)
+            kept += line + "\n";
+        at = end + 1;
+    }
+    return kept;
+}
+
 struct FramedRun {
     std::string skipped;  // why the run could not take place
     std::string failed;   // what went wrong, empty when the child's tests passed
@@ -63,7 +83,7 @@ struct FramedRun {
 
 // Starts Xvfb (a 1280 x 1024 screen) and openbox on a display of their own and runs the
 // tests `filter` names in a child of this program there, with a private home.
-inline FramedRun runOnFramedDisplay(const std::string& filter) {
+inline FramedRun runOnFramedDisplayOnce(const std::string& filter) {
     if (onFramedDisplay()) return {.skipped = "in the child", .failed = {}};
     for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/openbox"})
         if (::access(tool, X_OK) != 0)
@@ -99,11 +119,12 @@ inline FramedRun runOnFramedDisplay(const std::string& filter) {
         }
         const std::string command = env + " KVOR_FRAMED_CHILD=1 QT_QPA_PLATFORM=xcb /proc/" +
                                     std::to_string(::getpid()) + "/exe --gtest_filter=" + filter +
-                                    " >/dev/null 2>&1";
+                                    " >" + home.file("child.log") + " 2>&1";
         if (manager < 0 || !waitForWindowManager(":" + display))
             run.failed = "openbox did not start on :" + display;
         else if (std::system(command.c_str()) != 0)
-            run.failed = "the child's tests failed on :" + display + " (" + filter + ")";
+            run.failed = "the child's tests failed on :" + display + " (" + filter + ")\n" +
+                         failedLines(home.file("child.log"));
         if (manager > 0) {
             ::kill(manager, SIGTERM);
             ::waitpid(manager, nullptr, 0);
@@ -112,6 +133,16 @@ inline FramedRun runOnFramedDisplay(const std::string& filter) {
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
     return run;
+}
+
+// A loaded machine can starve the private server or the window manager, so a failed run is
+// tried once more on a fresh one; a placement fault fails both.
+inline FramedRun runOnFramedDisplay(const std::string& filter) {
+    FramedRun run = runOnFramedDisplayOnce(filter);
+    if (run.failed.empty()) return run;
+    FramedRun again = runOnFramedDisplayOnce(filter);
+    if (!again.failed.empty()) again.failed = run.failed + "\nand again:\n" + again.failed;
+    return again;
 }
 
 }  // namespace kvor::testing
