@@ -125,6 +125,7 @@ bool syncLineCache(bool checkGrid) {
         s.touchedRows.clear();
         s.touchedRows.reserve(h);
         s.touchedComplete = false;
+        s.lineCacheGrows = false;
         return true;
     }
     if (checkGrid) findUnseenWrites(s);
@@ -144,6 +145,7 @@ void noteSaved(EngineState& s) {
     if (!s.lineCacheActive || s.lineCacheSynced != s.lineCacheGeneration) return;
     clearTouched(s);
     s.touchedComplete = true;
+    s.lineCacheGrows = true;
 }
 
 void noteRestore(EngineState& s) {
@@ -197,9 +199,9 @@ void resolveLine(EngineState::LineMemo& memo, const Line& line) {
                 set[oldest].generation == s.lineCacheGeneration ? set[oldest].lastUse : 0;
             if (age < oldestAge) oldest = e;
         }
-        // A full set makes room by its oldest entry only once the table is as large as
-        // the board may have it.
-        if (found >= 0 || !full || sets >= s.lineSetLimit) break;
+        // Once the search runs, a full set makes room by its oldest entry only when the
+        // table is as large as the board may have it.
+        if (found >= 0 || !full || !s.lineCacheGrows || sets >= s.lineSetLimit) break;
         growEntries(s);
         oldest = 0;
     }
