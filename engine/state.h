@@ -110,7 +110,8 @@ struct EngineState {
     // was (no cell, no settled flag, no early end): examining it again is skipped. Keyed on
     // the cells themselves, an entry stays good across the search's restore, and a search
     // that tries cell after cell meets the same contents again and again: the contents are
-    // kept in a table of many entries, sized for the board, the oldest of a set making room.
+    // kept in a table that doubles as the search fills its sets, up to a size for the
+    // board, then the oldest of a set makes room.
     // The engine's own writes mark their lines as they go; a shadow of the grid, compared
     // at the start of each pass (and before a technique called out of pass order), finds
     // the writes the engine does not see. A new registration or solve makes everything
@@ -140,7 +141,11 @@ struct EngineState {
     std::vector<LineEntry> lineEntries;    // kLineWays an entry set
     std::vector<std::uint64_t> lineWords;  // lineWordCount words an entry: its cells, 2 bits each
     int lineWordCount = 0;
-    std::size_t lineSetCap = 0;  // 0: the sets the board needs
+    std::size_t lineSetCap = 0;    // 0: the sets the board needs
+    std::size_t lineSetLimit = 0;  // the sets the table may grow to on this board
+    // Only the search's restores bring old contents back: before its first save the line
+    // passes only ever settle more cells, and a full set simply drops its oldest.
+    bool lineCacheGrows = false;
     std::vector<BlockState> lineCacheShadow;
     // Rows written since the search last saved or restored the grid, so the restore knows
     // which lines it changes.

@@ -21,6 +21,8 @@ void setLineCacheSets(std::size_t sets) {
     invalidateLineCache(s);
 }
 
+std::size_t lineCacheSets() { return state().lineEntries.size() / kLineWays; }
+
 namespace {
 
 void clearTouched(EngineState& s) {
@@ -43,20 +45,67 @@ void mendRow(EngineState& s, int y) {
     }
 }
 
-// The entry table for the board: some 128 entries a line, in sets of kLineWays, at most
-// 65536 in all. Entries of earlier generations are stale by their stamp, so a table of
-// the right size is kept as it is.
-void sizeEntries(EngineState& s) {
+// The most sets the board's table may have: some 128 entries a line, in sets of kLineWays,
+// at most 65536 entries in all.
+std::size_t setCap(const EngineState& s) {
     const std::size_t lines = static_cast<std::size_t>(s.boardHeight) + s.boardWidth;
     std::size_t sets = 16;
     while (sets < lines * 32 && sets < (std::size_t{1} << 14)) sets *= 2;
     if (s.lineSetCap > 0) sets = std::min(sets, s.lineSetCap);
+    return sets;
+}
+
+constexpr std::size_t kFirstSets = 16;
+
+// The entry table starts small and doubles while the search fills its sets, so a board
+// that meets few line contents allocates little. Entries of earlier generations are stale
+// by their stamp, so a table that fits the board is kept as it is.
+void sizeEntries(EngineState& s) {
+    s.lineSetLimit = setCap(s);
     const int side = s.boardWidth > s.boardHeight ? s.boardWidth : s.boardHeight;
     const int words = (2 * side + 63) / 64;
-    if (s.lineEntries.size() == sets * kLineWays && s.lineWordCount == words) return;
-    s.lineEntries.assign(sets * kLineWays, EngineState::LineEntry{});
+    const std::size_t sets = s.lineEntries.size() / kLineWays;
+    if (sets > 0 && sets <= s.lineSetLimit && s.lineWordCount == words) return;
+    const std::size_t first = std::min(kFirstSets, s.lineSetLimit);
+    s.lineEntries.assign(first * kLineWays, EngineState::LineEntry{});
     s.lineWordCount = words;
-    s.lineWords.assign(sets * kLineWays * words, 0);
+    s.lineWords.assign(first * kLineWays * words, 0);
+}
+
+// Twice the sets: set i's live entries go to set i or i + sets by one more bit of their
+// hash, in their order, so no set overflows and none is lost; the lines that name an
+// entry follow it.
+void growEntries(EngineState& s) {
+    const std::size_t sets = s.lineEntries.size() / kLineWays;
+    const std::size_t count = s.lineWordCount;
+    std::vector<EngineState::LineEntry> entries(2 * sets * kLineWays);
+    std::vector<std::uint64_t> words(entries.size() * count, 0);
+    constexpr std::uint32_t kGone = ~std::uint32_t{0};
+    std::vector<std::uint32_t> moved(s.lineEntries.size(), kGone);
+    for (std::size_t set = 0; set < sets; ++set) {
+        int filled[2] = {0, 0};
+        for (int e = 0; e < kLineWays; ++e) {
+            const std::size_t from = set * kLineWays + e;
+            const EngineState::LineEntry& entry = s.lineEntries[from];
+            if (entry.generation != s.lineCacheGeneration) continue;
+            const int half = (entry.hash & sets) ? 1 : 0;
+            const std::size_t to = (set + half * sets) * kLineWays + filled[half]++;
+            entries[to] = entry;
+            std::memcpy(words.data() + to * count, s.lineWords.data() + from * count,
+                        sizeof(std::uint64_t) * count);
+            moved[from] = static_cast<std::uint32_t>(to);
+        }
+    }
+    for (EngineState::LineMemo& memo : s.lineMemos) {
+        if (memo.dirty) continue;
+        if (moved[memo.entry] == kGone) {
+            markDirty(memo);
+        } else {
+            memo.entry = moved[memo.entry];
+        }
+    }
+    s.lineEntries = std::move(entries);
+    s.lineWords = std::move(words);
 }
 
 }  // namespace
@@ -76,6 +125,7 @@ bool syncLineCache(bool checkGrid) {
         s.touchedRows.clear();
         s.touchedRows.reserve(h);
         s.touchedComplete = false;
+        s.lineCacheGrows = false;
         return true;
     }
     if (checkGrid) findUnseenWrites(s);
@@ -95,6 +145,7 @@ void noteSaved(EngineState& s) {
     if (!s.lineCacheActive || s.lineCacheSynced != s.lineCacheGeneration) return;
     clearTouched(s);
     s.touchedComplete = true;
+    s.lineCacheGrows = true;
 }
 
 void noteRestore(EngineState& s) {
@@ -125,22 +176,34 @@ void resolveLine(EngineState::LineMemo& memo, const Line& line) {
         hash = (hash ^ words[k]) * 0xFF51AFD7ED558CCDull;
         hash ^= hash >> 31;
     }
-    const std::size_t sets = s.lineEntries.size() / kLineWays;
-    const std::size_t first = (hash & (sets - 1)) * kLineWays;
-    EngineState::LineEntry* set = s.lineEntries.data() + first;
     const std::size_t bytes = sizeof(std::uint64_t) * count;
+    std::size_t first = 0;
+    EngineState::LineEntry* set = nullptr;
     int found = -1, oldest = 0;
-    for (int e = 0; e < kLineWays; ++e) {
-        const EngineState::LineEntry& entry = set[e];
-        if (entry.generation == s.lineCacheGeneration && entry.hash == hash && entry.line == slot &&
-            std::memcmp(s.lineWords.data() + (first + e) * count, words, bytes) == 0) {
-            found = e;
-            break;
+    for (;;) {
+        const std::size_t sets = s.lineEntries.size() / kLineWays;
+        first = (hash & (sets - 1)) * kLineWays;
+        set = s.lineEntries.data() + first;
+        bool full = true;
+        for (int e = 0; e < kLineWays; ++e) {
+            const EngineState::LineEntry& entry = set[e];
+            const bool live = entry.generation == s.lineCacheGeneration;
+            if (live && entry.hash == hash && entry.line == slot &&
+                std::memcmp(s.lineWords.data() + (first + e) * count, words, bytes) == 0) {
+                found = e;
+                break;
+            }
+            full = full && live;
+            const std::uint64_t age = live ? entry.lastUse : 0;
+            const std::uint64_t oldestAge =
+                set[oldest].generation == s.lineCacheGeneration ? set[oldest].lastUse : 0;
+            if (age < oldestAge) oldest = e;
         }
-        const std::uint64_t age = entry.generation == s.lineCacheGeneration ? entry.lastUse : 0;
-        const std::uint64_t oldestAge =
-            set[oldest].generation == s.lineCacheGeneration ? set[oldest].lastUse : 0;
-        if (age < oldestAge) oldest = e;
+        // Once the search runs, a full set makes room by its oldest entry only when the
+        // table is as large as the board may have it.
+        if (found >= 0 || !full || !s.lineCacheGrows || sets >= s.lineSetLimit) break;
+        growEntries(s);
+        oldest = 0;
     }
     if (found < 0) {
         found = oldest;

@@ -15,4 +15,7 @@ bool plainSolver();
 // board), so that entries go while lines still refer to them. Until the next reset.
 void setLineCacheSets(std::size_t sets);
 
+// The sets the line solver cache's table has now (it grows while a search fills it).
+std::size_t lineCacheSets();
+
 }  // namespace kvor::engine

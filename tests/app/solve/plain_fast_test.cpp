@@ -119,11 +119,38 @@ INSTANTIATE_TEST_SUITE_P(
                       Group{30, 4, 9}, Group{35, 4, 10}, Group{40, 2, 11}, Group{40, 2, 12},
                       // Caches of a few sets: their entries change owners
                       // all the time, while lines still name them.
-                      Group{10, 40, 13, 1}, Group{20, 16, 14, 1}, Group{30, 4, 15, 4}),
+                      Group{10, 40, 13, 1}, Group{20, 16, 14, 1}, Group{30, 4, 15, 4},
+                      // Tables that double several times during a search, then stay full.
+                      Group{25, 10, 16, 64}, Group{40, 2, 17, 256}),
     [](const ::testing::TestParamInfo<Group>& info) {
         return "Side" + std::to_string(info.param.side) + "Seed" + std::to_string(info.param.seed) +
                (info.param.cacheSets ? "Sets" + std::to_string(info.param.cacheSets) : "");
     });
+
+// The cache's table starts small, doubles only while a search fills it, and stops at its
+// cap; a board the line techniques solve alone keeps a small one.
+TEST(LineCacheTable, GrowsWithTheSearchUpToItsCap) {
+    std::mt19937 rng(21);
+    struct Case {
+        int side;
+        double density;
+        std::size_t cap;
+        bool searched;  // the run must reach the search
+    };
+    for (const Case c : {Case{150, 0.7, 0, false}, Case{30, 0.5, 64, true}}) {
+        const ClueSet clues = cluesOf(randomPicture(rng, c.side, c.side, c.density));
+        const Outcome o = solveWith(false, clues, true, c.cap);
+        const std::size_t sets = engine::lineCacheSets();
+        const std::string what = "side " + std::to_string(c.side);
+        EXPECT_EQ(!o.trials.empty(), c.searched) << what;
+        if (c.searched) {
+            EXPECT_EQ(sets, c.cap) << what;
+        } else {
+            EXPECT_GE(sets, 16u) << what;
+            EXPECT_LE(sets, 64u) << what;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace kvor::solve
