@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "tests/support/private_x_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace kvor::testing {
@@ -89,28 +90,14 @@ inline FramedRun runOnFramedDisplayOnce(const std::string& filter) {
         if (::access(tool, X_OK) != 0)
             return {.skipped = std::string(tool) + " is not installed", .failed = {}};
     TempDir home;
-    int fds[2];
-    if (::pipe(fds) != 0) return {.skipped = {}, .failed = "no pipe"};
-    const pid_t server = ::fork();
-    if (server < 0) return {.skipped = {}, .failed = "no fork"};
-    if (server == 0) {
-        ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                "-nolisten", "tcp", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string display;
-    char ch;
-    while (::read(fds[0], &ch, 1) == 1 && ch != '\n') display += ch;
-    ::close(fds[0]);
+    const PrivateXServer server("1280x1024x24");
+    const std::string& display = server.display();
     FramedRun run;
     if (display.empty()) {
         run.failed = "Xvfb did not start";
     } else {
         const std::string env =
-            "HOME=" + home.path() + " XDG_CONFIG_HOME=" + home.path() + " DISPLAY=:" + display;
+            "HOME=" + home.path() + " XDG_CONFIG_HOME=" + home.path() + " DISPLAY=" + display;
         const pid_t manager = ::fork();
         if (manager == 0) {
             ::execl("/bin/sh", "sh", "-c", (env + " exec /usr/bin/openbox >/dev/null 2>&1").c_str(),
@@ -120,18 +107,16 @@ inline FramedRun runOnFramedDisplayOnce(const std::string& filter) {
         const std::string command = env + " KVOR_FRAMED_CHILD=1 QT_QPA_PLATFORM=xcb /proc/" +
                                     std::to_string(::getpid()) + "/exe --gtest_filter=" + filter +
                                     " >" + home.file("child.log") + " 2>&1";
-        if (manager < 0 || !waitForWindowManager(":" + display))
-            run.failed = "openbox did not start on :" + display;
+        if (manager < 0 || !waitForWindowManager(display))
+            run.failed = "openbox did not start on " + display;
         else if (std::system(command.c_str()) != 0)
-            run.failed = "the child's tests failed on :" + display + " (" + filter + ")\n" +
+            run.failed = "the child's tests failed on " + display + " (" + filter + ")\n" +
                          failedLines(home.file("child.log"));
         if (manager > 0) {
             ::kill(manager, SIGTERM);
             ::waitpid(manager, nullptr, 0);
         }
     }
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
     return run;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/qt/qt_platform.h"
 #include "tests/support/bitmap_file.h"
 #include "tests/support/fifo.h"
+#include "tests/support/private_x_server.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -122,32 +123,13 @@ TEST(X11WallpaperOnXvfb, RootBackgroundShowsThePictureTiled) {
 // Starts Xvfb on a display it picks itself and runs the test above in a child process on it.
 TEST(X11Wallpaper, SetsTheRootBackgroundOnARealServer) {
     if (std::getenv("KVOR_WALLPAPER_CHILD")) GTEST_SKIP();
-    if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t server = ::fork();
-    ASSERT_GE(server, 0);
-    if (server == 0) {
-        ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "64x64x24",
-                "-nolisten", "tcp", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string display;
-    char ch;
-    while (::read(fds[0], &ch, 1) == 1 && ch != '\n') display += ch;
-    ::close(fds[0]);
-    if (!display.empty()) {
-        const std::string command =
-            "KVOR_WALLPAPER_CHILD=1 QT_QPA_PLATFORM=xcb DISPLAY=:" + display + " /proc/" +
-            std::to_string(::getpid()) + "/exe --gtest_filter=X11WallpaperOnXvfb.* >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << "the child test failed on :" << display;
-    }
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    if (!testing::PrivateXServer::installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const testing::PrivateXServer server("64x64x24");
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const std::string command =
+        "KVOR_WALLPAPER_CHILD=1 QT_QPA_PLATFORM=xcb DISPLAY=" + server.display() + " /proc/" +
+        std::to_string(::getpid()) + "/exe --gtest_filter=X11WallpaperOnXvfb.* >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "the child test failed on " << server.display();
 }
 
 }  // namespace
