@@ -6,6 +6,7 @@
 #include "app/files/puzzle_file.h"
 #include "app/hand/hand_clock.h"
 #include "tests/support/pictures.h"
+#include "tests/support/puzzle_of.h"
 #include "tests/support/scripted.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,13 +21,7 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 
-files::Puzzle puzzleOf(const testing::Picture& picture) {
-    const testing::PictureClues c = testing::cluesFromPicture(picture);
-    files::Puzzle p = files::Puzzle::blank(c.width, c.height, c.yokoSlots, c.tateSlots);
-    p.yokoYouso = c.yokoYouso;
-    p.tateYouso = c.tateYouso;
-    return p;
-}
+using kvor::testing::puzzleOf;
 
 // '#' black, '.' white, '?' undecided.
 std::vector<BlockState> gridOf(const testing::Picture& picture) {

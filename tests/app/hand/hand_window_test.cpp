@@ -31,6 +31,7 @@
 #include "engine/kvordll.h"
 #include "engine/state.h"
 #include "tests/support/pictures.h"
+#include "tests/support/puzzle_of.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
 #include "tests/support/temp_dir.h"
@@ -47,13 +48,7 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 
-files::Puzzle puzzleOf(const Picture& picture) {
-    const kvor::testing::PictureClues c = kvor::testing::cluesFromPicture(picture);
-    files::Puzzle p = files::Puzzle::blank(c.width, c.height, c.yokoSlots, c.tateSlots);
-    p.yokoYouso = c.yokoYouso;
-    p.tateYouso = c.tateYouso;
-    return p;
-}
+using kvor::testing::puzzleOf;
 
 const Picture kFive = {"#####", "#...#", "#.#.#", "#...#", "#####"};
 

@@ -21,6 +21,7 @@
 #include "tests/support/fifo.h"
 #include "tests/support/framed_display.h"
 #include "tests/support/pictures.h"
+#include "tests/support/puzzle_of.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
 #include "tests/support/temp_dir.h"
@@ -33,14 +34,7 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 
-// The puzzle of a picture given as lines of '#' and '.'.
-files::Puzzle puzzleOf(const std::vector<std::string>& picture) {
-    const solve::ClueSet c = solve::cluesOf(picture);
-    files::Puzzle p = files::Puzzle::blank(c.width, c.height, c.yokoSlots, c.tateSlots);
-    p.yokoYouso = c.yokoYouso;
-    p.tateYouso = c.tateYouso;
-    return p;
-}
+using kvor::testing::puzzleOf;
 
 // Solved by the line techniques alone; 17 black cells.
 const std::vector<std::string> kFrame = {"#####", "#...#", "#.#.#", "#...#", "#####"};

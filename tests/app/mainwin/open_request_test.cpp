@@ -7,7 +7,7 @@
 
 #include "app/files/puzzle_file.h"
 #include "tests/app/mainwin/entry_fixture.h"
-#include "tests/app/solve/pictures.h"
+#include "tests/support/puzzle_of.h"
 
 namespace kvor::mainwin {
 namespace {
@@ -41,10 +41,8 @@ TEST(StartFile, TheFirstArgumentBecomesAnAbsolutePath) {
 class OpenRequestTest : public EntryTest {
 protected:
     std::string save(const std::string& name) {
-        const solve::ClueSet c = solve::cluesOf({"#####", "#...#", "#.#.#", "#...#", "#####"});
-        files::Puzzle p = files::Puzzle::blank(c.width, c.height, c.yokoSlots, c.tateSlots);
-        p.yokoYouso = c.yokoYouso;
-        p.tateYouso = c.tateYouso;
+        const files::Puzzle p =
+            kvor::testing::puzzleOf({"#####", "#...#", "#.#.#", "#...#", "#####"});
         const std::string path = files_.file(name);
         kvor::testing::writeBytes(path, files::encodeKvr(p, files::ClueLayout::Padded));
         return path;
