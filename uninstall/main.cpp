@@ -1,15 +1,19 @@
 // kvordel: removes the installed program from the folder it lies in, with what the install
-// added to the desktop, and the user's settings.
+// added to the desktop, and the user's settings. The install is the one kvordel itself
+// belongs to: its own folder, links resolved, is the program's folder, and the prefix is
+// that folder with the program's folder's place in an install taken off its end.
 //
 //   kvordel                   the window
 //   kvordel --answer ok       no window: the removal at once, its confirmation answered OK
-//   kvordel --answer cancel   (or Cancel); every message box is printed, one a line, as
-//                             "[icon] title: text" with a line break shown as \r
+//   kvordel --answer cancel   (or Cancel); every message box is printed as
+//                             "[icon] title: text", each further line of its text on a
+//                             line of its own after two blanks
 //
-// Exit status: 0 when the removal finished with its success message (or was cancelled), 1
-// when it ended on a failure, 2 when the folder holds no installed program or the
-// arguments are wrong.
+// Exit status: 0 when everything was removed (or the removal was cancelled), 1 when any
+// file or the settings could not be removed, 2 when the folder holds no installed program
+// or the arguments are wrong.
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -42,16 +46,33 @@ public:
     }
 
 private:
-    static void print(const char* icon, QString text, const QString& title) {
-        text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-        std::printf("[%s] %s: %s\n", icon, title.toUtf8().constData(), text.toUtf8().constData());
+    static void print(const char* icon, const QString& text, const QString& title) {
+        const QStringList lines = text.split(QLatin1Char('\r'));
+        std::printf("[%s] %s: %s\n", icon, title.toUtf8().constData(),
+                    lines.first().toUtf8().constData());
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            std::printf("  %s\n", lines[i].toUtf8().constData());
         std::fflush(stdout);
     }
     bool ok_;
 };
 
 int statusOf(kvordel::Outcome outcome) {
-    return outcome == kvordel::Outcome::SettingsFailed ? 1 : 0;
+    return outcome == kvordel::Outcome::Done || outcome == kvordel::Outcome::Cancelled ? 0 : 1;
+}
+
+// The install this kvordel belongs to. KVORDEL_INSTALL_FOLDER, the program's folder relative
+// to the prefix, comes from the install rules (packaging/).
+std::optional<kvordel::Install> ownInstall(QString* why) {
+    const QString folder = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+    const QString folderEntry = QStringLiteral(KVORDEL_INSTALL_FOLDER);
+    const std::optional<QString> prefix = kvordel::prefixOf(folder, folderEntry);
+    if (!prefix) {
+        *why = folder + QStringLiteral(": not the program's folder of an install (") + folderEntry +
+               QLatin1Char(')');
+        return std::nullopt;
+    }
+    return kvordel::findInstall(*prefix, folderEntry, why);
 }
 
 }  // namespace
@@ -79,8 +100,7 @@ int main(int argc, char** argv) {
         QCoreApplication::installTranslator(&translator);
 
     QString why;
-    const std::optional<kvordel::Install> install =
-        kvordel::findInstall(QCoreApplication::applicationDirPath(), &why);
+    const std::optional<kvordel::Install> install = ownInstall(&why);
     if (!install) {
         std::fprintf(stderr, "kvordel: %s\n", why.toUtf8().constData());
         if (answer) {

@@ -3,7 +3,8 @@
 # temporary prefix, the files it puts down, the desktop entry, the file types, the installed
 # kvorsolve solving a puzzle, then kvordel's removal without its window, with settings in a
 # temporary home: exactly the installed files and the settings go, files put beside them by
-# hand and the desktop's databases stay, and the databases forget the program's types.
+# hand and the desktop's databases stay, and the databases forget the program's types; a
+# tampered manifest or a folder made a link reaches nothing outside the install.
 #
 # usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -110,7 +111,8 @@ diff -u <(echo '[exclamation] 最終確認: アンインストールを開始し
 "$prefix/bin/kvordel" --answer ok >"$work/ok.out" || fail "kvordel: status $?"
 diff -u - "$work/ok.out" <<'EOF' || fail "the removal's messages"
 [exclamation] 最終確認: アンインストールを開始します
-[information] 削除成功: 「ヌボラ」 32Bit版は、再起動後削除されます。\r再起動してください
+[information] 削除成功: 「ヌボラ」の削除が終わりました。
+  再起動の必要はありません
 EOF
 files "$prefix" | not_database >"$work/left"
 diff -u <(printf 'lib/kvor/notes.txt\nshare/applications/other.desktop\n') "$work/left" ||
@@ -125,6 +127,55 @@ if [ -f "$prefix/share/applications/mimeinfo.cache" ]; then
     fail "the desktop database still names the entry"
 fi
 
+# --- hostile manifests and links ---------------------------------------------------------
+# A fresh install for each case, its manifest or folders tampered with: nothing outside what
+# the install wrote goes, and the run ends with a failure status.
+cmake --install "$build" --prefix "$work/pristine" >"$work/install2.log" 2>&1 ||
+  { cat "$work/install2.log" >&2; fail "cmake --install (a second prefix)"; }
+outside=$work/outside
+# hostile <case> <expected status>: kvordel through its link in bin/ of the case's prefix;
+# the files under $outside must all stay.
+hostile() {
+  local status=0
+  "$work/$1/bin/kvordel" --answer ok >"$work/$1.out" 2>&1 || status=$?
+  [ "$status" = "$2" ] || { cat "$work/$1.out" >&2; fail "$1: status $status, not $2"; }
+  [ "$(files "$outside")" = "$(cat "$work/outside.list")" ] || fail "$1 removed a file outside"
+}
+fresh() {
+  rm -rf "$outside" "$work/$1"
+  mkdir -p "$outside/apps"
+  echo victim >"$outside/victim.txt"
+  cp -a "$work/pristine" "$work/$1"
+  mkdir -p "$home/.config/Kvor"
+  echo >"$home/.config/Kvor/Kvor.ini"
+}
+# The folder line widened to the whole file system, an entry naming a file outside.
+fresh widened
+c=$work/widened
+printf 'kvor install manifest 1\nfolder %s\n%s\n%s\n' "${c#/}/lib/kvor" \
+  "${c#/}/lib/kvor/kvordel" "${outside#/}/victim.txt" >"$c/lib/kvor/kvor.manifest"
+files "$outside" >"$work/outside.list"
+hostile widened 2
+[ -f "$c/lib/kvor/kvor32" ] || fail "a refused manifest removed the program"
+# A folder no install writes, a link to a folder outside.
+fresh linked
+c=$work/linked
+ln -s "$outside" "$c/share/evil"
+echo share/evil/victim.txt >>"$c/lib/kvor/kvor.manifest"
+files "$outside" >"$work/outside.list"
+hostile linked 2
+# A folder the install writes, made a link to one outside holding the same name.
+fresh diverted
+c=$work/diverted
+rmdir "$outside/apps"
+mv "$c/share/applications" "$outside/apps"
+ln -s "$outside/apps" "$c/share/applications"
+files "$outside" >"$work/outside.list"
+hostile diverted 1
+grep -qx "\[critical\] 削除失敗: $c/share/applications/kvor.desktopの削除に失敗しました" \
+  "$work/diverted.out" || fail "the link on the way was not reported"
+[ ! -e "$c/lib/kvor/kvor32" ] || fail "the rest was not removed"
+
 # --- a folder without an install ---------------------------------------------------------
 # A copy of kvordel beside a program and an engine that no install put there: refused, and
 # they stay.
@@ -134,7 +185,7 @@ touch "$work/copy/kvor32" "$work/copy/libkvordll.so"
 status=0
 "$work/copy/kvordel" --answer ok >"$work/copy.out" 2>/dev/null || status=$?
 [ "$status" = 2 ] || fail "a copy elsewhere ran: status $status"
-grep -q '^\[critical\] 「ヌボラ」 32Bit版 ｱﾝｲﾝｽﾄｰﾙﾏﾈｰｼﾞｬ: ' "$work/copy.out" ||
+grep -q '^\[critical\] 「ヌボラ」 ｱﾝｲﾝｽﾄｰﾙﾏﾈｰｼﾞｬ: ' "$work/copy.out" ||
   fail "the refusal's message"
 [ "$(files "$work/copy")" = "$(printf 'kvor32\nkvordel\nlibkvordll.so')" ] ||
   fail "a refused run removed something"

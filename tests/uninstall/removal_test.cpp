@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,43 +21,72 @@ using kvor::testing::writeBytes;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+const QString kFolder = QStringLiteral("lib/kvor");
+
 TEST(Manifest, RefusesWhatNoInstallOfOursWrote) {
-    const QString folder = QStringLiteral("/home/u/.local/lib/kvor");
+    const QString prefix = QStringLiteral("/home/u/.local");
     const QByteArray good =
         "kvor install manifest 1\nfolder lib/kvor\nlib/kvor/kvor32\nbin/kvor32\n"
-        "lib/kvor/kvordel\n";
-    const std::optional<Install> in = parseManifest(folder, good);
+        "share/icons/hicolor/48x48/apps/kvor.png\nshare/icons/hicolor/scalable/apps/kvor.svg\n"
+        "share/applications/kvor.desktop\nshare/mime/packages/kvor.xml\nlib/kvor/kvordel\n";
+    const std::optional<Install> in = parseManifest(prefix, kFolder, good);
     ASSERT_TRUE(in);
-    EXPECT_EQ(in->prefix, QStringLiteral("/home/u/.local"));
-    EXPECT_EQ(in->entries, QStringList({"lib/kvor/kvor32", "bin/kvor32", "lib/kvor/kvordel"}));
+    EXPECT_EQ(in->prefix, prefix);
+    EXPECT_EQ(in->entries.size(), 7);
+    EXPECT_EQ(in->entries.first(), "lib/kvor/kvor32");
     // CR LF lines and a trailing blank line read the same.
     QByteArray crlf = good;
     crlf.replace("\n", "\r\n");
-    EXPECT_TRUE(parseManifest(folder, crlf + "\r\n"));
+    EXPECT_TRUE(parseManifest(prefix, kFolder, crlf + "\r\n"));
 
+    const QByteArray head = "kvor install manifest 1\nfolder lib/kvor\nlib/kvor/kvordel\n";
     const struct {
         const char* what;
-        QString folder;
         QByteArray text;
     } refused[] = {
-        {"another header", folder, "kvor manifest\nfolder lib/kvor\nlib/kvor/kvordel\n"},
-        {"no folder line", folder, "kvor install manifest 1\nlib/kvor/kvordel\n"},
-        {"written for another folder", QStringLiteral("/opt/other"), good},
-        {"a folder ending alike", QStringLiteral("/home/u/.local/mylib/kvor"), good},
-        {"without the uninstaller", folder,
-         "kvor install manifest 1\nfolder lib/kvor\nlib/kvor/kvor32\n"},
-        {"a way out of the prefix", folder, good + "bin/../../../etc/passwd\n"},
-        {"an absolute path", folder, good + "/etc/passwd\n"},
-        {"a dot", folder, good + "./bin/kvor32\n"},
-        {"an empty part", folder, good + "bin//kvor32\n"},
-        {"a folder entry outside", folder,
-         "kvor install manifest 1\nfolder ../kvor\nlib/kvor/kvordel\n"},
+        {"another header", "kvor manifest\nfolder lib/kvor\nlib/kvor/kvordel\n"},
+        {"no folder line", "kvor install manifest 1\nlib/kvor/kvordel\n"},
+        {"written for another folder",
+         "kvor install manifest 1\nfolder lib/other\n"
+         "lib/other/kvordel\n"},
+        // As if the prefix were the root: every file of the user would be in it.
+        {"the folder widened",
+         "kvor install manifest 1\nfolder home/u/.local/lib/kvor\n"
+         "home/u/.local/lib/kvor/kvordel\nhome/u/notes.txt\n"},
+        {"a folder entry outside", "kvor install manifest 1\nfolder ../kvor\nlib/kvor/kvordel\n"},
+        {"without the uninstaller", "kvor install manifest 1\nfolder lib/kvor\nlib/kvor/kvor32\n"},
+        {"a way out of the prefix", head + "bin/../../../etc/passwd\n"},
+        {"an absolute path", head + "/etc/passwd\n"},
+        {"a dot", head + "./bin/kvor32\n"},
+        {"an empty part", head + "bin//kvor32\n"},
+        {"a folder the install does not write", head + "share/keyrings/login.keyring\n"},
+        {"another one", head + "share/evil/victim.txt\n"},
+        {"a file in the prefix itself", head + "kvor32\n"},
+        {"a folder below the program's", head + "lib/kvor/sub/kvor32\n"},
+        {"a folder beside the program's", head + "lib/libother.so\n"},
+        {"an icon folder of no size", head + "share/icons/hicolor/48x32/apps/kvor.png\n"},
     };
     for (const auto& c : refused) {
         QString why;
-        EXPECT_FALSE(parseManifest(c.folder, c.text, &why)) << c.what;
+        EXPECT_FALSE(parseManifest(prefix, kFolder, c.text, &why)) << c.what;
         EXPECT_FALSE(why.isEmpty()) << c.what;
     }
+}
+
+TEST(Manifest, ThePrefixIsTheProgramsFolderWithItsPlaceTakenOff) {
+    const struct {
+        const char* folder;
+        std::optional<QString> prefix;
+    } cases[] = {
+        {"/home/u/.local/lib/kvor", QStringLiteral("/home/u/.local")},
+        {"/opt/x/lib/kvor/", QStringLiteral("/opt/x")},
+        {"/lib/kvor", QStringLiteral("/")},
+        {"/home/u/.local/mylib/kvor", std::nullopt},
+        {"/home/u/src/kvor/build/bin", std::nullopt},
+        {"lib/kvor", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(prefixOf(QString::fromUtf8(c.folder), kFolder), c.prefix) << c.folder;
 }
 
 // A prefix as the install leaves it, the settings in a home of their own, and a few files
@@ -100,7 +130,7 @@ struct Installed {
         return fs::exists(fs::symlink_status(prefix + "/" + entry));
     }
     Install install() const {
-        std::optional<Install> in = findInstall(q(folder));
+        std::optional<Install> in = findInstall(q(prefix), kFolder);
         if (!in) std::abort();
         return *in;
     }
@@ -120,8 +150,8 @@ TEST(Removal, RemovesWhatWasInstalledAndTheSettingsAndNothingElse) {
     EXPECT_EQ(removeInstall(install, q(in.settings), messages), Outcome::Done);
     EXPECT_EQ(messages.lines(), QStringList({
                                     "confirm 最終確認: アンインストールを開始します",
-                                    "information 削除成功: 「ヌボラ」 32Bit版は、再起動後削除"
-                                    "されます。\r再起動してください",
+                                    "information 削除成功: 「ヌボラ」の削除が終わりました。\r"
+                                    "再起動の必要はありません",
                                 }));
     for (const std::string& e : in.entries) EXPECT_FALSE(in.exists(e)) << e;
     EXPECT_FALSE(fs::exists(in.settings));
@@ -157,7 +187,7 @@ TEST(Removal, AMissingHelpFileIsReportedAndTheRestDone) {
     Installed in;
     fs::remove(in.folder + "/kvor.html");
     RecordedMessages messages;
-    EXPECT_EQ(removeInstall(in.install(), q(in.settings), messages), Outcome::Done);
+    EXPECT_EQ(removeInstall(in.install(), q(in.settings), messages), Outcome::PartlyDone);
     EXPECT_EQ(messages.lines().size(), 3);
     EXPECT_EQ(messages.lines().value(1), "critical 削除失敗: kvor.htmlの削除に失敗しました");
     for (const std::string& e : in.entries) EXPECT_FALSE(in.exists(e)) << e;
@@ -165,8 +195,8 @@ TEST(Removal, AMissingHelpFileIsReportedAndTheRestDone) {
 }
 
 // Everything already gone (a second run): every file is reported in the order of removal,
-// the program's first three by name, the rest by name in the folder or by path outside it,
-// and the missing settings end the run without the success message.
+// by name in the program's folder or by path outside it, and the missing settings end the
+// run without the success message.
 TEST(Removal, ASecondRunReportsEveryFileInOrderAndTheSettings) {
     Installed in;
     const Install install = in.install();
@@ -186,36 +216,86 @@ TEST(Removal, ASecondRunReportsEveryFileInOrderAndTheSettings) {
                                     failed.arg(p + "/share/applications/kvor.desktop"),
                                     failed.arg(p + "/share/mime/packages/kvor.xml"),
                                     failed.arg(p + "/bin/kvordel"),
-                                    failed.arg(p + "/lib/kvor/kvordel"),
+                                    failed.arg("kvordel"),
                                     failed.arg("kvor.manifest"),
-                                    "critical キーが見付かりません: レジストリの削除に失敗しました",
+                                    "critical 設定ファイルが見付かりません: 設定ファイルの削除に"
+                                    "失敗しました",
                                 }));
 }
 
 TEST(Removal, AFolderNamedInTheListIsNeitherEmptiedNorRemoved) {
     Installed in;
-    fs::create_directories(in.prefix + "/share/extra");
-    writeBytes(in.prefix + "/share/extra/keep.txt", "mine");
+    fs::create_directories(in.prefix + "/share/applications/extra");
+    writeBytes(in.prefix + "/share/applications/extra/keep.txt", "mine");
     std::string manifest = kvor::testing::readBytes(in.folder + "/kvor.manifest");
-    writeBytes(in.folder + "/kvor.manifest", manifest + "share/extra\n");
+    writeBytes(in.folder + "/kvor.manifest", manifest + "share/applications/extra\n");
     RecordedMessages messages;
-    EXPECT_EQ(removeInstall(in.install(), q(in.settings), messages), Outcome::Done);
-    EXPECT_TRUE(messages.lines().contains("critical 削除失敗: " + q(in.prefix) + "/share/extra" +
-                                          "の削除に失敗しました"));
-    EXPECT_TRUE(fs::exists(in.prefix + "/share/extra/keep.txt"));
+    EXPECT_EQ(removeInstall(in.install(), q(in.settings), messages), Outcome::PartlyDone);
+    EXPECT_TRUE(messages.lines().contains("critical 削除失敗: " + q(in.prefix) +
+                                          "/share/applications/extra" + "の削除に失敗しました"));
+    EXPECT_TRUE(fs::exists(in.prefix + "/share/applications/extra/keep.txt"));
 }
 
-TEST(Removal, AFolderWithoutAManifestHoldsNoInstall) {
-    TempDir dir;
-    writeBytes(dir.file("kvor32"), "x");
-    writeBytes(dir.file("libkvordll.so"), "x");
-    writeBytes(dir.file("kvordel"), "x");
-    QString why;
-    EXPECT_FALSE(findInstall(q(dir.path()), &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("no install manifest")));
-    // Nor does one whose manifest is a folder.
-    fs::create_directory(dir.file("kvor.manifest"));
-    EXPECT_FALSE(findInstall(q(dir.path())));
+// A folder of the install replaced by a link to one elsewhere that holds the same names:
+// the files there stay, each entry through the link is reported, and the rest goes.
+TEST(Removal, NeverFollowsALinkOnTheWay) {
+    const struct {
+        const char* folder;  // made a link
+        std::vector<std::string> through;
+    } cases[] = {
+        {"share/applications", {"share/applications/kvor.desktop"}},
+        {"share/mime", {"share/mime/packages/kvor.xml"}},
+        {"share", {"share/applications/kvor.desktop", "share/mime/packages/kvor.xml"}},
+        {"bin", {"bin/kvor32", "bin/kvordel"}},
+    };
+    for (const auto& c : cases) {
+        Installed in;
+        const std::string away = in.dir.file("away");
+        fs::rename(in.prefix + "/" + c.folder, away);
+        fs::create_symlink(away, in.prefix + "/" + c.folder);
+        const Install install = in.install();
+        RecordedMessages messages;
+        EXPECT_EQ(removeInstall(install, q(in.settings), messages), Outcome::PartlyDone)
+            << c.folder;
+        for (const std::string& e : in.entries) {
+            const bool through =
+                std::find(c.through.begin(), c.through.end(), e) != c.through.end();
+            EXPECT_EQ(in.exists(e), through) << c.folder << ": " << e;
+            if (through) {
+                EXPECT_TRUE(messages.lines().contains(
+                    "critical 削除失敗: " + q(in.prefix + "/" + e) + "の削除に失敗しました"))
+                    << e;
+            }
+        }
+        EXPECT_EQ(messages.lines().size(), 2 + qsizetype(c.through.size())) << c.folder;
+        EXPECT_FALSE(fs::exists(in.folder)) << c.folder;
+    }
+}
+
+TEST(Removal, AFolderWithoutAManifestOfItsOwnHoldsNoInstall) {
+    {
+        TempDir dir;
+        fs::create_directories(dir.file("lib/kvor"));
+        writeBytes(dir.file("lib/kvor/kvor32"), "x");
+        writeBytes(dir.file("lib/kvor/kvordel"), "x");
+        QString why;
+        EXPECT_FALSE(findInstall(q(dir.path()), kFolder, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("no install manifest")));
+        // Nor does one whose manifest is a folder.
+        fs::create_directory(dir.file("lib/kvor/kvor.manifest"));
+        EXPECT_FALSE(findInstall(q(dir.path()), kFolder));
+    }
+    // A manifest, or the program's folder, that is a link to an install elsewhere.
+    for (const char* link : {"lib/kvor/kvor.manifest", "lib/kvor", "lib"}) {
+        Installed in;
+        TempDir other;
+        const std::string linked = other.file(link);
+        fs::create_directories(fs::path(linked).parent_path());
+        fs::rename(in.prefix + "/" + link, linked);
+        fs::create_symlink(linked, in.prefix + "/" + link);
+        EXPECT_TRUE(findInstall(q(other.path()), kFolder)) << link;
+        EXPECT_FALSE(findInstall(q(in.prefix), kFolder)) << link;
+    }
 }
 
 }  // namespace

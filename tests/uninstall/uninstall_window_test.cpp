@@ -34,9 +34,10 @@ struct Fixture {
     Fixture() {
         app();
         std::filesystem::create_directories(dir.file("lib/kvor"));
-        kvor::testing::writeBytes(dir.file("lib/kvor/kvor32"), "x");
-        kvor::testing::writeBytes(dir.file("Kvor.ini"), "x");
-        install = *parseManifest(QString::fromStdString(dir.file("lib/kvor")),
+        for (const char* f :
+             {"lib/kvor/kvor32", "lib/kvor/kvordel", "lib/kvor/kvor.manifest", "Kvor.ini"})
+            kvor::testing::writeBytes(dir.file(f), "x");
+        install = *parseManifest(QString::fromStdString(dir.path()), QStringLiteral("lib/kvor"),
                                  "kvor install manifest 1\nfolder lib/kvor\nlib/kvor/kvor32\n"
                                  "lib/kvor/kvordel\n");
     }
@@ -51,15 +52,16 @@ TEST(UninstallWindow, ShowsItsTextsAndFollowsTheMouseWithHints) {
     Fixture f;
     UninstallWindow w(f.install, f.settings, f.messages);
     w.show();
-    EXPECT_EQ(w.windowTitle(), "「ヌボラ」 32Bit版 ｱﾝｲﾝｽﾄｰﾙﾏﾈｰｼﾞｬ");
+    EXPECT_EQ(w.windowTitle(), "「ヌボラ」 ｱﾝｲﾝｽﾄｰﾙﾏﾈｰｼﾞｬ");
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
     bool introShown = false;
     for (const QLabel* l : w.findChildren<QLabel*>())
-        introShown |= l->text() ==
-                      "「ヌボラ」 32Bit版の削除を行います。\n"
-                      "削除するファイルは以下のファイルとレジストリ情報です。";
+        introShown |=
+            l->text() ==
+            "「ヌボラ」の削除を行います。\n"
+            "削除するのは以下のファイルなど、インストールしたファイルと設定ファイルです。";
     EXPECT_TRUE(introShown);
     EXPECT_EQ(w.runButton()->text(), "削除実行(&E)");
     EXPECT_EQ(w.cancelButton()->text(), "ｷｬﾝｾﾙ(&C)");
@@ -72,10 +74,10 @@ TEST(UninstallWindow, ShowsItsTextsAndFollowsTheMouseWithHints) {
         const char* label;  // "" for a button
         const char* hint;
     } cases[] = {
-        {w.fileLabel(0), " kvor32", " 「ヌボラ」 32Bit版 本体"},
-        {w.fileLabel(1), " libkvordll.so", " 「ヌボラ」 32Bit版 高速化ファイル"},
-        {w.fileLabel(2), "kvor.html", " 「ヌボラ」 32Bit版 説明ファイル"},
-        {w.fileLabel(3), " kvordel", " 「ヌボラ」 32Bit版 削除ファイル"},
+        {w.fileLabel(0), " kvor32", " 「ヌボラ」 本体"},
+        {w.fileLabel(1), " libkvordll.so", " 「ヌボラ」 高速化ファイル"},
+        {w.fileLabel(2), "kvor.html", " 「ヌボラ」 説明ファイル"},
+        {w.fileLabel(3), " kvordel", " 「ヌボラ」 削除ファイル"},
         {w.runButton(), "", " 削除を開始します"},
         {w.cancelButton(), "", " 削除をｷｬﾝｾﾙします"},
     };
