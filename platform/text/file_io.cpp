@@ -367,7 +367,8 @@ template <class Each>
 bool streamOf(int from, off_t fromAt, off_t size, Each each) {
     char buffer[65536];
     while (size > 0) {
-        const ssize_t n = ::pread(from, buffer, std::min<off_t>(size, sizeof buffer), fromAt);
+        const auto want = static_cast<std::size_t>(std::min<off_t>(size, sizeof buffer));
+        const ssize_t n = ::pread(from, buffer, want, fromAt);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = EIO;
