@@ -486,12 +486,16 @@ Mend mendFrom(int dir, const std::string& name, const std::string* expected) {
     std::string real;
     if (!realPathOf(h.path, real)) return errno == ENOENT ? keepAside() : Mend::Failed;
     if (real != h.path) return keepAside();  // a link now stands on the way
-    Fd file{::open(h.path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (file.fd < 0) return Mend::Failed;
+    // Looked at before the open, which a file put there since might not allow.
     struct stat target {};
-    if (::fstat(file.fd, &target) != 0) return Mend::Failed;
-    if (!S_ISREG(target.st_mode) || target.st_dev != h.device || target.st_ino != h.inode)
-        return keepAside();
+    const auto sameFile = [&] {
+        return S_ISREG(target.st_mode) && target.st_dev == h.device && target.st_ino == h.inode;
+    };
+    if (::lstat(h.path.c_str(), &target) != 0) return Mend::Failed;
+    if (!sameFile()) return keepAside();
+    Fd file{::open(h.path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0 || ::fstat(file.fd, &target) != 0) return Mend::Failed;
+    if (!sameFile()) return keepAside();
     const auto size = static_cast<unsigned long long>(target.st_size);
     const bool whole =
         (size == h.newSize && hashOf(file.fd, target.st_size, hash) && hash == h.newHash) ||

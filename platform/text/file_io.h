@@ -61,8 +61,8 @@ FileResult saveFile(const std::string& path, std::string_view bytes);
 
 // Mends every file that an in-place save, killed in the middle, left mixed (see above); for
 // the start of the program. A copy whose file was since removed or replaced by another file
-// is kept in the state folder under the name "<copy>.kept" (the old contents after a line
-// naming the file), for the user to take back.
+// is kept in the state folder under the name "<copy>.kept" (two lines naming the file, then
+// its old contents), for the user to take back.
 void recoverInterruptedSaves();
 
 }  // namespace kvor::text

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
@@ -237,19 +238,21 @@ TEST(SaveFile, NamesOfTheLongestLengthSave) {
     EXPECT_EQ(dir.entries(), 2u);
 }
 
-// Saves `name` in a child process that the file size limit kills in the middle of the
-// write, leaving its temporary file behind; gives the child's process id.
-pid_t killedSave(const testing::TempDir& dir, const std::string& name) {
+// Saves `bytes` to `path` in a child process that the file size limit `limit` kills in the
+// middle of the save (by default in the write of the temporary file, which stays behind);
+// gives the child's process id.
+pid_t killedSave(const std::string& path, const std::string& bytes = std::string(100, 'x'),
+                 rlim_t limit = 4) {
     const pid_t child = ::fork();
     if (child == 0) {
         rlimit none{0, 0};
         ::setrlimit(RLIMIT_CORE, &none);
         rlimit small{};
         ::getrlimit(RLIMIT_FSIZE, &small);
-        small.rlim_cur = 4;
+        small.rlim_cur = limit;
         ::setrlimit(RLIMIT_FSIZE, &small);
         std::signal(SIGXFSZ, SIG_DFL);
-        saveFile(dir.file(name), std::string(100, 'x'));
+        saveFile(path, bytes);
         ::_exit(0);
     }
     int status = 0;
@@ -258,17 +261,56 @@ pid_t killedSave(const testing::TempDir& dir, const std::string& name) {
     return child;
 }
 
+// A save in place killed after the copy of the old contents was made: the next read puts
+// them back into a file left mixed; a copy whose file was replaced since is only kept aside.
+TEST(SaveFile, AnInterruptedInPlaceSaveIsMendedOrItsCopyKeptAside) {
+    testing::StateHome state;
+    testing::TempDir dir;
+    const std::string path = dir.file("a.kvr"), old(3000, 'o'), mixed = "new" + old.substr(3);
+    writeBytes(path, old);
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0555);
+    const auto interrupted = [&] {
+        testing::AsUnprivileged user;
+        // Killed when it takes the room for the new contents, the copy being smaller.
+        killedSave(path, std::string(8000, 'n'), 5000);
+        return namesIn(state.folder()).size();
+    };
+    ASSERT_EQ(interrupted(), 1u);
+    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << "new";
+    ASSERT_EQ(readBytes(path), mixed);
+    {
+        testing::AsUnprivileged user;
+        std::string bytes;
+        ASSERT_TRUE(readFile(path, bytes).ok);
+        EXPECT_EQ(bytes, old);
+        EXPECT_TRUE(namesIn(state.folder()).empty());
+    }
+
+    ASSERT_EQ(interrupted(), 1u);
+    const std::string copy = *namesIn(state.folder()).begin();
+    ::chmod(dir.path().c_str(), 0755);
+    writeBytes(dir.file("other"), "another file");
+    std::filesystem::rename(dir.file("other"), path);
+    {
+        testing::AsUnprivileged user;
+        recoverInterruptedSaves();
+    }
+    EXPECT_EQ(readBytes(path), "another file");
+    EXPECT_EQ(namesIn(state.folder()), std::set<std::string>{copy + ".kept"});
+}
+
 TEST(SaveFile, RemovesStaleTemporariesOfItsOwnTarget) {
     testing::TempDir dir;
     writeBytes(dir.file("a.kvr"), "old a");
     writeBytes(dir.file("b.kvr"), "old b");
     const std::set<std::string> before = namesIn(dir.path());
-    const pid_t dead = killedSave(dir, "a.kvr");
+    const pid_t dead = killedSave(dir.file("a.kvr"));
     std::set<std::string> left = namesIn(dir.path());
     for (const auto& n : before) left.erase(n);
     ASSERT_EQ(left.size(), 1u);
     const std::string stale = *left.begin();
-    killedSave(dir, "b.kvr");  // another target's
+    killedSave(dir.file("b.kvr"));  // another target's
 
     // The same name written by a process that still runs.
     struct Sleeper {
