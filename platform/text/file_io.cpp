@@ -463,26 +463,26 @@ Mend mendFrom(int dir, const std::string& name, const std::string* expected) {
         named.st_ino != st.st_ino || named.st_dev != st.st_dev) {
         return Mend::Nothing;  // finished and removed meanwhile
     }
-    CopyHeader h;
-    std::uint64_t hash = 0;
-    if (!readHeader(copy.fd, st.st_size, h) || (expected && h.path != *expected) ||
-        copyName(h.path) != name) {
-        return Mend::Nothing;  // not a copy of ours, or of another file
-    }
-    Hasher check;
-    if (!streamOf(copy.fd, h.dataStart, static_cast<off_t>(h.oldSize),
-                  [&](std::string_view part, off_t) {
-                      check.add(part);
-                      return true;
-                  }) ||
-        check.value() != h.oldHash) {
-        return Mend::Failed;
-    }
+    // Kept aside, not removed, where it cannot be put back, so that it neither holds up the
+    // next save in place nor gets lost.
     auto keepAside = [&] {
         ::renameat(dir, name.c_str(), dir, (name + ".kept").c_str());
         ::fsync(dir);
         return Mend::Nothing;
     };
+    CopyHeader h;
+    if (!readHeader(copy.fd, st.st_size, h)) return keepAside();  // damaged
+    if ((expected && h.path != *expected) || copyName(h.path) != name)
+        return Mend::Nothing;  // another file's, whose name hashes alike
+    Hasher check;
+    if (!streamOf(copy.fd, h.dataStart, static_cast<off_t>(h.oldSize),
+                  [&](std::string_view part, off_t) {
+                      check.add(part);
+                      return true;
+                  })) {
+        return Mend::Failed;
+    }
+    if (check.value() != h.oldHash) return keepAside();
     std::string real;
     if (!realPathOf(h.path, real)) return errno == ENOENT ? keepAside() : Mend::Failed;
     if (real != h.path) return keepAside();  // a link now stands on the way
@@ -493,14 +493,23 @@ Mend mendFrom(int dir, const std::string& name, const std::string* expected) {
     };
     if (::lstat(h.path.c_str(), &target) != 0) return Mend::Failed;
     if (!sameFile()) return keepAside();
-    Fd file{::open(h.path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (file.fd < 0 || ::fstat(file.fd, &target) != 0) return Mend::Failed;
-    if (!sameFile()) return keepAside();
+    // Read only while it may be whole, so that a file made read-only since is still read.
+    const auto openFile = [&](int mode) {
+        Fd f{::open(h.path.c_str(), mode | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+        if (f.fd >= 0 && (::fstat(f.fd, &target) != 0 || !sameFile())) return -1;
+        return f.release();
+    };
+    Fd file{openFile(O_RDONLY)};
+    if (file.fd < 0) return Mend::Failed;
     const auto size = static_cast<unsigned long long>(target.st_size);
+    std::uint64_t hash = 0;
     const bool whole =
         (size == h.newSize && hashOf(file.fd, target.st_size, hash) && hash == h.newHash) ||
         (size == h.oldSize && hashOf(file.fd, target.st_size, hash) && hash == h.oldHash);
     if (!whole) {
+        ::close(file.release());
+        file.fd = openFile(O_RDWR);
+        if (file.fd < 0) return Mend::Failed;
         const auto oldSize = static_cast<off_t>(h.oldSize);
         if (reserve(file.fd, target.st_size, oldSize) != 0 ||
             !streamOf(copy.fd, h.dataStart, oldSize,

@@ -18,18 +18,19 @@
 // more than the shared contents, which an in-place write could leave half old, half new.
 //
 // When the folder takes no new file but the target may be written, the target is written in
-// place instead; the room for the new contents is taken first, so that a full disk is found
-// before the first old byte is overwritten. Before that, a copy of the old contents is put
-// in the user's own state folder ($XDG_STATE_HOME/Kvor, else ~/.local/state/Kvor, 0700) and
-// flushed to the disk; it is removed once the new contents are. A save that is killed in
-// between leaves the copy, and the next read of the file, the next save of it or the next
+// place instead. First a copy of the old contents is put in the user's own state folder
+// ($XDG_STATE_HOME/Kvor, else ~/.local/state/Kvor, 0700) and flushed to the disk; then the
+// room for the new contents is taken, so that a full disk is found before the first old
+// byte is overwritten; the copy is removed once the new contents are on the disk. A save that is
+// killed in between leaves the copy, and the next read of the file, the next save of it or the next
 // start (recoverInterruptedSaves) puts the old contents back unless the new ones are
 // complete. Where no such copy can be kept (no state folder that is the user's alone, a
 // file that cannot be read), the file is not written in place: EACCES.
 //
 // Temporary names are short whatever the target's name (".<start of name>~<hash>.<process
 // id>.<random>.tmp"). A save removes the temporary files of its own target that were left
-// by a process no longer running (a killed save); nothing else in the folder is touched.
+// by a killed save: their writer's process id runs no more and nobody holds the lock a
+// writer keeps on its temporary file; nothing else in the folder is touched.
 #pragma once
 
 #include <cstddef>
@@ -60,9 +61,9 @@ bool isNonRegularFile(const std::string& path);
 FileResult saveFile(const std::string& path, std::string_view bytes);
 
 // Mends every file that an in-place save, killed in the middle, left mixed (see above); for
-// the start of the program. A copy whose file was since removed or replaced by another file
-// is kept in the state folder under the name "<copy>.kept" (two lines naming the file, then
-// its old contents), for the user to take back.
+// the start of the program. A copy whose file was since removed or replaced by another file,
+// or which is damaged, is kept in the state folder under the name "<copy>.kept" (two lines naming
+// the file, then its old contents), for the user to take back.
 void recoverInterruptedSaves();
 
 }  // namespace kvor::text
