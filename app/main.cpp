@@ -15,6 +15,7 @@
 #include "app/mainwin/open_request.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/text/file_io.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
         case kvor::mainwin::Claim::Refused:
             return 1;
     }
+    // A save killed while it wrote a file in place left the file mixed; it gets its old
+    // contents back before anything reads it.
+    kvor::text::recoverInterruptedSaves();
 
     kvor::program::Program program(
         {std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())});

@@ -116,7 +116,8 @@ std::string encodeKvr(const Puzzle& puzzle, ClueLayout layout);
 // sections (status 0, no time, an empty hall of fame, an all-undecided board, no ticks).
 Puzzle withEmptyPlayState(const Puzzle& puzzle);
 
-enum class SaveError { None, AccessDenied, DiskFull, Other };
+// NotRegularFile: the name is a folder, FIFO, device or socket, which a save never replaces.
+enum class SaveError { None, AccessDenied, DiskFull, NotRegularFile, Other };
 SaveError saveErrorFor(int errnoValue);
 // The boxes shown, in order, when the main window's save fails.
 std::vector<FileMessage> saveFailureMessages(SaveError error);

@@ -112,6 +112,9 @@ SaveError saveErrorFor(int e) {
         case ENOSPC:
         case EDQUOT:
             return SaveError::DiskFull;
+        case EISDIR:
+        case ENXIO:
+            return SaveError::NotRegularFile;
         default:
             return SaveError::Other;
     }
@@ -128,6 +131,11 @@ std::vector<FileMessage> saveFailureMessages(SaveError error) {
                      "保存されていません", Icon::Information}};
         case SaveError::DiskFull:
             return {{"ディスクの空き容量が不足です", "保存されていません", Icon::Exclamation}};
+        case SaveError::NotRegularFile:
+            return {
+                {"通常のファイルではないので書き込みできません", "File Error", Icon::Exclamation},
+                {"保存先には通常のファイルを選んで下さい", "保存されていません",
+                 Icon::Information}};
         case SaveError::Other:
             break;
     }

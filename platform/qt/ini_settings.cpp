@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <string_view>
@@ -339,19 +338,12 @@ bool IniSettings::write(const std::string& application, const std::string& secti
         ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0)
         return refuse(path, because(QStringLiteral("書き込みが許されていません"),
                                     QString::fromLocal8Bit(std::strerror(errno))));
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    // Where the folder takes no new file, the replacement cannot be made beside the file.
-    if (!file.open(QIODevice::WriteOnly))
-        return refuse(path, because(QStringLiteral("書き込めません"), file.errorString()));
-    const auto size = static_cast<qint64>(next->size());
-    if (file.write(next->data(), size) != size) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return refuse(path, because(QStringLiteral("書き込めません"), why));
-    }
-    if (!file.commit())
-        return refuse(path, because(QStringLiteral("書き込めません"), file.errorString()));
+    // Through the program's safe save, which also removes the temporary files of writes that
+    // were killed.
+    const text::FileResult saved = text::saveFile(QFile::encodeName(path).toStdString(), *next);
+    if (!saved.ok)
+        return refuse(path, because(QStringLiteral("書き込めません"),
+                                    QString::fromLocal8Bit(std::strerror(saved.error))));
     return true;
 }
 

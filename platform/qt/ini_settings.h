@@ -4,8 +4,9 @@
 // Our own reader and writer rather than a general settings class, so that values are
 // always plain text (a comma is just a comma), a blank at the start of a value survives,
 // and a file we cannot fully understand is never thrown away: writing changes or adds only
-// the one line of its key and keeps every other line byte for byte, and the new file
-// replaces the old one only once it is completely on disk.
+// the one line of its key and keeps every other line byte for byte, and the file is written
+// through the safe save (text::saveFile), so the old one stays until the new one is
+// completely on disk.
 //
 // Form: "[section]" lines, "key=value" lines, blank lines, comments starting with ";" or
 // "#". Blanks around keys and values are not part of them; a value that starts or ends

@@ -15,8 +15,12 @@ namespace kvor::testing {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "kvor-test-XXXXXX").string();
+    // In `base` when given (a folder on another file system), else in the system's.
+    explicit TempDir(const std::string& base = {}) {
+        std::string templ =
+            ((base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base)) /
+             "kvor-test-XXXXXX")
+                .string();
         if (::mkdtemp(templ.data()) == nullptr) std::abort();
         path_ = templ;
         // Traversable by the unprivileged user of AsUnprivileged.
@@ -68,6 +72,37 @@ public:
 
 private:
     bool root_;
+};
+
+// While alive, XDG_STATE_HOME names a fresh folder (in `base` when given) that the unprivileged
+// user of AsUnprivileged may also use, so that saves keep their copies there and not in the user's
+// own state folder.
+class StateHome {
+public:
+    explicit StateHome(const std::string& base = {}) : dir_(base) {
+        ::chmod(dir_.path().c_str(), 0777);
+        if (const char* old = std::getenv("XDG_STATE_HOME")) {
+            had_ = true;
+            old_ = old;
+        }
+        ::setenv("XDG_STATE_HOME", dir_.path().c_str(), 1);
+    }
+    ~StateHome() {
+        if (had_)
+            ::setenv("XDG_STATE_HOME", old_.c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+    }
+    StateHome(const StateHome&) = delete;
+    StateHome& operator=(const StateHome&) = delete;
+
+    // The program's own folder in it.
+    std::string folder() const { return dir_.file("Kvor"); }
+
+private:
+    TempDir dir_;
+    bool had_ = false;
+    std::string old_;
 };
 
 }  // namespace kvor::testing

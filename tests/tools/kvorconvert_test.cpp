@@ -1,5 +1,6 @@
 // kvorconvert as a user runs it, on files written with the program's own writers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -91,6 +92,13 @@ TEST(Kvorconvert, RefusalsLeaveTheTargetAsItWas) {
     EXPECT_EQ(kvorconvert(dir.file("ok.non") + " " + dir.path() + "/no/such/folder/x.kvr"), 1);
     EXPECT_EQ(testing::readBytes(dir.file("old.kvr")), "old");
     EXPECT_EQ(testing::readBytes(dir.file("ok.non")), "rows\n1\ncolumns\n1\n");
+
+    ASSERT_EQ(::mkfifo(dir.file("pipe.kvr").c_str(), 0666), 0);
+    EXPECT_EQ(kvorconvert(dir.file("ok.non") + " " + dir.file("pipe.kvr"), dir.file("err")), 1);
+    EXPECT_EQ(testing::readBytes(dir.file("err")),
+              "kvorconvert: " + dir.file("pipe.kvr") + ": not a regular file\n");
+    struct stat st {};
+    EXPECT_TRUE(::lstat(dir.file("pipe.kvr").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Converts puzzle files between the program's own format and the NON text format, reading
 // with the program's own loader and writing through the safe save.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -86,7 +87,9 @@ int main(int argc, char** argv) {
                                                  kvor::files::ClueLayout::Padded);
     const kvor::text::FileResult saved = kvor::text::saveFile(out, bytes);
     if (!saved.ok) {
-        std::fprintf(stderr, "kvorconvert: %s: %s\n", out.c_str(), std::strerror(saved.error));
+        // A FIFO, device or socket is never replaced by the converted file.
+        std::fprintf(stderr, "kvorconvert: %s: %s\n", out.c_str(),
+                     saved.error == ENXIO ? "not a regular file" : std::strerror(saved.error));
         return 1;
     }
     return 0;

@@ -479,6 +479,31 @@ TEST(PuzzleFiles, FailedSaveKeepsTheOldFileAndTheHallOfFame) {
               (std::vector<FileMessage>{{"Error!", "", Icon::None}}));
 }
 
+// A FIFO (or a device, or a folder) at the chosen name stays what it is, and the user learns
+// why nothing was saved.
+TEST(PuzzleFiles, SavingOntoWhatIsNoRegularFileSaysSo) {
+    testing::TempDir dir;
+    const std::string path = dir.file("pipe.kvr");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+    Puzzle p = fixturePuzzle();
+    testing::Scripted s;
+    s.expectBox({.text = "通常のファイルではないので書き込みできません",
+                 .title = "File Error",
+                 .icon = Icon::Exclamation,
+                 .buttons = platform::Buttons::Ok,
+                 .answer = platform::Answer::Ok});
+    s.expectBox({.text = "保存先には通常のファイルを選んで下さい",
+                 .title = "保存されていません",
+                 .icon = Icon::Information,
+                 .buttons = platform::Buttons::Ok,
+                 .answer = platform::Answer::Ok});
+    EXPECT_EQ(saveMainWindowFile(path, p), SaveError::NotRegularFile);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(saveErrorFor(EISDIR), SaveError::NotRegularFile);
+}
+
 TEST(PuzzleFiles, SavePathAndCaption) {
     EXPECT_EQ(cutAfterExtension("/home/u/A.KVRX"), "/home/u/A.KVR");
     EXPECT_EQ(cutAfterExtension("/home/u/a.kvr"), "/home/u/a.kvr");

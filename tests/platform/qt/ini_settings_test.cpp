@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <random>
 #include <string>
 
 #include "tests/support/fifo.h"
+#include "tests/support/kill_at_random.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,6 +41,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
         path = home.path() + QStringLiteral("/Kvor/Kvor.ini");
     }
+    kvor::testing::StateHome state;  // for the copies of writes in place
     QTemporaryDir home;
     QString path;
     IniSettings store;
@@ -158,6 +161,9 @@ TEST_F(IniStore, WhatItCannotReadOrNameIsNeverWritten) {
 }
 
 TEST_F(IniStore, ARefusedWriteSaysWhichFileAndWhy) {
+    // No state folder for the copy of the old file, without which a folder that takes no new
+    // file does not have the file written in place either.
+    qputenv("XDG_STATE_HOME", "/proc/no-state");
     const std::string before = "[Menu]\nPath=/a\n";
     const QString folder = home.path() + QStringLiteral("/Kvor");
     struct Case {
@@ -196,6 +202,31 @@ TEST_F(IniStore, ARefusedWriteSaysWhichFileAndWhy) {
         QFile::setPermissions(path, rw);
         EXPECT_EQ(fileText(path), c.text);
     }
+}
+
+// Writers killed in the middle leave no temporary file for good: the next write removes
+// those of writers that are gone, and the file always holds one whole version.
+TEST_F(IniStore, KilledWritesLeaveNoTemporaries) {
+    ASSERT_TRUE(store.write("Kvor", "Menu", "Path", "/start"));
+    const QString folder = home.path() + QStringLiteral("/Kvor");
+    std::mt19937 random(11);
+    const int kills = 30;
+    const auto names = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    for (int i = 0; i < kills; ++i) {
+        int round = 0;
+        kvor::testing::killAtRandom(random, 20000, [&] {
+            store.write("Kvor", "Menu", "Path",
+                        "/" + std::to_string(++round) + std::string(2000, 'x'));
+        });
+        EXPECT_NE(store.read("Kvor", "Menu", "Path", "?").front(), '?');
+    }
+    std::printf("%d kills left %d temporary files before the next write\n", kills,
+                static_cast<int>(names().size()) - 1);
+    ASSERT_TRUE(store.write("Kvor", "Menu", "Path", "/end"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Kvor.ini")});
+    EXPECT_EQ(store.read("Kvor", "Menu", "Path", "?"), "/end");
 }
 
 TEST_F(IniStore, DeleteApplicationRemovesTheFileOnce) {

@@ -9,10 +9,13 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <random>
 #include <set>
 
 #include "tests/support/fifo.h"
+#include "tests/support/kill_at_random.h"
 #include "tests/support/temp_dir.h"
 
 namespace kvor::text {
@@ -96,6 +99,7 @@ TEST(SaveFile, FailureLeavesTheOldFileAndNoTemporary) {
 // A writable file in a folder that takes no new files is overwritten where it is; the room
 // for the new contents is taken before the first old byte goes.
 TEST(SaveFile, WritableFileInAClosedFolderIsWrittenInPlace) {
+    testing::StateHome state;
     testing::TempDir dir;
     const std::string path = dir.file("a.kvr");
     const std::string old = "old contents\r\n";
@@ -115,6 +119,66 @@ TEST(SaveFile, WritableFileInAClosedFolderIsWrittenInPlace) {
     EXPECT_EQ(full.error, EFBIG);
     EXPECT_EQ(readBytes(path), "short");
     EXPECT_EQ(dir.entries(), 1u);
+    EXPECT_TRUE(namesIn(state.folder()).empty());  // the copy of the old contents is gone
+    EXPECT_EQ(statOf(state.folder()).st_mode & 07777, 0700u);
+}
+
+// Where no private copy of the old contents can be kept, the file is not written in place.
+TEST(SaveFile, AnInPlaceSaveWithoutASafeCopyIsRefused) {
+    testing::StateHome state;
+    testing::TempDir dir;
+    const std::string path = dir.file("a.kvr");
+    writeBytes(path, "old");
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0555);
+    testing::AsUnprivileged user;
+    ASSERT_EQ(::mkdir(state.folder().c_str(), 0777), 0);
+    ::chmod(state.folder().c_str(), 0777);  // others could change the copy
+    EXPECT_EQ(saveFile(path, "new").error, EACCES);
+    EXPECT_EQ(readBytes(path), "old");
+}
+
+// Whenever a save that writes in place is killed, the next read finds the old or the new
+// contents, never a mix of them: the old ones are kept aside until the new ones are
+// complete, and put back by the next read (or the start of the program).
+TEST(SaveFile, AKilledInPlaceSaveLeavesTheOldOrTheNewContents) {
+    // In memory where there is such a folder, so that the kills are cheap.
+    const std::string memory = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "";
+    testing::StateHome state(memory);
+    testing::TempDir dir(memory);
+    const std::string path = dir.file("big.kvr");
+    std::string a(1 << 20, 'a'), b(600000, 'b');
+    for (std::size_t i = 0; i < a.size(); i += 4096) a[i] = static_cast<char>('0' + i % 10);
+    writeBytes(path, a);
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0555);
+    testing::AsUnprivileged user;
+    std::mt19937 random(7);
+    int torn = 0, copies = 0, corrupt = 0;
+    const int kills = 40;
+    for (int i = 0; i < kills; ++i) {
+        int round = 0;
+        testing::killAtRandom(random, 3000, [&] { saveFile(path, ++round % 2 ? b : a); });
+        const std::string left = readBytes(path);
+        torn += left != a && left != b;
+        copies += std::filesystem::exists(state.folder()) && !namesIn(state.folder()).empty();
+        std::string bytes;
+        if (i % 2 == 0) {
+            ASSERT_TRUE(readFile(path, bytes).ok);
+        } else {
+            recoverInterruptedSaves();
+            bytes = readBytes(path);
+        }
+        corrupt += bytes != a && bytes != b;
+    }
+    std::printf(
+        "%d kills: %d left a copy or its temporary, %d the file mixed; %d corrupt after "
+        "the recovery\n",
+        kills, copies, torn, corrupt);
+    EXPECT_EQ(corrupt, 0);
+    ASSERT_TRUE(saveFile(path, "last").ok);
+    EXPECT_EQ(dir.entries(), 1u);
+    EXPECT_TRUE(namesIn(state.folder()).empty());
 }
 
 // A link stays a link: the file at the end of the chain gets the new contents, created
@@ -174,19 +238,21 @@ TEST(SaveFile, NamesOfTheLongestLengthSave) {
     EXPECT_EQ(dir.entries(), 2u);
 }
 
-// Saves `name` in a child process that the file size limit kills in the middle of the
-// write, leaving its temporary file behind; gives the child's process id.
-pid_t killedSave(const testing::TempDir& dir, const std::string& name) {
+// Saves `bytes` to `path` in a child process that the file size limit `limit` kills in the
+// middle of the save (by default in the write of the temporary file, which stays behind);
+// gives the child's process id.
+pid_t killedSave(const std::string& path, const std::string& bytes = std::string(100, 'x'),
+                 rlim_t limit = 4) {
     const pid_t child = ::fork();
     if (child == 0) {
         rlimit none{0, 0};
         ::setrlimit(RLIMIT_CORE, &none);
         rlimit small{};
         ::getrlimit(RLIMIT_FSIZE, &small);
-        small.rlim_cur = 4;
+        small.rlim_cur = limit;
         ::setrlimit(RLIMIT_FSIZE, &small);
         std::signal(SIGXFSZ, SIG_DFL);
-        saveFile(dir.file(name), std::string(100, 'x'));
+        saveFile(path, bytes);
         ::_exit(0);
     }
     int status = 0;
@@ -195,17 +261,56 @@ pid_t killedSave(const testing::TempDir& dir, const std::string& name) {
     return child;
 }
 
+// A save in place killed after the copy of the old contents was made: the next read puts
+// them back into a file left mixed; a copy whose file was replaced since is only kept aside.
+TEST(SaveFile, AnInterruptedInPlaceSaveIsMendedOrItsCopyKeptAside) {
+    testing::StateHome state;
+    testing::TempDir dir;
+    const std::string path = dir.file("a.kvr"), old(3000, 'o'), mixed = "new" + old.substr(3);
+    writeBytes(path, old);
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0555);
+    const auto interrupted = [&] {
+        testing::AsUnprivileged user;
+        // Killed when it takes the room for the new contents, the copy being smaller.
+        killedSave(path, std::string(8000, 'n'), 5000);
+        return namesIn(state.folder()).size();
+    };
+    ASSERT_EQ(interrupted(), 1u);
+    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << "new";
+    ASSERT_EQ(readBytes(path), mixed);
+    {
+        testing::AsUnprivileged user;
+        std::string bytes;
+        ASSERT_TRUE(readFile(path, bytes).ok);
+        EXPECT_EQ(bytes, old);
+        EXPECT_TRUE(namesIn(state.folder()).empty());
+    }
+
+    ASSERT_EQ(interrupted(), 1u);
+    const std::string copy = *namesIn(state.folder()).begin();
+    ::chmod(dir.path().c_str(), 0755);
+    writeBytes(dir.file("other"), "another file");
+    std::filesystem::rename(dir.file("other"), path);
+    {
+        testing::AsUnprivileged user;
+        recoverInterruptedSaves();
+    }
+    EXPECT_EQ(readBytes(path), "another file");
+    EXPECT_EQ(namesIn(state.folder()), std::set<std::string>{copy + ".kept"});
+}
+
 TEST(SaveFile, RemovesStaleTemporariesOfItsOwnTarget) {
     testing::TempDir dir;
     writeBytes(dir.file("a.kvr"), "old a");
     writeBytes(dir.file("b.kvr"), "old b");
     const std::set<std::string> before = namesIn(dir.path());
-    const pid_t dead = killedSave(dir, "a.kvr");
+    const pid_t dead = killedSave(dir.file("a.kvr"));
     std::set<std::string> left = namesIn(dir.path());
     for (const auto& n : before) left.erase(n);
     ASSERT_EQ(left.size(), 1u);
     const std::string stale = *left.begin();
-    killedSave(dir, "b.kvr");  // another target's
+    killedSave(dir.file("b.kvr"));  // another target's
 
     // The same name written by a process that still runs.
     struct Sleeper {
@@ -238,6 +343,73 @@ TEST(SaveFile, RemovesStaleTemporariesOfItsOwnTarget) {
 
     ASSERT_TRUE(saveFile(dir.file("a.kvr"), "new a").ok);
     EXPECT_EQ(namesIn(dir.path()), kept);
+}
+
+// What is not a regular file is never replaced by one, also at the end of a link.
+TEST(SaveFile, RefusesATargetThatIsNoRegularFile) {
+    testing::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.kvr").c_str(), 0666), 0);
+    ::symlink("pipe.kvr", dir.file("to-pipe.kvr").c_str());
+    ::symlink("/dev/null", dir.file("to-null.kvr").c_str());
+    std::filesystem::create_directory(dir.file("folder.kvr"));
+    const std::set<std::string> before = namesIn(dir.path());
+    struct Case {
+        const char* name;
+        int error;
+    } cases[] = {{"pipe.kvr", ENXIO},
+                 {"to-pipe.kvr", ENXIO},
+                 {"to-null.kvr", ENXIO},
+                 {"folder.kvr", EISDIR}};
+    // Unprivileged, so that a regression cannot replace the system's /dev/null, in a folder
+    // that takes new files.
+    ::chmod(dir.path().c_str(), 0777);
+    testing::AsUnprivileged user;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(saveFile(dir.file(c.name), "new").error, c.error);
+    }
+    EXPECT_TRUE(S_ISFIFO(statOf(dir.file("pipe.kvr")).st_mode));
+    EXPECT_TRUE(S_ISCHR(statOf("/dev/null").st_mode));
+    EXPECT_EQ(namesIn(dir.path()), before);
+}
+
+// In a sticky folder that everybody may write to, a link is followed only when its owner is
+// the saver or the folder's owner: another user could have planted it to make the save
+// replace one of the saver's own files.
+TEST(SaveFile, FollowsALinkInAStickyFolderOnlyFromATrustedOwner) {
+    testing::TempDir dir;
+    const std::string sticky = dir.file("shared"), mine = dir.file("mine.kvr");
+    std::filesystem::create_directory(sticky);
+    ::chmod(sticky.c_str(), 01777);
+    const uid_t me = ::geteuid(), other = 65534;
+    struct Case {
+        const char* what;
+        uid_t folderOwner, linkOwner;
+        mode_t folderMode;
+        int error;
+    } cases[] = {
+        {"own link", me, me, 01777, 0},
+        {"another user's link", me, other, 01777, EACCES},
+        {"the folder owner's link", other, other, 01777, 0},
+        {"another user's link, folder not sticky", me, other, 0777, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (me != 0 && (c.folderOwner != me || c.linkOwner != me)) {
+            std::printf("skipped \"%s\": giving a link away needs root\n", c.what);
+            continue;
+        }
+        writeBytes(mine, "old");
+        const std::string link = sticky + "/planted.kvr";
+        std::filesystem::remove(link);
+        ASSERT_EQ(::symlink(mine.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chown(sticky.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(sticky.c_str(), c.folderMode), 0);
+        EXPECT_EQ(saveFile(link, "new").error, c.error);
+        EXPECT_EQ(readBytes(mine), c.error == 0 ? "new" : "old");
+        EXPECT_EQ(std::filesystem::read_symlink(link), mine);
+    }
 }
 
 TEST(SaveFile, RootKeepsTheOwnerGroupAndMode) {
