@@ -122,6 +122,7 @@ void HandOverServer::acceptWaiting() {
             pause(!outOfResources(error));
             return;
         }
+        complained_ = false;
         const std::uint64_t id = ++lastId_;
         Client& client = clients_[id];
         client.fd = fd;
