@@ -1,8 +1,10 @@
 #include "platform/qt/qt_desktop.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,7 +19,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -442,17 +443,33 @@ TEST(QtInstanceLock, ASecondStartWaitsForAHolderThatDoesNotListenYet) {
         // The holder has its lock and is about to listen.
         const int lockFd = ::open(place.lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
-        std::promise<void> refused;
+        // The start opens the lock file once to find it held and, after a try nobody
+        // answered, again to see whether the holder is still there: from that second
+        // opening on, it has tried before the holder listens.
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(::inotify_add_watch(watch, place.lockFile().c_str(), IN_OPEN), 0);
+        int done[2];
+        ASSERT_EQ(::pipe2(done, O_CLOEXEC), 0);
         std::atomic<bool> sent{false};
         const QString text = QStringLiteral("/同時/%1.kvr").arg(round);
         std::unique_ptr<QThread> start(QThread::create([&] {
             QtInstanceLock later;
-            const bool alone = later.acquire("kvor32");
-            refused.set_value();
-            sent = !alone && later.sendToHolder(text);
+            sent = !later.acquire("kvor32") && later.sendToHolder(text);
+            (void)!::write(done[1], "x", 1);
         }));
         start->start();
-        refused.get_future().wait();
+        for (int opens = 0; opens < 2;) {
+            pollfd ready[2] = {{watch, POLLIN, 0}, {done[0], POLLIN, 0}};
+            ASSERT_GT(::poll(ready, 2, 30000), 0);
+            if (ready[1].revents & POLLIN) break;  // it gave up without trying again
+            alignas(inotify_event) char events[4096];
+            const ssize_t n = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                opens += (e->mask & IN_OPEN) != 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
         QStringList got;
         HandOverServer server(QString::fromStdString(socketPath), {},
                               [&got](const QByteArray& m) { got << QString::fromUtf8(m); });
@@ -463,7 +480,7 @@ TEST(QtInstanceLock, ASecondStartWaitsForAHolderThatDoesNotListenYet) {
             EXPECT_EQ(got, QStringList{text});
             ++arrived;
         }
-        ::close(lockFd);
+        for (int fd : {lockFd, watch, done[0], done[1]}) ::close(fd);
     }
     EXPECT_EQ(dropped, 0);
     EXPECT_EQ(arrived, kRounds);
