@@ -273,7 +273,9 @@ public:
     // (no private place for it), true: the program runs without it rather than not at all.
     virtual bool acquire(const std::string& name) = 0;
     // After acquire() was refused: hands `text` (UTF-8) to the copy holding the lock; false
-    // when it could not be delivered (the lock cannot carry texts, or nobody listens).
+    // when it could not be delivered (the lock cannot carry texts, or nobody listens). A
+    // holder that is still starting is waited for a while; when the holder has ended
+    // meanwhile, a following acquire() may succeed.
     virtual bool sendToHolder(const std::string& text) {
         (void)text;
         return false;

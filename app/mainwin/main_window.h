@@ -91,6 +91,8 @@ public:
     void dropFile(const std::string& path);
     // A file another start of the program handed over: opened as a drop, the window brought
     // to the front; while the window is busy (busyReason) a box says why it is not opened.
+    // Files that come while one is being handled (its box is up, say) are not opened: they
+    // are counted, and one line on stderr says how many went.
     void openHandedOver(const std::string& path);
     // The editor controls on or off together (the clue editor switches them on).
     void setEditorControls(bool on);
@@ -228,6 +230,8 @@ private:
     // Registered before any run, so that the engine never sees a stale address.
     std::array<std::int32_t, 3> idleFlags_{};
     bool ended_ = false;
+    bool handingOver_ = false;  // inside openHandedOver()
+    int handedMeanwhile_ = 0;   // files handed over then, not opened
     bool handPlaying_ = false;
     QWidget* wait_ = nullptr;
     int waitShowings_ = 0;

@@ -1,10 +1,15 @@
 #include "app/mainwin/open_request.h"
 
+#include <cstdio>
+#include <utility>
+
 #include <QApplication>
+#include <QScopeGuard>
 #include <QString>
 #include <QUrl>
 
 #include "app/mainwin/main_window.h"
+#include "app/mainwin/truth_check.h"
 
 namespace kvor::mainwin {
 
@@ -28,7 +33,11 @@ StartFile startFile(const std::vector<std::string>& args, const std::filesystem:
 Claim claimInstance(const std::string& file) {
     const platform::Services& s = platform::services();
     if (s.instance->acquire(kInstanceName)) return Claim::Alone;
-    if (!file.empty() && s.instance->sendToHolder(file)) return Claim::HandedOver;
+    if (!file.empty()) {
+        if (s.instance->sendToHolder(file)) return Claim::HandedOver;
+        // The holder may have ended while the file was on its way.
+        if (s.instance->acquire(kInstanceName)) return Claim::Alone;
+    }
     s.sound->beep();
     platform::messageBox("ヌボラは、すでに起動されています。", "複数起動", Icon::Stop);
     return Claim::Refused;
@@ -36,9 +45,16 @@ Claim claimInstance(const std::string& file) {
 
 std::string busyReason(const MainWindow& window) {
     // A dialog first: the report of a finished run is one, while the run is still active.
-    if (QApplication::activeModalWidget())
+    // The complete search's please-wait window is modal too, but says what is going on.
+    const TruthCheck* truth = window.truthCheck();
+    const bool checking = truth && truth->running();
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && !(checking && modal == truth->waitWindow()))
         return "ダイアログが開いているので、ファイルを開けません。\r"
                "ダイアログを閉じてから、もう一度開いてください。";
+    if (checking)
+        return "解の検証中は、ファイルを開けません。\r"
+               "検証が終わってから、もう一度開いてください。";
     if (window.runState() == RunState::Active)
         return "解読中は、ファイルを開けません。\r解読が終わってから、もう一度開いてください。";
     if (window.entryActive())
@@ -52,6 +68,19 @@ std::string busyReason(const MainWindow& window) {
 
 void MainWindow::openHandedOver(const std::string& path) {
     if (ended_ || path.empty()) return;
+    // A box or a load runs an event loop that takes further hand-overs; each handled there
+    // would nest another box and loop, without end under a flood.
+    if (handingOver_) {
+        ++handedMeanwhile_;
+        return;
+    }
+    handingOver_ = true;
+    const auto done = qScopeGuard([this] {
+        handingOver_ = false;
+        if (const int n = std::exchange(handedMeanwhile_, 0); n > 0)
+            std::fprintf(stderr,
+                         "kvor32: %d more handed-over file(s) arrived meanwhile, not opened\n", n);
+    });
     const std::string reason = busyReason(*this);
     if (!reason.empty()) {
         platform::messageBox(path + "\r" + reason, "ファイルを開けません", Icon::Exclamation,

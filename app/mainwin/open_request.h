@@ -27,11 +27,12 @@ enum class Claim {
 
 // The first step of start-up. Another running copy refuses this one with a beep and
 // "ヌボラは、すでに起動されています。"; with a file, the file's path goes to that copy
-// instead, and only when it cannot be delivered is the start refused as without one.
+// instead, and only when it cannot be delivered is the start refused as without one (or,
+// when that copy ended meanwhile, this one starts with the file).
 Claim claimInstance(const std::string& file);
 
-// Why the window cannot open a file now (an active run, typed clue entry, play by hand or a
-// modal dialog), as the box says it; empty when it can.
+// Why the window cannot open a file now (an active run, the complete search, typed clue
+// entry, play by hand or a modal dialog), as the box says it; empty when it can.
 class MainWindow;
 std::string busyReason(const MainWindow& window);
 

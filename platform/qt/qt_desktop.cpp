@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -12,15 +13,16 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QThread>
 #include <QTimer>
 
 namespace kvor::platform {
@@ -127,24 +129,17 @@ QtInstanceLock::QtInstanceLock() = default;
 QtInstanceLock::~QtInstanceLock() { release(); }
 
 void QtInstanceLock::release() {
+    // The socket goes while the lock still guards its place.
     server_.reset();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }
 
-bool QtInstanceLock::acquire(const std::string& name) {
-    release();
-    name_ = fromUtf8(name);
-    problem_.clear();
-    folder_ = privateFolder(problem_);
-    const auto unavailable = [this](const QString& why) {
-        state_ = State::Unavailable;
-        problem_ = why;
-        qWarning("Starting without the single-instance lock: %s", qUtf8Printable(why));
-        return true;
-    };
-    if (folder_.isEmpty()) return unavailable(problem_);
+QString QtInstanceLock::socketPath() const {
+    return QDir(folder_).filePath(name_ + QStringLiteral(".socket"));
+}
 
+QtInstanceLock::Locking QtInstanceLock::lock(QString& problem) {
     const QString lockPath = QDir(folder_).filePath(name_ + QStringLiteral(".lock"));
     const QByteArray path = QFile::encodeName(lockPath);
     int fd = openLockFile(path);
@@ -164,56 +159,58 @@ bool QtInstanceLock::acquire(const std::string& name) {
             errno = EPERM;
         }
     }
-    if (fd < 0) return unavailable(lockPath + QStringLiteral(": ") + systemError(errno));
+    if (fd < 0) {
+        problem = lockPath + QStringLiteral(": ") + systemError(errno);
+        return Locking::Failed;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
-        if (error == EWOULDBLOCK) {
-            state_ = State::HeldElsewhere;
-            return false;
-        }
-        return unavailable(lockPath + QStringLiteral(": ") + systemError(error));
+        if (error == EWOULDBLOCK) return Locking::Held;
+        problem = lockPath + QStringLiteral(": ") + systemError(error);
+        return Locking::Failed;
     }
     fd_ = fd;
     state_ = State::Taken;
     problem_.clear();
-    listen(QDir(folder_).filePath(name_ + QStringLiteral(".socket")));
-    return true;
-}
-
-void QtInstanceLock::listen(const QString& socketPath) {
-    auto server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    // Holding the lock, any socket file there is a dead holder's.
-    QLocalServer::removeServer(socketPath);
-    if (!server->listen(socketPath)) {
-        qWarning("No hand-over socket at %s: %s", qUtf8Printable(socketPath),
-                 qUtf8Printable(server->errorString()));
-        return;
-    }
-    QObject::connect(server.get(), &QLocalServer::newConnection, server.get(), [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            auto text = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, text] {
-                text->append(socket->read(kMaxMessageBytes + 1 - text->size()));
-                if (text->size() > kMaxMessageBytes) socket->abort();
-            });
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket, text] {
-                text->append(socket->readAll().left(kMaxMessageBytes + 1 - text->size()));
-                if (text->size() <= kMaxMessageBytes) {
-                    if (handler_)
-                        handler_(QString::fromUtf8(*text));
-                    else
-                        early_ << QString::fromUtf8(*text);
-                }
-                socket->deleteLater();
-            });
-        }
+    server_ = std::make_unique<HandOverServer>(socketPath(), limits_, [this](const QByteArray& m) {
+        if (handler_)
+            handler_(QString::fromUtf8(m));
+        else
+            early_ << QString::fromUtf8(m);
     });
-    server_ = std::move(server);
+    return Locking::Taken;
 }
 
-bool QtInstanceLock::listening() const { return server_ && server_->isListening(); }
+bool QtInstanceLock::acquire(const std::string& name) {
+    if (state_ == State::Taken && fromUtf8(name) == name_) return true;
+    release();
+    name_ = fromUtf8(name);
+    problem_.clear();
+    folder_ = privateFolder(problem_);
+    const auto unavailable = [this](const QString& why) {
+        state_ = State::Unavailable;
+        problem_ = why;
+        qWarning("Starting without the single-instance lock: %s", qUtf8Printable(why));
+        return true;
+    };
+    if (folder_.isEmpty()) return unavailable(problem_);
+    QString problem;
+    switch (lock(problem)) {
+        case Locking::Taken:
+            return true;
+        case Locking::Held:
+            state_ = State::HeldElsewhere;
+            return false;
+        case Locking::Failed:
+            break;
+    }
+    return unavailable(problem);
+}
+
+bool QtInstanceLock::listening() const { return server_ && server_->listening(); }
+
+int QtInstanceLock::connections() const { return server_ ? server_->connections() : 0; }
 
 void QtInstanceLock::setMessageHandler(std::function<void(const QString&)> handler) {
     handler_ = std::move(handler);
@@ -239,18 +236,29 @@ bool QtInstanceLock::sendToHolder(const std::string& text) {
     return sendToHolder(QString::fromStdString(text));
 }
 
-bool QtInstanceLock::sendToHolder(const QString& text, int timeoutMs) const {
+bool QtInstanceLock::sendToHolder(const QString& text, int timeoutMs) {
     if (state_ != State::HeldElsewhere || folder_.isEmpty()) return false;
     const QByteArray bytes = text.toUtf8();
     if (bytes.size() > kMaxMessageBytes) return false;
-    QLocalSocket socket;
-    socket.connectToServer(QDir(folder_).filePath(name_ + QStringLiteral(".socket")));
-    if (!socket.waitForConnected(timeoutMs)) return false;
-    if (socket.write(bytes) != bytes.size()) return false;
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(timeoutMs)) return false;
-    socket.disconnectFromServer();
-    return true;
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+            if (socket.write(bytes) != bytes.size()) return false;
+            while (socket.bytesToWrite() > 0)
+                if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+                    return false;
+            socket.disconnectFromServer();
+            return true;
+        }
+        // Nobody listens yet: the holder is still starting, or it has just died.
+        QString problem;
+        if (lock(problem) != Locking::Held) return false;
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(static_cast<unsigned long>(
+            std::min<qint64>(kRetryMs, std::max<qint64>(deadline.remainingTime(), 0))));
+    }
 }
 
 QFont gothicFont(const QString& face, double points) {

@@ -9,9 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/qt/hand_over_server.h"
 #include "platform/services.h"
 
-class QLocalServer;
 class QPainter;
 class QPrinter;
 
@@ -35,9 +35,12 @@ public:
 // $XDG_RUNTIME_DIR when that is a real folder of the user that nobody else may write to,
 // else "kvor-runtime-<uid>" in the temporary folder, made private and checked the same way.
 //
-// The holder also listens on the local socket "<name>.socket" beside the lock, so that a
-// later start can hand it a text (a file to open): that start, refused by acquire(), calls
-// sendToHolder(); the holder gets the text through its message handler.
+// The holder also listens on the local socket "<name>.socket" beside the lock (see
+// HandOverServer), so that a later start can hand it a text (a file to open): that start,
+// refused by acquire(), calls sendToHolder(); the holder gets the text through its message
+// handler. A holder that has the lock but does not listen yet (it is starting, or a socket
+// of a dead holder is still there) is waited for: the start tries again until its timeout,
+// as long as the lock stays held; when the holder is gone, the start takes the lock itself.
 class QtInstanceLock final : public InstanceLock {
 public:
     enum class State {
@@ -54,35 +57,46 @@ public:
 
     // False only when another running process of the user holds the lock. When the lock
     // cannot be had for any other reason the program should still start: true, with
-    // state() Unavailable and problem() saying why (also written to the log).
+    // state() Unavailable and problem() saying why (also written to the log). True at once
+    // when this process holds `name` already.
     bool acquire(const std::string& name) override;
     State state() const { return state_; }
     QString problem() const { return problem_; }
     // The folder of the lock and the socket; empty when none was safe.
     QString folder() const { return folder_; }
     bool listening() const;
+    // Clients of the hand-over socket held now.
+    int connections() const;
+    // For the server of a later acquire().
+    void setLimits(const HandOverLimits& limits) { limits_ = limits; }
 
     // While this process holds the lock: called (in the event loop) with each text a later
     // start hands over. Texts that came before there was a handler follow from the event loop.
     void setMessageHandler(std::function<void(const QString&)> handler);
     void setMessageHandler(std::function<void(const std::string&)> handler) override;
     // After acquire() found the lock held: hands `text` to the holder; false when it could
-    // not be delivered.
-    bool sendToHolder(const QString& text, int timeoutMs = 3000) const;
+    // not be delivered within `timeoutMs`, or when the holder went meanwhile (state() is
+    // Taken then).
+    bool sendToHolder(const QString& text, int timeoutMs = 3000);
     bool sendToHolder(const std::string& text) override;
 
-    static constexpr qint64 kMaxMessageBytes = 64 * 1024;
+    static constexpr qint64 kMaxMessageBytes = HandOverLimits{}.messageBytes;
+    // Between attempts to reach a holder that does not listen yet.
+    static constexpr int kRetryMs = 20;
 
 private:
+    enum class Locking { Taken, Held, Failed };
     void release();
-    void listen(const QString& socketPath);
+    Locking lock(QString& problem);
+    QString socketPath() const;
 
     State state_ = State::None;
     QString problem_;
     QString folder_;
     QString name_;
     int fd_ = -1;
-    std::unique_ptr<QLocalServer> server_;
+    HandOverLimits limits_;
+    std::unique_ptr<HandOverServer> server_;
     std::function<void(const QString&)> handler_;
     QStringList early_;  // handed over before there was a handler
 };

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QDialog>
+#include <QTest>
 
 #include "app/files/puzzle_file.h"
+#include "app/mainwin/truth_check.h"
 #include "tests/app/mainwin/entry_fixture.h"
 #include "tests/support/puzzle_of.h"
 
@@ -40,9 +44,9 @@ TEST(StartFile, TheFirstArgumentBecomesAnAbsolutePath) {
 
 class OpenRequestTest : public EntryTest {
 protected:
-    std::string save(const std::string& name) {
-        const files::Puzzle p =
-            kvor::testing::puzzleOf({"#####", "#...#", "#.#.#", "#...#", "#####"});
+    std::string save(const std::string& name, const std::vector<std::string>& picture = {
+                                                  "#####", "#...#", "#.#.#", "#...#", "#####"}) {
+        const files::Puzzle p = kvor::testing::puzzleOf(picture);
         const std::string path = files_.file(name);
         kvor::testing::writeBytes(path, files::encodeKvr(p, files::ClueLayout::Padded));
         return path;
@@ -53,17 +57,22 @@ protected:
         w().setHandPlay([this](MainWindow&) { ++handStarts_; });
         return w();
     }
-    void expectBusy(const std::string& path, const std::string& reason) {
+    void expectBusy(const std::string& path, const std::string& reason,
+                    std::function<void()> whileShown = {}) {
         pf_.expectBox({.text = path + "\r" + reason,
                        .title = "ファイルを開けません",
                        .icon = Icon::Exclamation,
                        .buttons = Buttons::Ok,
                        .defaultButton = 0,
-                       .answer = Answer::Ok});
+                       .answer = Answer::Ok,
+                       .whileShown = std::move(whileShown)});
     }
     int handStarts_ = 0;
 };
 
+const char kDialogBusy[] =
+    "ダイアログが開いているので、ファイルを開けません。\rダイアログを閉じてから、もう一度開いて"
+    "ください。";
 const char kHandBusy[] =
     "手で解いている間は、ファイルを開けません。\r初期メニューに戻ってから、もう一度開いてください"
     "。";
@@ -111,9 +120,7 @@ TEST_F(OpenRequestTest, TypedEntryAndAModalDialogKeepTheFileOut) {
     QDialog dialog(&w());
     dialog.setModal(true);
     dialog.show();
-    expectBusy(path,
-               "ダイアログが開いているので、ファイルを開けません。\r"
-               "ダイアログを閉じてから、もう一度開いてください。");
+    expectBusy(path, kDialogBusy);
     pf_.handOver(path);
     EXPECT_FALSE(w().hasPuzzle());
     dialog.hide();
@@ -143,6 +150,57 @@ TEST_F(OpenRequestTest, AnActiveRunFinishesAndKeepsItsPuzzle) {
     EXPECT_TRUE(handed);
     EXPECT_EQ(w().runState(), RunState::Finished);
     EXPECT_EQ(w().currentPath(), path);
+}
+
+// The box runs an event loop of its own, which takes the next files handed over: each of a
+// flood must not open a box (and a loop) inside the one before.
+TEST_F(OpenRequestTest, AFloodOfFilesWhileADialogIsOpenShowsOneBoxAndCountsTheRest) {
+    start();
+    QDialog dialog(&w());
+    dialog.setModal(true);
+    dialog.show();
+    const std::string path = save("Frame.kvr");
+    constexpr int kFlood = 3000;
+    expectBusy(path, kDialogBusy, [&] {
+        for (int i = 0; i < kFlood; ++i) pf_.handOver(path);
+    });
+    ::testing::internal::CaptureStderr();
+    pf_.handOver(path);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pf_.shownBoxes().size(), 1u);
+    EXPECT_NE(err.find("kvor32: 3000 more handed-over file(s) arrived meanwhile, not opened\n"),
+              std::string::npos)
+        << err;
+
+    // Once that box is gone the next file gets a box of its own, and nothing is left over.
+    expectBusy(path, kDialogBusy);
+    ::testing::internal::CaptureStderr();
+    pf_.handOver(path);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("kvor32:"), std::string::npos);
+    EXPECT_EQ(pf_.shownBoxes().size(), 2u);
+    dialog.hide();
+}
+
+// "解の検証(&T)..." shows a modal please-wait window; the box names the search, not a dialog.
+TEST_F(OpenRequestTest, DuringTheCompleteSearchTheBoxSaysSo) {
+    start();
+    const std::string twoWays = save("Two.kvr", {"#.", ".#"});
+    const std::string other = save("Frame.kvr");
+    pf_.expectBox("残念ながら、この問題は不成立です。", "Oh, My God!!");
+    w().dropFile(twoWays);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w().runState(), RunState::Finished);
+    w().truthCommand();
+    // Its end comes back as a queued call: until events run, the search is on.
+    ASSERT_TRUE(w().truthCheck() && w().truthCheck()->running());
+    expectBusy(
+        other,
+        "解の検証中は、ファイルを開けません。\r検証が終わってから、もう一度開いてください。");
+    pf_.handOver(other);
+    pf_.expectBox("この問題には複数の解があります。\r二つの解で違うマス 4個に色を付けました。",
+                  "解の検証");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().truthCheck()->done(); }, 20000));
+    EXPECT_EQ(w().currentPath(), twoWays);
 }
 
 TEST_F(OpenRequestTest, ASecondStartHandsItsFileOverAndIsRefusedOnlyWithoutOne) {

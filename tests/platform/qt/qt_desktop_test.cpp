@@ -1,17 +1,27 @@
 #include "platform/qt/qt_desktop.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <QDeadlineTimer>
 
@@ -19,11 +29,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocalSocket>
 #include <QScreen>
 #include <QSysInfo>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QThread>
 
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/qt_platform.h"
@@ -297,6 +309,197 @@ TEST(QtInstanceLock, ATextHandedOverBeforeTheHandlerIsSetArrivesOnceItIs) {
     while (got.empty() && !patience.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(got, std::vector<std::string>{"/パズル/早い.kvr"});
+}
+
+// The hand-over's holder and texts arriving at it, waited for in the event loop.
+struct Holder {
+    explicit Holder(HandOverLimits limits = {}) {
+        kvor::testing::qtApp();
+        lock.setLimits(limits);
+        EXPECT_TRUE(lock.acquire("kvor32"));
+        lock.setMessageHandler([this](const QString& text) { got << text; });
+    }
+    // Waits for `n` texts in all; a generous guard, not a measure.
+    bool waitFor(int n) {
+        return QTest::qWaitFor([&] { return got.size() >= n; }, 30000);
+    }
+    QString socketPath() const { return lock.folder() + QStringLiteral("/kvor32.socket"); }
+
+    QtInstanceLock lock;
+    QStringList got;
+};
+
+// A client of the socket that sends nothing until told to.
+std::unique_ptr<QLocalSocket> silentClient(const QString& path) {
+    auto client = std::make_unique<QLocalSocket>();
+    client->connectToServer(path);
+    EXPECT_TRUE(client->waitForConnected(30000));
+    return client;
+}
+
+// Every free descriptor taken (under a lowered soft limit), given back on destruction.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lower = saved_;
+        lower.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 1024);
+        ::setrlimit(RLIMIT_NOFILE, &lower);
+        fill();
+    }
+    ~DescriptorsUsedUp() {
+        for (int fd : fds_) ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    void fill() {
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fds_.push_back(fd);
+    }
+    void freeOne() {
+        ::close(fds_.back());
+        fds_.pop_back();
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<int> fds_;
+};
+
+// Out of descriptors, the holder cannot accept a start's connection; once it can again, that
+// start's text arrives and so do later ones: the socket was never given up.
+TEST(QtInstanceLock, AFailedAcceptOnlyPausesTheHandOver) {
+    LockPlace place;
+    Holder holder({.retryMs = 10});
+    QtInstanceLock later;
+    ASSERT_FALSE(later.acquire("kvor32"));
+    {
+        DescriptorsUsedUp full;
+        full.freeOne();  // for the start's socket
+        EXPECT_TRUE(later.sendToHolder(QStringLiteral("/早い.kvr")));
+        full.fill();  // the one it gave back
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_TRUE(holder.got.isEmpty());
+    }
+    EXPECT_TRUE(std::filesystem::exists(holder.socketPath().toStdString()));
+    EXPECT_TRUE(later.sendToHolder(QStringLiteral("/後.kvr")));
+    ASSERT_TRUE(holder.waitFor(2));
+    EXPECT_EQ(holder.got, (QStringList{QStringLiteral("/早い.kvr"), QStringLiteral("/後.kvr")}));
+    EXPECT_TRUE(holder.lock.listening());
+}
+
+// Clients that hold their connection without finishing a message cannot take the socket:
+// a few at a time are held, the rest wait, and each held one goes after the idle time.
+TEST(QtInstanceLock, TheHolderHoldsFewClientsAndDropsIdleOnes) {
+    {
+        SCOPED_TRACE("cap");
+        LockPlace place;
+        Holder holder({.connections = 2, .idleMs = 60000});
+        auto a = silentClient(holder.socketPath());
+        auto b = silentClient(holder.socketPath());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return holder.lock.connections() == 2; }, 30000));
+        QtInstanceLock later;
+        ASSERT_FALSE(later.acquire("kvor32"));
+        EXPECT_TRUE(later.sendToHolder(QStringLiteral("/待つ.kvr")));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(holder.lock.connections(), 2);
+        EXPECT_TRUE(holder.got.isEmpty());
+        // A client that closes without a message frees its place and delivers nothing.
+        a->disconnectFromServer();
+        ASSERT_TRUE(holder.waitFor(1));
+        EXPECT_EQ(holder.got, QStringList{QStringLiteral("/待つ.kvr")});
+    }
+    {
+        SCOPED_TRACE("idle");
+        LockPlace place;
+        Holder holder({.idleMs = 20});
+        auto half = silentClient(holder.socketPath());
+        half->write("/途中");
+        ASSERT_TRUE(half->waitForBytesWritten(30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return half->state() == QLocalSocket::UnconnectedState; },
+                                    30000));
+        EXPECT_EQ(holder.lock.connections(), 0);
+        EXPECT_TRUE(holder.got.isEmpty());  // half a message is none
+    }
+}
+
+// A start that finds the lock held but nobody listening yet (the holder is starting; the
+// socket file there may be a dead holder's) tries again until the holder listens.
+TEST(QtInstanceLock, ASecondStartWaitsForAHolderThatDoesNotListenYet) {
+    kvor::testing::qtApp();
+    int dropped = 0, arrived = 0;
+    constexpr int kRounds = 30;
+    for (int round = 0; round < kRounds; ++round) {
+        LockPlace place;
+        kvor::testing::AsUnprivileged user;
+        const std::string socketPath = place.runtime + "/kvor32.socket";
+        if (round % 2 == 1) {
+            // A dead holder's socket: connecting to it is refused.
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strcpy(address.sun_path, socketPath.c_str());
+            ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ::close(s);
+        }
+        // The holder has its lock and is about to listen.
+        const int lockFd = ::open(place.lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+        // The start opens the lock file once to find it held and, after a try nobody
+        // answered, again to see whether the holder is still there: from that second
+        // opening on, it has tried before the holder listens.
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(::inotify_add_watch(watch, place.lockFile().c_str(), IN_OPEN), 0);
+        int done[2];
+        ASSERT_EQ(::pipe2(done, O_CLOEXEC), 0);
+        std::atomic<bool> sent{false};
+        const QString text = QStringLiteral("/同時/%1.kvr").arg(round);
+        std::unique_ptr<QThread> start(QThread::create([&] {
+            QtInstanceLock later;
+            sent = !later.acquire("kvor32") && later.sendToHolder(text);
+            (void)!::write(done[1], "x", 1);
+        }));
+        start->start();
+        for (int opens = 0; opens < 2;) {
+            pollfd ready[2] = {{watch, POLLIN, 0}, {done[0], POLLIN, 0}};
+            ASSERT_GT(::poll(ready, 2, 30000), 0);
+            if (ready[1].revents & POLLIN) break;  // it gave up without trying again
+            alignas(inotify_event) char events[4096];
+            const ssize_t n = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                opens += (e->mask & IN_OPEN) != 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        QStringList got;
+        HandOverServer server(QString::fromStdString(socketPath), {},
+                              [&got](const QByteArray& m) { got << QString::fromUtf8(m); });
+        start->wait();
+        if (!sent) {
+            ++dropped;
+        } else if (QTest::qWaitFor([&] { return !got.isEmpty(); }, 30000)) {
+            EXPECT_EQ(got, QStringList{text});
+            ++arrived;
+        }
+        for (int fd : {lockFd, watch, done[0], done[1]}) ::close(fd);
+    }
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(arrived, kRounds);
+}
+
+// The holder ended while a start waited for it: the start takes the lock and runs itself.
+TEST(QtInstanceLock, AStartWhoseHolderEndedTakesTheLock) {
+    kvor::testing::qtApp();
+    LockPlace place;
+    kvor::testing::AsUnprivileged user;
+    const int lockFd = ::open(place.lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+    QtInstanceLock later;
+    ASSERT_FALSE(later.acquire("kvor32"));
+    ::close(lockFd);
+    EXPECT_FALSE(later.sendToHolder(QStringLiteral("/a.kvr")));
+    EXPECT_EQ(later.state(), State::Taken);
+    EXPECT_TRUE(later.listening());
+    EXPECT_TRUE(later.acquire("kvor32"));
 }
 
 TEST(HelpViewer, ContentsAndKeywordsComeFromTheDocument) {
