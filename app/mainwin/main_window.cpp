@@ -877,6 +877,9 @@ void MainWindow::showLine(int line) {
     entry_.line = line;
     const QString shown = QString::fromStdU16String(ClueEntry::lineText(p, columns, line));
     lblDis_->setText(shown);
+    // A line chosen by a click in the board window leaves that window active: the keys
+    // come back here with the focus.
+    if (isVisible() && !isMinimized() && !isActiveWindow()) activateWindow();
     text1_->setFocus();
     const bool empty = (columns ? p.columnClue(line, 0) : p.rowClue(line, 0)) == 0;
     text1_->setText(empty ? QString() : shown);
