@@ -101,7 +101,7 @@ protected:
     }
 };
 
-const QString kUntitledCaption = QStringLiteral("ヌボラ (無題)");
+const QString kUntitledCaption = QString::fromUtf8(files::kUntitledCaption);
 
 }  // namespace
 
@@ -800,8 +800,9 @@ void MainWindow::makeCommand() {
     }
     const Answer how = platform::messageBox("手入力モードで問題を作成しますか？", "打ち込み",
                                             Icon::Question, Buttons::YesNoCancel, 0, this);
-    // Creation with the mouse is not part of the program yet: No does nothing more than
-    // Cancel.
+    // Creation with the mouse is not part of the program yet: No says so and ends.
+    if (how == Answer::No)
+        platform::messageBox(kNoCreationYet, "ごめんね！", Icon::Information, Buttons::Ok, 0, this);
     if (how != Answer::Yes) return;
     endEntry();
     setEditorControls(false);
