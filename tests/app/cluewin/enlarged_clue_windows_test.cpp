@@ -152,39 +152,35 @@ TEST_F(EnlargedClueWindowsTest, TheFirstOpeningPlacesThemBesideThePlayWindow) {
     }
 }
 
-// Under a window manager the stored position is where the frame lands, the default corner
-// included (a window placed nowhere is put wherever the manager likes, over the board).
-TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheFramesLandAtTheStoredPositions) {
+// Under a window manager the frames land where asked: the first time against the play
+// window's frame (the row window below it, the column window on its left), then at the
+// stored positions, a corner one included (a window placed nowhere is put wherever the
+// manager likes, over the board).
+TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheFramesLandBesideThePlayWindowThenAsStored) {
     if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
     play_.setGeometry(400, 300, 300, 200);
     play_.show();
     ASSERT_TRUE(kvor::testing::waitUntilFramed(play_));
-    pf_.settings().write("Kvor", "YousoPos", "YokoLeft", "0");
-    pf_.settings().write("Kvor", "YousoPos", "YokoTop", "0");
-    pf_.settings().write("Kvor", "YousoPos", "TateLeft", " 10");
-    pf_.settings().write("Kvor", "YousoPos", "TateTop", " 200");
-    windows_->open();
-    ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->rowWindow()));
-    ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->columnWindow()));
-    EXPECT_EQ(windows_->rowWindow()->frameGeometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(windows_->columnWindow()->frameGeometry().topLeft(), QPoint(10, 200));
-}
-
-// With nothing stored the frames land against the play window's own: the row window below
-// it, the column window on its left.
-TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheFirstOpeningPutsTheFramesBesideThePlayWindow) {
-    if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
-    play_.setGeometry(400, 300, 300, 200);
-    play_.show();
-    ASSERT_TRUE(kvor::testing::waitUntilFramed(play_));
-    windows_->open();
-    ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->rowWindow()));
-    ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->columnWindow()));
     const QRect play = play_.frameGeometry();
-    const QRect row = windows_->rowWindow()->frameGeometry();
-    const QRect column = windows_->columnWindow()->frameGeometry();
-    EXPECT_EQ(row.topLeft(), QPoint(play.left(), play.bottom() + 1));
-    EXPECT_EQ(column.topRight(), QPoint(play.left() - 1, play.top()));
+    for (bool stored : {false, true}) {
+        windows_->open();
+        ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->rowWindow()));
+        ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->columnWindow()));
+        const QRect row = windows_->rowWindow()->frameGeometry();
+        const QRect column = windows_->columnWindow()->frameGeometry();
+        if (stored) {
+            EXPECT_EQ(row.topLeft(), QPoint(0, 0));
+            EXPECT_EQ(column.topLeft(), QPoint(10, 200));
+        } else {
+            EXPECT_EQ(row.topLeft(), QPoint(play.left(), play.bottom() + 1));
+            EXPECT_EQ(column.topRight(), QPoint(play.left() - 1, play.top()));
+        }
+        windows_->close();
+        pf_.settings().write("Kvor", "YousoPos", "YokoLeft", "0");
+        pf_.settings().write("Kvor", "YousoPos", "YokoTop", "0");
+        pf_.settings().write("Kvor", "YousoPos", "TateLeft", " 10");
+        pf_.settings().write("Kvor", "YousoPos", "TateTop", " 200");
+    }
 }
 
 // A window manager takes the clue windows to an icon along with the play window; shown
@@ -214,7 +210,7 @@ TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheyComeBackFromAnIconWithThePla
     EXPECT_TRUE(play_.windowHandle()->isExposed());
 }
 
-TEST(EnlargedClueWindowsPlacement, AtTheStoredPositionsOnAFramedDisplay) {
+TEST(EnlargedClueWindowsPlacement, BesideThePlayWindowThenAsStoredOnAFramedDisplay) {
     KVOR_RUN_ON_FRAMED_DISPLAY("EnlargedClueWindowsTest.OnAFramedDisplay*");
 }
 
