@@ -5,6 +5,7 @@
 #include <QEvent>
 
 #include "app/program/program.h"
+#include "app/render/centred_window.h"
 #include "app/settings/settings.h"
 #include "engine/kvordll.h"
 #include "platform/services.h"
@@ -45,15 +46,21 @@ void EnlargedClueWindows::open() {
     struct Placed {
         platform::SurfaceWidget* window;
         settings::ClueWindow which;
+        render::Beside side;  // where it goes the first time
     };
-    for (Placed p :
-         {Placed{row_, settings::ClueWindow::Yoko}, Placed{column_, settings::ClueWindow::Tate}}) {
-        platform::Point at;  // a position that cannot be read stays at the corner
-        settings::readCluePosition(p.which, at);
+    for (Placed p : {Placed{row_, settings::ClueWindow::Yoko, render::Beside::Below},
+                     Placed{column_, settings::ClueWindow::Tate, render::Beside::Left}}) {
         platform::services().windows->setTopMost(p.window, true);
         // Moved before the native window exists, so that the position is the frame's and
         // is asked for even at 0, 0 (else the window manager puts it where it likes).
-        p.window->move(at.x, at.y);
+        if (!settings::cluePositionStored(p.which) && playWindow_) {
+            render::placeBeside(*p.window, {p.window->width(), p.window->height()}, *playWindow_,
+                                p.side);
+        } else {
+            platform::Point at;  // a position that cannot be read stays at the corner
+            settings::readCluePosition(p.which, at);
+            p.window->move(at.x, at.y);
+        }
         platform::applyTitleBarHints(p.window);
         p.window->show();
     }

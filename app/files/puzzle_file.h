@@ -133,7 +133,11 @@ SaveError saveMainWindowFile(const std::string& path, Puzzle& puzzle,
 // of its extension (so "A.KVRX" becomes "A.KVR"); a name without an extension stays.
 std::string cutAfterExtension(const std::string& chosen);
 
-// "ヌボラ [" + the title comment, or the path in lower case when it is empty, + "]".
+// The caption of a puzzle typed in and not saved yet, which has neither a title nor a path.
+inline constexpr char kUntitledCaption[] = "ヌボラ (無題)";
+
+// "ヌボラ [" + the title comment, or the path in lower case when it is empty, + "]";
+// kUntitledCaption when both are empty.
 std::string windowCaption(const std::string& titleComment, const std::string& path);
 
 }  // namespace kvor::files

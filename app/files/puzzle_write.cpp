@@ -166,6 +166,7 @@ std::string cutAfterExtension(const std::string& chosen) {
 
 std::string windowCaption(const std::string& titleComment, const std::string& path) {
     if (!titleComment.empty()) return "ヌボラ [" + titleComment + "]";
+    if (path.empty()) return kUntitledCaption;
     std::string lower = path;
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

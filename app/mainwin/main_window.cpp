@@ -101,7 +101,7 @@ protected:
     }
 };
 
-const QString kUntitledCaption = QStringLiteral("ヌボラ (無題)");
+const QString kUntitledCaption = QString::fromUtf8(files::kUntitledCaption);
 
 }  // namespace
 
@@ -800,8 +800,9 @@ void MainWindow::makeCommand() {
     }
     const Answer how = platform::messageBox("手入力モードで問題を作成しますか？", "打ち込み",
                                             Icon::Question, Buttons::YesNoCancel, 0, this);
-    // Creation with the mouse is not part of the program yet: No does nothing more than
-    // Cancel.
+    // Creation with the mouse is not part of the program yet: No says so and ends.
+    if (how == Answer::No)
+        platform::messageBox(kNoCreationYet, "ごめんね！", Icon::Information, Buttons::Ok, 0, this);
     if (how != Answer::Yes) return;
     endEntry();
     setEditorControls(false);
@@ -877,6 +878,9 @@ void MainWindow::showLine(int line) {
     entry_.line = line;
     const QString shown = QString::fromStdU16String(ClueEntry::lineText(p, columns, line));
     lblDis_->setText(shown);
+    // A line chosen by a click in the board window leaves that window active: the keys
+    // come back here with the focus.
+    if (isVisible() && !isMinimized() && !isActiveWindow()) activateWindow();
     text1_->setFocus();
     const bool empty = (columns ? p.columnClue(line, 0) : p.rowClue(line, 0)) == 0;
     text1_->setText(empty ? QString() : shown);

@@ -44,6 +44,10 @@ class TruthCheck;
 
 inline constexpr char kInstanceName[] = "kvor32";
 inline constexpr char kIdleCaption[] = "ヌボラ";
+// The answer to No in "打ち込み" while drawing a puzzle with the mouse is still to come.
+inline constexpr char kNoCreationYet[] =
+    "マウスによる問題作成は、後のバージョンで対応します。\r"
+    "今は手入力モードでお楽しみ下さい。";
 
 // What the about box says: the version and what the program does.
 std::string aboutText();

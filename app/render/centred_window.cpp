@@ -11,12 +11,20 @@
 
 namespace kvor::render {
 
+namespace {
+
+QPoint areaOrigin() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().topLeft() : QPoint();
+}
+
+}  // namespace
+
 void centreOnScreen(QWidget& window) {
     if (QLayout* layout = window.layout()) layout->activate();
     const platform::FrameMetrics m = platform::services().screen->metrics();
     const platform::Size screen = platform::services().screen->size();
-    QPoint origin;
-    if (QScreen* s = QGuiApplication::primaryScreen()) origin = s->availableGeometry().topLeft();
+    const QPoint origin = areaOrigin();
     const int w = window.width() + 2 * m.dialogFrameWidth;
     const int h = window.height() + m.captionHeight + 2 * m.dialogFrameHeight;
     // Placed by the client area, which is what a hidden window is sure to be placed by.
@@ -25,6 +33,23 @@ void centreOnScreen(QWidget& window) {
     window.setGeometry(origin.x() + left + m.dialogFrameWidth,
                        origin.y() + top + m.captionHeight + m.dialogFrameHeight, window.width(),
                        window.height());
+}
+
+void placeBeside(QWidget& window, platform::Size client, const QWidget& anchor, Beside side) {
+    const platform::FrameMetrics m = platform::services().screen->metrics();
+    const platform::Size screen = platform::services().screen->size();
+    const QPoint origin = areaOrigin();
+    const QRect inner = anchor.geometry();
+    QRect frame = anchor.frameGeometry();
+    if (!anchor.isVisible() || frame == inner)
+        frame = inner.adjusted(-m.dialogFrameWidth, -(m.captionHeight + m.dialogFrameHeight),
+                               m.dialogFrameWidth, m.dialogFrameHeight);
+    const platform::Size outer{client.width + frame.width() - inner.width(),
+                               client.height + frame.height() - inner.height()};
+    const platform::Point at =
+        render::placeBeside({frame.x(), frame.y(), frame.width(), frame.height()}, outer, side,
+                            {origin.x(), origin.y(), screen.width, screen.height});
+    window.move(at.x, at.y);
 }
 
 }  // namespace kvor::render

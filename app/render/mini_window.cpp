@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include "app/render/centred_window.h"
 #include "app/settings/settings.h"
 
 namespace kvor::render {
@@ -91,7 +92,17 @@ void MiniWindow::open(const GridView& grid) {
     chosenScale_ = s.miniSize;
     scale_ = openingScale(chosenScale_, grid_.width, minimumWidth_);
     applyScale();
-    move(s.miniPos.x, s.miniPos.y);
+    // The first time, to the right of the window it shows the grid of.
+    if (!settings::miniPositionStored() && parentWidget()) {
+        const platform::FrameMetrics m = platform::services().screen->metrics();
+        const platform::Size outer = windowSize();
+        placeBeside(*this,
+                    {outer.width - 2 * m.dialogFrameWidth,
+                     outer.height - m.captionHeight - 2 * m.dialogFrameHeight},
+                    *parentWidget(), Beside::Right);
+    } else {
+        move(s.miniPos.x, s.miniPos.y);
+    }
     platform::applyTitleBarHints(this);
     show();
 }

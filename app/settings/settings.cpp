@@ -240,6 +240,20 @@ bool writeMini(const Settings& s) {
     return w.ok();
 }
 
+namespace {
+// A missing key reads as each default; a stored one as its text both times.
+bool isStored(const char* section, const char* key) {
+    return readText(section, key, "0") == readText(section, key, "1");
+}
+}  // namespace
+
+bool cluePositionStored(ClueWindow which) {
+    return isStored(kYousoPos, positionKeys(which, 0)) &&
+           isStored(kYousoPos, positionKeys(which, 1));
+}
+
+bool miniPositionStored() { return isStored(kMini, "Left") && isStored(kMini, "Top"); }
+
 Failures readPrinter(PrinterSettings& p) {
     const PrinterSettings d;
     Reader r(kPrinter);

@@ -129,6 +129,11 @@ bool writeCluePosition(ClueWindow which, platform::Point pos);
 Failures readMini(Settings& s);
 bool writeMini(const Settings& s);
 
+// Whether the window has stored its position yet (both keys); before its first closing it
+// has none, and it opens beside the window it belongs to.
+bool cluePositionStored(ClueWindow which);
+bool miniPositionStored();
+
 Failures readPrinter(PrinterSettings& p);
 bool writePrinter(const PrinterSettings& p);
 

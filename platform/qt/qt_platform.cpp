@@ -243,12 +243,17 @@ int PlacedMessageBox::exec() {
 }
 
 void PlacedMessageBox::widenForTitle() {
-    const int need = titleBarWidth(windowTitle());
-    if (width() >= need) return;
     QLayout* l = layout();
-    int height = this->height();
-    if (l && l->hasHeightForWidth()) height = std::max(height, l->totalHeightForWidth(need));
-    setFixedSize(need, height);
+    if (!l) return;
+    // The box's own width (fixed as it sized itself for its text) or its title's, and the
+    // height its text and buttons need at that width: never the size of the moment, which a
+    // busy window system may have shrunk in passing.
+    const int width = std::max(minimumWidth(), titleBarWidth(windowTitle()));
+    const int height =
+        l->hasHeightForWidth() ? l->totalHeightForWidth(width) : l->totalMinimumSize().height();
+    const QSize need(width, height);
+    if (minimumSize() != need || maximumSize() != need) setFixedSize(need);
+    if (size() != need) resize(need);
 }
 
 void PlacedMessageBox::showEvent(QShowEvent* event) {

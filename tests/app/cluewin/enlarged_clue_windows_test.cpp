@@ -122,20 +122,65 @@ TEST_F(EnlargedClueWindowsTest, OpenTopMostAtTheStoredPositionsSizedForTheSlots)
     EXPECT_TRUE(isBlank(row->surface(), 60, 0));
 }
 
-// Under a window manager the stored position is where the frame lands, the default corner
-// included (a window placed nowhere is put wherever the manager likes, over the board).
-TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheFramesLandAtTheStoredPositions) {
+// Nothing stored yet (their first opening): beside the play window, not piled over it in
+// the corner; the row window below it, the column window on its left, both on the screen.
+TEST_F(EnlargedClueWindowsTest, TheFirstOpeningPlacesThemBesideThePlayWindow) {
+    const platform::FrameMetrics m = pf_.metrics();
+    const int columnOuter = 19 + 2 * m.dialogFrameWidth;
+    struct Case {
+        QRect play;
+        QPoint row, column;
+    };
+    const Case cases[] = {
+        {{400, 300, 300, 200},
+         {400 - m.dialogFrameWidth, 500 + m.dialogFrameHeight},
+         {400 - m.dialogFrameWidth - columnOuter, 300 - m.captionHeight - m.dialogFrameHeight}},
+        // No room on the left: the column window goes right; none below: the row window
+        // goes above.
+        {{5, 740, 300, 20},
+         {5 - m.dialogFrameWidth, 740 - m.captionHeight - m.dialogFrameHeight -
+                                      (19 + m.captionHeight + 2 * m.dialogFrameHeight)},
+         {305 + m.dialogFrameWidth, 768 - (59 + m.captionHeight + 2 * m.dialogFrameHeight)}},
+    };
+    for (const Case& c : cases) {
+        pf_.settings().clear();
+        play_.setGeometry(c.play);
+        windows_->open();
+        EXPECT_EQ(windows_->rowWindow()->pos(), c.row) << c.play.y();
+        EXPECT_EQ(windows_->columnWindow()->pos(), c.column) << c.play.y();
+        windows_->close();
+    }
+}
+
+// Under a window manager the frames land where asked: the first time against the play
+// window's frame (the row window below it, the column window on its left), then at the
+// stored positions, a corner one included (a window placed nowhere is put wherever the
+// manager likes, over the board).
+TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheFramesLandBesideThePlayWindowThenAsStored) {
     if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
     play_.setGeometry(400, 300, 300, 200);
     play_.show();
     ASSERT_TRUE(kvor::testing::waitUntilFramed(play_));
-    pf_.settings().write("Kvor", "YousoPos", "TateLeft", " 10");
-    pf_.settings().write("Kvor", "YousoPos", "TateTop", " 200");
-    windows_->open();  // the row window at the default, 0 and 0
-    ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->rowWindow()));
-    ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->columnWindow()));
-    EXPECT_EQ(windows_->rowWindow()->frameGeometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(windows_->columnWindow()->frameGeometry().topLeft(), QPoint(10, 200));
+    const QRect play = play_.frameGeometry();
+    for (bool stored : {false, true}) {
+        windows_->open();
+        ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->rowWindow()));
+        ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->columnWindow()));
+        const QRect row = windows_->rowWindow()->frameGeometry();
+        const QRect column = windows_->columnWindow()->frameGeometry();
+        if (stored) {
+            EXPECT_EQ(row.topLeft(), QPoint(0, 0));
+            EXPECT_EQ(column.topLeft(), QPoint(10, 200));
+        } else {
+            EXPECT_EQ(row.topLeft(), QPoint(play.left(), play.bottom() + 1));
+            EXPECT_EQ(column.topRight(), QPoint(play.left() - 1, play.top()));
+        }
+        windows_->close();
+        pf_.settings().write("Kvor", "YousoPos", "YokoLeft", "0");
+        pf_.settings().write("Kvor", "YousoPos", "YokoTop", "0");
+        pf_.settings().write("Kvor", "YousoPos", "TateLeft", " 10");
+        pf_.settings().write("Kvor", "YousoPos", "TateTop", " 200");
+    }
 }
 
 // A window manager takes the clue windows to an icon along with the play window; shown
@@ -165,7 +210,7 @@ TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheyComeBackFromAnIconWithThePla
     EXPECT_TRUE(play_.windowHandle()->isExposed());
 }
 
-TEST(EnlargedClueWindowsPlacement, AtTheStoredPositionsOnAFramedDisplay) {
+TEST(EnlargedClueWindowsPlacement, BesideThePlayWindowThenAsStoredOnAFramedDisplay) {
     KVOR_RUN_ON_FRAMED_DISPLAY("EnlargedClueWindowsTest.OnAFramedDisplay*");
 }
 

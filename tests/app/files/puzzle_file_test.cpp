@@ -511,6 +511,8 @@ TEST(PuzzleFiles, SavePathAndCaption) {
     EXPECT_EQ(upperExtension("/x/a.kVr"), "KVR");
     EXPECT_EQ(windowCaption("", "/Home/A.KVR"), "ヌボラ [/home/a.kvr]");
     EXPECT_EQ(windowCaption("題名", "/Home/A.KVR"), "ヌボラ [題名]");
+    EXPECT_EQ(windowCaption("題名", ""), "ヌボラ [題名]");
+    EXPECT_EQ(windowCaption("", ""), "ヌボラ (無題)");
 }
 
 }  // namespace

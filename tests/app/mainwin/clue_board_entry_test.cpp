@@ -1,5 +1,6 @@
 // Typed clue entry with the clue-entry board window open. These tests need the real board
 // window: where it cannot open (a stand-in that never finds room) they are skipped.
+#include <QApplication>
 #include <QMenuBar>
 
 #include "app/cluewin/clue_board_window.h"
@@ -52,6 +53,22 @@ TEST_F(BoardEntryTest, AClickOnAClueAreaChoosesThatLine) {
     click(1, 1);
     EXPECT_TRUE(w().entryColumns());
     EXPECT_EQ(w().entryLine(), 7);
+}
+
+// A click makes the board the active window; the line it chooses takes the keyboard back to
+// the entry box, so the keypad and the access keys go on working.
+TEST_F(BoardEntryTest, TheLineChosenByAClickTakesTheKeysToTheEntryBox) {
+    cluewin::ClueBoardWindow* board = w().clueBoard();
+    board->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board));
+    click(1, 3 + 2);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w()));
+    EXPECT_EQ(QApplication::focusWidget(), box());
+    // Keys to whatever has the keyboard: digits and Enter commit the chosen row.
+    QTest::keyClick(static_cast<QWidget*>(nullptr), '4', Qt::KeypadModifier);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(row(2), (std::vector<int>{4, 0, 0}));
+    EXPECT_EQ(w().entryLine(), 3);
 }
 
 TEST_F(BoardEntryTest, TheBoardWindowFollowsTheMainWindowAndGoesWhenEntryEnds) {

@@ -94,6 +94,27 @@ TEST_F(MiniWindowTest, OpensAtTheStoredScaleAndPlace) {
     }
 }
 
+// Nothing stored yet: to the right of the window it belongs to, by the frames the metrics
+// give, not over it in the corner; once closed, where it was.
+TEST_F(MiniWindowTest, TheFirstTimeOpensRightOfItsWindowThenWhereItWasClosed) {
+    const platform::FrameMetrics m = pf.metrics();
+    QWidget worked;
+    worked.setGeometry(100, 150, 300, 200);
+    const Grid grid(20, 20);
+    const QPoint beside(100 + 300 + m.dialogFrameWidth,
+                        150 - m.captionHeight - m.dialogFrameHeight);
+    {
+        MiniWindow w(&worked);
+        w.open(grid.view());
+        EXPECT_EQ(w.pos(), beside);
+        w.move(500, 60);
+        w.close();
+    }
+    MiniWindow w(&worked);
+    w.open(grid.view());
+    EXPECT_EQ(w.pos(), QPoint(500, 60));
+}
+
 // The picture opens beside the window played or drawn in, which keeps the keys: a puzzle
 // read into the hand window opens it again. Only a window manager hands the focus to a
 // window shown.

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -161,6 +163,29 @@ TEST(QtPlatform, MessageBoxIsWideEnoughForItsTitleAndAnEmptyTitleIsTheProgramsNa
     onBox([&](QMessageBox* box) { shown = box->windowTitle(); });
     messageBox("OK", "");
     EXPECT_EQ(shown, QStringLiteral("ヌボラ"));
+}
+
+// A window system may show the box at a passing size (a busy desktop sends one before the
+// box's own); the box still ends at the size its text and buttons need, wide as its title.
+TEST(QtPlatform, MessageBoxWidenedForALongTitleKeepsTheHeightOfItsTextAndButtons) {
+    app();
+    QtPlatform pf;
+    const QString title = QStringLiteral("ヌボラ 歴代スター 名前の確認 ―― この名前で登録します");
+    QSize shown, settled;
+    int need = 0, button = 0;
+    onBox([&](QMessageBox* box) {
+        shown = box->size();
+        need = box->layout()->totalMinimumSize().height();
+        box->windowHandle()->resize(196, 30);
+        QCoreApplication::processEvents();
+        settled = box->size();
+        button = box->buttons().front()->geometry().bottom();
+    });
+    messageBox("山田", title.toStdString(), Icon::Question, Buttons::YesNo);
+    EXPECT_GE(shown.width(), titleBarWidth(title));
+    EXPECT_GE(shown.height(), need);
+    EXPECT_EQ(settled, shown);
+    EXPECT_LT(button, settled.height());
 }
 
 TEST(QtPlatform, TitleBarHintsAskForTheButtonsOfTheFlagsAndNoOthers) {
