@@ -232,14 +232,26 @@ std::string titleWithAuthor(std::string title, const std::string& author) {
 }
 
 std::pair<std::string, std::string> splitAuthor(const std::string& comment) {
-    const std::size_t open = comment.rfind(kAuthorOpen);
-    if (open == std::string::npos || comment.size() < kAuthorClose.size() ||
-        comment.compare(comment.size() - kAuthorClose.size(), kAuthorClose.size(), kAuthorClose) !=
-            0)
-        return {comment, {}};
-    const std::size_t start = open + kAuthorOpen.size();
-    const std::size_t end = comment.size() - kAuthorClose.size();
-    if (end <= start) return {comment, {}};
+    const std::string_view c = comment;
+    if (!c.ends_with(kAuthorClose)) return {comment, {}};
+    const std::size_t end = c.size() - kAuthorClose.size();
+    // An author may hold "（作：" itself and a title a whole "（作：…）", so the author's
+    // bracket is the first whose text up to the end closes no "（" it did not open. Found
+    // in one pass back from the end: `balance` is the "（" less the "）" from the place
+    // after i to the end, `most` the largest balance of any place after i.
+    int balance = 0, most = 0;
+    std::size_t open = std::string_view::npos;
+    for (std::size_t i = end; i-- > 0;) {
+        const std::string_view here = c.substr(i);
+        if (here.starts_with(kAuthorOpen) && i + kAuthorOpen.size() < end && balance >= most)
+            open = i;
+        if (here.starts_with("（")) ++balance;
+        if (here.starts_with("）")) --balance;
+        most = std::max(most, balance);
+    }
+    if (open == std::string_view::npos) open = c.rfind(kAuthorOpen);  // an author with a stray "）"
+    const std::size_t start = open == std::string_view::npos ? end : open + kAuthorOpen.size();
+    if (start >= end) return {comment, {}};
     return {comment.substr(0, open), comment.substr(start, end - start)};
 }
 

@@ -42,7 +42,9 @@ std::string encodeNon(const Puzzle& puzzle);
 // when there is an author.
 std::string titleWithAuthor(std::string title, const std::string& author);
 // The reverse: the title and the author of a title comment that ends in "（作：...）"; the
-// whole comment and no author otherwise.
+// whole comment and no author otherwise. The author's "（作：" is the first after which
+// no "）" closes a bracket opened before it, so that an author holding "（作：" (or a title
+// holding a whole "（作：…）") comes back as it was written.
 std::pair<std::string, std::string> splitAuthor(const std::string& titleComment);
 
 // A text as the program's comments hold it: a run of blanks, tabs and line breaks as one

@@ -138,13 +138,15 @@ TEST(NonFile, WritesWhatItReadsAndWhatOtherProgramsRead) {
     EXPECT_EQ(back.titleComment, p.titleComment);
     EXPECT_EQ(back.solvedComment, p.solvedComment);
 
-    // Only a title comment that ends in the author's brackets has an author.
-    for (const auto& [comment, title, author] : {
-             std::tuple{"a（作：b）", "a", "b"},
-             std::tuple{"（作：b）", "", "b"},
-             std::tuple{"a（作：）", "a（作：）", ""},
-             std::tuple{"a（作：b）c", "a（作：b）c", ""},
-         }) {
+    // Only a title comment that ends in the author's brackets has an author; an author may
+    // hold "（作：" itself, a title a whole "（作：…）".
+    for (const auto& [comment, title, author] :
+         {std::tuple{"a（作：b）", "a", "b"}, std::tuple{"（作：b）", "", "b"},
+          std::tuple{"a（作：）", "a（作：）", ""}, std::tuple{"a（作：b）c", "a（作：b）c", ""},
+          std::tuple{"t（作：a（作：b）", "t", "a（作：b"},
+          std::tuple{"t（作：a（作：b））", "t", "a（作：b）"},
+          std::tuple{"歌（作：山田）（作：b）", "歌（作：山田）", "b"},
+          std::tuple{"t（作：b））", "t", "b）"}}) {
         EXPECT_EQ(splitAuthor(comment), (std::pair<std::string, std::string>{title, author}));
         if (*author) {
             EXPECT_EQ(titleWithAuthor(title, author), comment);
