@@ -266,7 +266,7 @@ private:
     }
     LoadResult malformed(const std::string& what) const { return malformed(what, pos_); }
     // An attribute that the tag just read has twice, at its second place: the names are
-    // sorted, so that a tag of millions of attributes is checked as fast as one of three.
+    // sorted, so that a tag of millions of attributes takes n log n, not n squared.
     std::optional<LoadResult> duplicateAttribute() {
         if (names_.size() < 2) return std::nullopt;
         std::sort(names_.begin(), names_.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -323,7 +323,8 @@ private:
     std::size_t pos_ = 0;
     // Where the attributes of the tag being read start: 4 bytes each, however many it has.
     std::vector<std::uint32_t> names_;
-    static_assert(2 * kMaxFileBytes < std::numeric_limits<std::uint32_t>::max(),
+    // (Decoding makes a byte at most three.)
+    static_assert(3 * kMaxFileBytes < std::numeric_limits<std::uint32_t>::max(),
                   "a place in the decoded document fits 32 bits");
 };
 
