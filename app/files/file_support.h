@@ -47,6 +47,10 @@ std::string endsEarly();
 std::string lineName(bool row, int index);
 // A file that could not be read, from the reader's errno value.
 std::string fileError(const std::string& path, int error);
+// A piece of the file as a reason quotes it: at most its first 200 characters, then "…", so
+// that a reason never copies a field of megabytes; quoted() puts it in 「」.
+std::string shortened(std::string_view text);
+std::string quoted(std::string_view text);
 
 }  // namespace reason
 
@@ -152,20 +156,28 @@ private:
     std::string problem_;
 };
 
+// `s` with its ASCII capitals made small is `lower`; nothing is copied.
+inline bool equalsLowerCase(std::string_view s, std::string_view lower) {
+    if (s.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
 // Bytes of the UTF-8 character that starts with `lead` (the text is known to be UTF-8).
 inline std::size_t utf8Length(unsigned char lead) {
     return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
 }
 
-// The characters of a UTF-8 text, one view each.
-inline std::vector<std::string_view> characters(std::string_view utf8) {
-    std::vector<std::string_view> out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t n = utf8Length(static_cast<unsigned char>(utf8[i]));
-        out.push_back(utf8.substr(i, n));
-        i += n;
-    }
-    return out;
+// The first character of a UTF-8 text, which `rest` then no longer holds; empty at its end.
+// Taken one at a time, so that a line of millions of characters costs nothing more.
+inline std::optional<std::string_view> nextCharacter(std::string_view& rest) {
+    if (rest.empty()) return std::nullopt;
+    const std::string_view c = rest.substr(0, utf8Length(static_cast<unsigned char>(rest[0])));
+    rest.remove_prefix(c.size());
+    return c;
 }
 
 // Reads the file at `path` (at most kMaxFileBytes) and parses its bytes; a missing file is

@@ -23,7 +23,7 @@ std::string upper(std::string s) {
 // Why `stem` is not a plain name in the group's folder; empty when it is one.
 std::string stemProblem(const std::string& stem) {
     if (stem.empty()) return "問題ファイルの名前がありません";
-    const std::string quoted = "問題ファイルの名前「" + stem + "」";
+    const std::string quoted = "問題ファイルの名前" + reason::quoted(stem);
     if (stem == "." || stem == "..") return quoted + "はフォルダーを指しています";
     if (stem.find_first_of("/\\") != std::string::npos)
         return quoted + "にフォルダーの区切りがあります";

@@ -29,19 +29,19 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 bool isLetter(char c) { return (lower(c) >= 'a' && lower(c) <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A keyword line: its first word in lower case and the rest, trimmed.
+// A keyword line: its first word, compared in any letter case, and the rest, trimmed.
 struct Keyword {
-    std::string word;
+    std::string_view word;
     std::string_view value;
+
+    bool is(std::string_view lowerWord) const { return equalsLowerCase(word, lowerWord); }
 };
 
 std::optional<Keyword> keyword(std::string_view line) {
     if (line.empty() || !isLetter(line.front())) return std::nullopt;
-    Keyword k;
     std::size_t i = 0;
-    while (i < line.size() && !isBlank(line[i])) k.word += lower(line[i++]);
-    k.value = trim(line.substr(i));
-    return k;
+    while (i < line.size() && !isBlank(line[i])) ++i;
+    return Keyword{line.substr(0, i), trim(line.substr(i))};
 }
 
 // A text value: inside double quotes with \" and \\ for a quote and a backslash, or the
@@ -51,11 +51,13 @@ std::string unquote(std::string_view v) {
     v.remove_prefix(1);
     if (auto close = v.rfind('"'); close != std::string_view::npos) v = v.substr(0, close);
     std::string out;
+    out.reserve(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (v[i] == '\\' && i + 1 < v.size() && (v[i + 1] == '"' || v[i + 1] == '\\')) ++i;
         out += v[i];
     }
-    return oneLine(out);
+    makeOneLine(out);
+    return out;
 }
 
 std::string quote(const std::string& text) {
@@ -103,6 +105,32 @@ ClueLine clueLine(std::string_view line) {
     return out;
 }
 
+// The lines of the text that count, one at a time and trimmed: a comment line of hand-made
+// files (starting with "#") is left out. Nothing is gathered, so that a file of millions of
+// lines costs no more than its text.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : rest_(text) {}
+
+    std::optional<std::string_view> next() {
+        while (auto line = text::nextLine(rest_)) {
+            const std::string_view t = trim(*line);
+            if (t.empty() || t.front() != '#') return t;
+        }
+        return std::nullopt;
+    }
+    // At least `n` more lines follow (this reader stays where it is).
+    bool hasAtLeast(std::size_t n) const {
+        Lines ahead = *this;
+        for (; n > 0; --n)
+            if (!ahead.next()) return false;
+        return true;
+    }
+
+private:
+    std::string_view rest_;
+};
+
 struct Section {
     bool present = false;
     std::vector<std::string_view> lines;
@@ -144,11 +172,21 @@ bool validUtf8(std::string_view s) {
     return true;
 }
 
-std::string asUtf8(std::string_view bytes) {
+std::string_view asUtf8(std::string_view bytes, std::string& decoded) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    if (validUtf8(bytes)) return std::string(bytes);
-    if (auto cp932 = text::cp932ToUtf8(bytes)) return *cp932;
+    if (validUtf8(bytes)) return bytes;
+    if (auto cp932 = text::cp932ToUtf8(bytes)) {
+        decoded = std::move(*cp932);
+    } else {
+        decoded = latin1ToUtf8(bytes);
+    }
+    return decoded;
+}
+
+std::string latin1ToUtf8(std::string_view bytes) {
     std::string out;
+    out.reserve(bytes.size() + static_cast<std::size_t>(std::count_if(
+                                   bytes.begin(), bytes.end(), [](char c) { return c & 0x80; })));
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x80) {
@@ -161,8 +199,9 @@ std::string asUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string oneLine(std::string_view s) {
-    std::string out;
+void makeOneLine(std::string& s) {
+    // Written over the text as it is read: what is kept never gets ahead of the reading.
+    std::size_t kept = 0;
     bool blank = false;
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
@@ -171,38 +210,55 @@ std::string oneLine(std::string_view s) {
             continue;
         }
         if (c < 0x20 || c == 0x7F) continue;
-        if (blank && !out.empty()) out += ' ';
+        if (blank && kept > 0) s[kept++] = ' ';
         blank = false;
-        out += ch;
+        s[kept++] = ch;
     }
+    s.resize(kept);
+}
+
+std::string oneLine(std::string_view s) {
+    std::string out(s);
+    makeOneLine(out);
     return out;
 }
 
-std::string titleWithAuthor(const std::string& title, const std::string& author) {
-    return author.empty() ? title : title + kAuthorOpen + author + kAuthorClose;
+std::string titleWithAuthor(std::string title, const std::string& author) {
+    if (author.empty()) return title;
+    std::string out;
+    out.reserve(title.size() + kAuthorOpen.size() + author.size() + kAuthorClose.size());
+    out.append(title).append(kAuthorOpen).append(author).append(kAuthorClose);
+    return out;
 }
 
 std::pair<std::string, std::string> splitAuthor(const std::string& comment) {
-    const std::size_t open = comment.rfind(kAuthorOpen);
-    if (open == std::string::npos || comment.size() < kAuthorClose.size() ||
-        comment.compare(comment.size() - kAuthorClose.size(), kAuthorClose.size(), kAuthorClose) !=
-            0)
-        return {comment, {}};
-    const std::size_t start = open + kAuthorOpen.size();
-    const std::size_t end = comment.size() - kAuthorClose.size();
-    if (end <= start) return {comment, {}};
+    const std::string_view c = comment;
+    if (!c.ends_with(kAuthorClose)) return {comment, {}};
+    const std::size_t end = c.size() - kAuthorClose.size();
+    // An author may hold "（作：" itself and a title a whole "（作：…）", so the author's
+    // bracket is the first whose text up to the end closes no "（" it did not open. Found
+    // in one pass back from the end: `balance` is the "（" less the "）" from the place
+    // after i to the end, `most` the largest balance of any place after i.
+    int balance = 0, most = 0;
+    std::size_t open = std::string_view::npos;
+    for (std::size_t i = end; i-- > 0;) {
+        const std::string_view here = c.substr(i);
+        if (here.starts_with(kAuthorOpen) && i + kAuthorOpen.size() < end && balance >= most)
+            open = i;
+        if (here.starts_with("（")) ++balance;
+        if (here.starts_with("）")) --balance;
+        most = std::max(most, balance);
+    }
+    if (open == std::string_view::npos) open = c.rfind(kAuthorOpen);  // an author with a stray "）"
+    const std::size_t start = open == std::string_view::npos ? end : open + kAuthorOpen.size();
+    if (start >= end) return {comment, {}};
     return {comment.substr(0, open), comment.substr(start, end - start)};
 }
 
 LoadResult parseNon(std::string_view bytes) {
-    const std::string text = asUtf8(bytes);
-    const std::vector<std::string> all = text::splitLines(text);
-    std::vector<std::string_view> lines;
-    for (const std::string& l : all) {
-        std::string_view t = trim(l);
-        if (!t.empty() && t.front() == '#') continue;  // a comment line of hand-made files
-        lines.push_back(t);
-    }
+    std::string decoded;
+    const std::string_view text = asUtf8(bytes, decoded);
+    Lines lines(text);
 
     Header h;
     Section rows, columns;
@@ -211,7 +267,7 @@ LoadResult parseNon(std::string_view bytes) {
         auto n = parseInteger(value);
         if (!n) {
             return failed(LoadError::ReadError,
-                          std::string(what) + "「" + std::string(value) + "」が数値ではありません");
+                          std::string(what) + reason::quoted(value) + "が数値ではありません");
         }
         size = *n;
         // Checked at once: a section of that many lines is read by it.
@@ -219,49 +275,59 @@ LoadResult parseNon(std::string_view bytes) {
             return sizesFailed(h.width.value_or(1), h.height.value_or(1), 1, 1);
         return std::nullopt;
     };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto k = keyword(lines[i]);
+    while (auto line = lines.next()) {
+        auto k = keyword(*line);
         if (!k) continue;  // a stray line outside a section
-        if (k->word == "title") h.title = unquote(k->value);
-        if (k->word == "by") h.author = unquote(k->value);
-        if (k->word == "catalogue" || k->word == "catalog") h.catalogue = unquote(k->value);
-        if (k->word == "comment") h.comment = unquote(k->value);
-        if (k->word == "goal" && h.goal.empty()) h.goal = k->value;
-        if (k->word == "width") {
+        if (k->is("title")) h.title = unquote(k->value);
+        if (k->is("by")) h.author = unquote(k->value);
+        if (k->is("catalogue") || k->is("catalog")) h.catalogue = unquote(k->value);
+        if (k->is("comment")) h.comment = unquote(k->value);
+        if (k->is("goal") && h.goal.empty()) h.goal = k->value;
+        if (k->is("width")) {
             if (auto e = setSize(h.width, k->value, "幅")) return *e;
         }
-        if (k->word == "height") {
+        if (k->is("height")) {
             if (auto e = setSize(h.height, k->value, "高さ")) return *e;
         }
-        if (k->word != "rows" && k->word != "columns") continue;
+        if (!k->is("rows") && !k->is("columns")) continue;
 
-        const bool isRows = k->word == "rows";
+        const bool isRows = k->is("rows");
         Section& section = isRows ? rows : columns;
         const std::optional<std::int32_t> given = isRows ? h.height : h.width;
+        if (section.present) {
+            return failed(LoadError::ReadError,
+                          std::string(isRows ? "rows" : "columns") + " が二つあります");
+        }
         section = Section{true, {}};
         if (given) {
-            if (lines.size() - (i + 1) < static_cast<std::size_t>(*given)) {
+            if (!lines.hasAtLeast(static_cast<std::size_t>(*given))) {
                 return failed(LoadError::ReadError, std::string(isRows ? "rows" : "columns") +
                                                         " の行が途中で終わっています");
             }
-            for (std::size_t j = i + 1; j <= i + static_cast<std::size_t>(*given); ++j) {
-                if (keyword(lines[j])) {
+            for (std::int32_t j = 0; j < *given; ++j) {
+                const std::string_view l = *lines.next();
+                if (keyword(l)) {
                     return failed(
                         LoadError::ReadError,
                         std::string(isRows ? "rows の行が height " : "columns の行が width ") +
                             std::to_string(*given) + " より少なくあります");
                 }
-                section.lines.push_back(lines[j]);
+                section.lines.push_back(l);
             }
-            i += static_cast<std::size_t>(*given);
         } else {
-            // To the next keyword; more lines than any side has end the count there.
-            std::size_t j = i + 1;
-            while (j < lines.size() && !keyword(lines[j]) &&
-                   section.lines.size() <= static_cast<std::size_t>(kMaxSide))
-                section.lines.push_back(lines[j++]);
+            // To the next keyword, which is left for the loop; more lines than any side has
+            // end the count there.
+            while (section.lines.size() <= static_cast<std::size_t>(kMaxSide)) {
+                const Lines before = lines;
+                auto l = lines.next();
+                if (!l) break;
+                if (keyword(*l)) {
+                    lines = before;
+                    break;
+                }
+                section.lines.push_back(*l);
+            }
             while (!section.lines.empty() && section.lines.back().empty()) section.lines.pop_back();
-            i = j - 1;
         }
     }
 
@@ -296,9 +362,9 @@ LoadResult parseNon(std::string_view bytes) {
                                   reason::lineName(isRow, index) + "に色の付いた要素があります");
                 }
                 if (l.bad) {
-                    return failed(LoadError::ReadError,
-                                  reason::lineName(isRow, index) + "の要素「" +
-                                      std::string(section->lines[n]) + "」が数値ではありません");
+                    return failed(LoadError::ReadError, reason::lineName(isRow, index) + "の要素" +
+                                                            reason::quoted(section->lines[n]) +
+                                                            "が数値ではありません");
                 }
                 out->push_back(std::move(l));
             }
@@ -328,7 +394,8 @@ LoadResult parseNon(std::string_view bytes) {
             for (std::int32_t clue : columnClues[static_cast<std::size_t>(c)].clues)
                 if (fill.column(c, clue) != LoadError::None) return fill.problem();
     }
-    result.puzzle.titleComment = titleWithAuthor(h.title.empty() ? h.catalogue : h.title, h.author);
+    result.puzzle.titleComment =
+        titleWithAuthor(std::move(h.title.empty() ? h.catalogue : h.title), h.author);
     result.puzzle.solvedComment = h.comment;
     return result;
 }

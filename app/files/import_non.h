@@ -11,8 +11,10 @@
 // the text is UTF-8 (a byte-order mark dropped), or CP932 or Latin-1 when it is not UTF-8.
 //
 // Refused: a side outside 1 to kMaxSide or more than kMaxSlots clues in a line (Invalid), a
-// clue with a colour letter (Colour), a section that ends early or a clue that is no number
-// (ReadError), a size given that the clue lines contradict (Invalid).
+// clue with a colour letter (Colour), a section that ends early, a second section of rows or
+// of columns or a clue that is no number (ReadError), a size given that the clue lines
+// contradict (Invalid). The text is read a line at a time and only the sections' lines are
+// kept, so that a file of millions of blank or stray lines costs no more than its text.
 //
 // The mapping to the program's puzzle: "title" (or "catalogue" without a title) is the title
 // comment, "by" is added to it as "（作：name）", and "comment", a keyword of our own that
@@ -38,18 +40,24 @@ std::string encodeNon(const Puzzle& puzzle);
 
 // The title comment of a puzzle with a title and an author: the title, then "（作：author）"
 // when there is an author.
-std::string titleWithAuthor(const std::string& title, const std::string& author);
+std::string titleWithAuthor(std::string title, const std::string& author);
 // The reverse: the title and the author of a title comment that ends in "（作：...）"; the
-// whole comment and no author otherwise.
+// whole comment and no author otherwise. The author's "（作：" is the first after which
+// no "）" closes a bracket opened before it, so that an author holding "（作：" (or a title
+// holding a whole "（作：…）") comes back as it was written.
 std::pair<std::string, std::string> splitAuthor(const std::string& titleComment);
 
 // A text as the program's comments hold it: a run of blanks, tabs and line breaks as one
 // blank, other control characters left out, no blanks at either end.
 std::string oneLine(std::string_view text);
+// The same in place, without a copy of a text that may be large.
+void makeOneLine(std::string& text);
 
-// Bytes that are not valid UTF-8 as UTF-8: decoded as CP932 when they are, as Latin-1
-// otherwise; valid UTF-8 as it is, without a leading byte-order mark.
-std::string asUtf8(std::string_view bytes);
+// The bytes as UTF-8 text: valid UTF-8 as it is, without a leading byte-order mark and not
+// copied; other bytes decoded as CP932 when they are that, as Latin-1 otherwise, into
+// `decoded`, which the result then views.
+std::string_view asUtf8(std::string_view bytes, std::string& decoded);
+std::string latin1ToUtf8(std::string_view bytes);
 bool validUtf8(std::string_view bytes);
 
 }  // namespace kvor::files

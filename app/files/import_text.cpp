@@ -12,16 +12,35 @@ namespace {
 
 bool sideValid(std::int64_t n) { return n >= 1 && n <= kMaxSide; }
 
-// Splits `s` at every character of `separators`; n separators give n + 1 pieces.
-std::vector<std::string_view> split(std::string_view s, std::string_view separators) {
-    std::vector<std::string_view> pieces;
-    for (;;) {
-        auto at = s.find_first_of(separators);
-        pieces.push_back(s.substr(0, at));
-        if (at == std::string_view::npos) return pieces;
-        s.remove_prefix(at + 1);
+// The pieces of `s` between the characters of `separators`, one at a time (n separators
+// give n + 1 pieces), so that a field of millions of them is never gathered.
+class Pieces {
+public:
+    Pieces(std::string_view s, std::string_view separators) : rest_(s), separators_(separators) {}
+
+    std::optional<std::string_view> next() {
+        if (done_) return std::nullopt;
+        const auto at = rest_.find_first_of(separators_);
+        const std::string_view piece = rest_.substr(0, at);
+        if (at == std::string_view::npos) {
+            done_ = true;
+        } else {
+            rest_.remove_prefix(at + 1);
+        }
+        return piece;
     }
-}
+
+    // How many pieces `s` has.
+    static std::int64_t count(std::string_view s, std::string_view separators) {
+        std::int64_t n = 1;
+        for (char c : s) n += separators.find(c) != std::string_view::npos;
+        return n;
+    }
+
+private:
+    std::string_view rest_, separators_;
+    bool done_ = false;
+};
 
 std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -29,21 +48,28 @@ std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
-// The numbers of a field separated by blanks (one or more).
-std::optional<std::vector<std::int32_t>> blankSeparated(std::string_view field) {
-    std::vector<std::int32_t> numbers;
-    for (std::string_view piece : split(field, " ")) {
-        if (piece.empty()) continue;
-        auto n = parseInteger(piece);
-        if (!n) return std::nullopt;
-        numbers.push_back(*n);
+// Hands `take` the numbers of a field separated by blanks (one or more), in order; false
+// when a piece is no number or `take` refuses one, and nothing after it is taken.
+template <typename Take>
+bool blankSeparated(std::string_view field, Take take) {
+    for (Pieces pieces(field, " "); auto piece = pieces.next();) {
+        if (piece->empty()) continue;
+        auto n = parseInteger(*piece);
+        if (!n || !take(*n)) return false;
     }
-    return numbers;
+    return true;
 }
 
 // ---- TXT ----
 
 const std::string_view kTxtCell = "□";
+
+// Drops the first `n` characters of `s` (all of them when it has fewer).
+void skipCharacters(std::string_view& s, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!nextCharacter(s)) return;
+}
+
 const FileMessage kTxtRowNotice{"エラー", "", platform::Icon::None};
 
 // The size line: full-width digits around the first separator, everything else ignored.
@@ -53,7 +79,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> txtSize(std::string_view li
                                                "５", "６", "７", "８", "９"};
     std::int64_t sides[2] = {0, 0};
     int side = 0;
-    for (std::string_view c : characters(line)) {
+    while (auto next = nextCharacter(line)) {
+        const std::string_view c = *next;
         if (std::find(std::begin(kSeparators), std::end(kSeparators), c) != std::end(kSeparators)) {
             if (side == 1) break;
             side = 1;
@@ -73,16 +100,15 @@ std::optional<std::pair<std::int64_t, std::int64_t>> txtSize(std::string_view li
 // the picture of `width` characters.
 struct TxtRow {
     bool startsWithCell = false;
-    std::string clues;
+    std::string_view clues;
 };
 
 TxtRow txtRow(std::string_view line, int width) {
     while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    auto chars = characters(line);
     TxtRow row;
-    row.startsWithCell = !chars.empty() && chars[0] == kTxtCell;
-    for (std::size_t i = static_cast<std::size_t>(width); i < chars.size(); ++i)
-        row.clues += chars[i];
+    row.startsWithCell = line.starts_with(kTxtCell);
+    skipCharacters(line, width);
+    row.clues = line;
     return row;
 }
 
@@ -100,8 +126,8 @@ std::optional<std::int32_t> txtNumber(std::string_view s) {
 
 // A line's clues that are not numbers, quoted as the file has them.
 LoadResult notNumber(bool row, int index, std::string_view clues) {
-    return failed(LoadError::ReadError, reason::lineName(row, index) + "の要素「" +
-                                            std::string(clues) + "」が数値ではありません");
+    return failed(LoadError::ReadError, reason::lineName(row, index) + "の要素" +
+                                            reason::quoted(clues) + "が数値ではありません");
 }
 
 // ---- LGC ----
@@ -135,7 +161,7 @@ LoadResult lgcClues(FieldReader& in) {
     LoadResult result;
     Puzzle& p = result.puzzle;
     p = Puzzle::blank(sizes[1], sizes[3], sizes[0], sizes[2]);
-    p.titleComment = *title;
+    p.titleComment = std::move(*title);
     ClueFiller fill(p);
     // Rows, then columns: one field each, its clues joined by "-".
     for (int line = 0; line < p.height + p.width; ++line) {
@@ -146,8 +172,8 @@ LoadResult lgcClues(FieldReader& in) {
         if (field->empty()) {
             return failed(LoadError::ReadError, reason::lineName(row, index) + "の要素が空です");
         }
-        for (std::string_view piece : split(*field, "-")) {
-            auto clue = parseInteger(trimBlanks(piece));
+        for (Pieces pieces(*field, "-"); auto piece = pieces.next();) {
+            auto clue = parseInteger(trimBlanks(*piece));
             if (!clue) return notNumber(row, index, *field);
             LoadError e = row ? fill.row(index, *clue) : fill.column(index, *clue);
             if (e != LoadError::None) return fill.problem();
@@ -162,28 +188,33 @@ LoadResult parseTxt(std::string_view bytes) {
     auto text = text::cp932ToUtf8(bytes);
     if (!text) return undecodable(bytes);
     // The format is one item a line; reading whole lines keeps a row whose clues are
-    // separated by "," in one piece.
-    const std::vector<std::string> lines = text::splitLines(*text);
-    if (lines.empty()) return failed(LoadError::ReadError, "ファイルが空です");
-    auto size = txtSize(lines[0]);
+    // separated by "," in one piece. The lines are taken one at a time and never gathered,
+    // so that a file of millions of them costs no more than its text.
+    std::string_view rest = *text;
+    const auto sizeLine = text::nextLine(rest);
+    if (!sizeLine) return failed(LoadError::ReadError, "ファイルが空です");
+    auto size = txtSize(*sizeLine);
     if (!size) return failed(LoadError::NoSize, "1 行目に「２５×２５」の形の大きさがありません");
     const auto [width, height] = *size;
     if (!sideValid(width) || !sideValid(height)) return sizesFailed(width, height, 1, 1);
-    if (lines.size() < static_cast<std::size_t>(1 + height)) {
-        return failed(LoadError::ReadError,
-                      reason::endsEarly() + "（" + std::to_string(lines.size()) + " 行目まで）");
-    }
 
     // First pass: the slot counts, and a notice for every row without its picture.
+    const std::string_view rowLines = rest;
     LoadResult result;
     std::int64_t yokoSlots = 1;
     for (int r = 0; r < height; ++r) {
-        TxtRow row = txtRow(lines[1 + r], static_cast<int>(width));
+        const auto line = text::nextLine(rest);
+        if (!line) {
+            return failed(LoadError::ReadError,
+                          reason::endsEarly() + "（" + std::to_string(1 + r) + " 行目まで）");
+        }
+        const TxtRow row = txtRow(*line, static_cast<int>(width));
         if (!row.startsWithCell) result.notices.push_back(kTxtRowNotice);
-        yokoSlots = std::max<std::int64_t>(yokoSlots, split(row.clues, ".,").size());
+        yokoSlots = std::max(yokoSlots, Pieces::count(row.clues, ".,"));
     }
-    const std::size_t firstColumnLine = static_cast<std::size_t>(1 + height);
-    const std::int64_t tateSlots = static_cast<std::int64_t>(lines.size() - firstColumnLine);
+    const std::string_view columnLines = rest;
+    std::int64_t tateSlots = 0;
+    while (text::nextLine(rest)) ++tateSlots;
     if (!sizesValid(width, height, yokoSlots, tateSlots)) {
         LoadResult refused = sizesFailed(width, height, yokoSlots, tateSlots);
         refused.notices = std::move(result.notices);
@@ -201,26 +232,29 @@ LoadResult parseTxt(std::string_view bytes) {
         result.puzzle = {};
         return result;
     };
+    rest = rowLines;
     for (int r = 0; r < height; ++r) {
-        const TxtRow row = txtRow(lines[1 + r], p.width);
-        for (std::string_view piece : split(row.clues, ".,")) {
-            auto clue = txtNumber(piece);
+        const TxtRow row = txtRow(*text::nextLine(rest), p.width);  // counted in the first pass
+        for (Pieces pieces(row.clues, ".,"); auto piece = pieces.next();) {
+            auto clue = txtNumber(*piece);
             if (!clue) return fail(notNumber(true, r, row.clues));
             if (LoadError e = fill.row(r, *clue); e != LoadError::None) return fail(fill.problem());
         }
     }
-    for (std::size_t j = firstColumnLine; j < lines.size(); ++j) {
-        auto chars = characters(lines[j]);
+    rest = columnLines;
+    for (std::int64_t lineNumber = 2 + height; auto line = text::nextLine(rest); ++lineNumber) {
+        // Column c's number is in the line's characters 2c + 1 and 2c + 2.
+        std::string_view chars = *line;
         for (int c = 0; c < p.width; ++c) {
-            std::string pair;
-            for (std::size_t k = 2 * static_cast<std::size_t>(c);
-                 k < 2 * static_cast<std::size_t>(c) + 2; ++k)
-                if (k < chars.size()) pair += chars[k];
+            std::string_view pair = chars;
+            skipCharacters(chars, 2);
+            pair.remove_suffix(chars.size());
             auto clue = txtNumber(pair);
             if (!clue) {
-                return fail(failed(LoadError::ReadError, reason::lineName(false, c) + "の要素「" +
-                                                             pair + "」が数値ではありません（" +
-                                                             std::to_string(j + 1) + " 行目）"));
+                return fail(failed(LoadError::ReadError,
+                                   reason::lineName(false, c) + "の要素" + reason::quoted(pair) +
+                                       "が数値ではありません（" + std::to_string(lineNumber) +
+                                       " 行目）"));
             }
             if (LoadError e = fill.column(c, *clue); e != LoadError::None)
                 return fail(fill.problem());
@@ -261,11 +295,14 @@ LoadResult parseLad(std::string_view bytes) {
     for (int line = 0; line < *height + *width; ++line) {
         auto field = in.text();
         if (!field) return fieldFailed(in);
-        auto clues = blankSeparated(*field);
-        if (!clues)
+        std::int64_t count = 0;  // counted, not kept: a line may hold millions
+        if (!blankSeparated(*field, [&](std::int32_t) {
+                ++count;
+                return true;
+            }))
             return notNumber(line < *height, line < *height ? line : line - *height, *field);
         std::int64_t& most = slots[line < *height ? 0 : 1];
-        most = std::max<std::int64_t>(most, clues->size());
+        most = std::max(most, count);
     }
     if (!sizesValid(*width, *height, slots[0], slots[1])) {
         return sizesFailed(*width, *height, slots[0], slots[1]);
@@ -275,16 +312,16 @@ LoadResult parseLad(std::string_view bytes) {
     LoadResult result;
     Puzzle& p = result.puzzle;
     p = Puzzle::blank(*width, *height, static_cast<int>(slots[0]), static_cast<int>(slots[1]));
-    p.titleComment = *title;
+    p.titleComment = std::move(*title);
     ClueFiller fill(p);
     in = lines;
     for (int line = 0; line < p.height + p.width; ++line) {
-        const auto clues = blankSeparated(*in.text());  // read in the first pass already
-        for (std::int32_t clue : *clues) {
-            LoadError e =
-                line < p.height ? fill.row(line, clue) : fill.column(line - p.height, clue);
-            if (e != LoadError::None) return fill.problem();
-        }
+        // Read and found numbers in the first pass already: only a clue can be refused.
+        const bool taken = blankSeparated(*in.text(), [&](std::int32_t clue) {
+            return (line < p.height ? fill.row(line, clue) : fill.column(line - p.height, clue)) ==
+                   LoadError::None;
+        });
+        if (!taken) return fill.problem();
     }
     return result;
 }

@@ -2,6 +2,7 @@
 #include "app/files/import_xml.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,17 +18,47 @@ namespace {
 
 constexpr std::size_t kMaxDepth = 64;
 
-struct Attribute {
-    std::string name, value;
-};
-
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string lowerCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
+// A name ends at a blank or at one of the characters that end a tag or an attribute.
+std::string_view nameAt(std::string_view s, std::size_t pos) {
+    std::size_t end = pos;
+    while (end < s.size() && !isSpace(s[end]) &&
+           std::string_view("/>=<\"'").find(s[end]) == std::string_view::npos)
+        ++end;
+    return s.substr(pos, end - pos);
+}
+
+// One attribute of a start tag, as written.
+struct RawAttribute {
+    std::string_view name, value;  // the value without its quotes, references not expanded
+};
+
+// The attribute that starts at `pos` (on its name): `pos` then past its closing quote. On a
+// fault, what is wrong, with `pos` where it was found.
+const char* scanAttribute(std::string_view s, std::size_t& pos, RawAttribute& a) {
+    auto skipSpaces = [&] {
+        while (pos < s.size() && isSpace(s[pos])) ++pos;
+    };
+    a.name = nameAt(s, pos);
+    pos += a.name.size();
+    skipSpaces();
+    if (a.name.empty() || pos >= s.size() || s[pos] != '=') return "属性が正しくありません";
+    ++pos;
+    skipSpaces();
+    const char quote = pos < s.size() ? s[pos] : '\0';
+    if (quote != '"' && quote != '\'') return "属性の値に引用符がありません";
+    const std::size_t close = s.find(quote, pos + 1);
+    if (close == std::string_view::npos) return "属性の値が閉じられていません";
+    a.value = s.substr(pos + 1, close - pos - 1);
+    pos = close + 1;
+    return nullptr;
+}
+
+std::string lowerCase(std::string s) {
+    for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return s;
 }
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
@@ -75,7 +106,9 @@ void appendDecoded(std::string& out, std::string_view raw) {
     } kPredefined[] = {{"lt", "<"}, {"gt", ">"}, {"amp", "&"}, {"quot", "\""}, {"apos", "'"}};
     for (std::size_t i = 0; i < raw.size();) {
         if (raw[i] != '&') {
-            out += raw[i++];
+            const std::size_t amp = std::min(raw.find('&', i), raw.size());
+            out.append(raw.substr(i, amp - i));
+            i = amp;
             continue;
         }
         // Looked for only as far as the longest reference we expand, so that a text of
@@ -107,15 +140,44 @@ void appendDecoded(std::string& out, std::string_view raw) {
     }
 }
 
+// A start tag that was read and found well formed. Its attributes are not held but read
+// again from the document on each look-up, so that a tag of millions of them costs nothing.
+class Tag {
+public:
+    // `attributes`: where the text after the tag's name starts.
+    Tag(std::string_view text, std::size_t attributes) : s_(text), at_(attributes) {}
+
+    // The value of the first attribute named `lowerName` in any letter case, its references
+    // expanded.
+    std::optional<std::string> attribute(std::string_view lowerName) const {
+        for (std::size_t pos = at_;;) {
+            while (isSpace(s_[pos])) ++pos;
+            if (s_[pos] == '>' || s_[pos] == '/') return std::nullopt;
+            RawAttribute a;
+            scanAttribute(s_, pos, a);  // found sound when the tag was read
+            if (equalsLowerCase(a.name, lowerName)) {
+                std::string value;
+                appendDecoded(value, a.value);
+                return value;
+            }
+        }
+    }
+
+private:
+    std::string_view s_;
+    std::size_t at_;
+};
+
 // One pass over the document, handing start tags, end tags and text to the handler, which
-// may stop the reading with a failure of its own.
+// may stop the reading with a failure of its own. Text goes where the handler's textSink()
+// points, if anywhere.
 class XmlReader {
 public:
     explicit XmlReader(std::string_view text) : s_(text) {}
 
     template <typename Handler>
     std::optional<LoadResult> read(Handler& h) {
-        std::vector<std::string> open;
+        std::vector<std::string_view> open;  // the names, in the document
         bool rootSeen = false;
         while (pos_ < s_.size()) {
             if (s_[pos_] != '<') {
@@ -124,10 +186,8 @@ public:
                 if (open.empty()) {
                     if (!std::all_of(raw.begin(), raw.end(), isSpace))
                         return malformed("要素の外に文字があります");
-                } else {
-                    std::string t;
-                    appendDecoded(t, raw);
-                    h.text(t);
+                } else if (std::string* sink = h.textSink()) {
+                    appendDecoded(*sink, raw);
                 }
                 pos_ = end;
                 continue;
@@ -141,7 +201,8 @@ public:
                 if (open.empty()) return malformed("要素の外に CDATA があります");
                 const std::size_t start = pos_ + 9;
                 if (!skipPast("]]>")) return malformed("CDATA が閉じられていません");
-                h.text(s_.substr(start, pos_ - 3 - start));
+                if (std::string* sink = h.textSink())
+                    sink->append(s_.substr(start, pos_ - 3 - start));
             } else if (rest.starts_with("<!DOCTYPE")) {
                 if (rootSeen) return malformed("DOCTYPE の位置が正しくありません");
                 pos_ += 9;
@@ -150,19 +211,22 @@ public:
                 return malformed("読めない宣言があります");
             } else if (rest.starts_with("</")) {
                 pos_ += 2;
-                const std::string name(readName());
+                const std::string_view name = readName();
                 skipSpaces();
                 if (!take('>')) return malformed("終了タグが閉じられていません");
-                if (open.empty() || open.back() != name)
-                    return malformed("終了タグ </" + name + "> が開始タグに合いません");
+                if (open.empty() || open.back() != name) {
+                    return malformed("終了タグ </" + reason::shortened(name) +
+                                     "> が開始タグに合いません");
+                }
                 open.pop_back();
                 if (auto e = h.end(name)) return e;
             } else {
                 ++pos_;
-                const std::string name(readName());
+                const std::string_view name = readName();
                 if (name.empty()) return malformed("タグの名前がありません");
                 if (rootSeen && open.empty()) return malformed("いちばん外の要素が二つあります");
-                std::vector<Attribute> attributes;
+                const Tag tag(s_, pos_);
+                names_.clear();
                 bool empty = false;
                 for (;;) {
                     skipSpaces();
@@ -172,23 +236,14 @@ public:
                         empty = true;
                         break;
                     }
-                    Attribute a{std::string(readName()), {}};
-                    skipSpaces();
-                    if (a.name.empty() || !take('=')) return malformed("属性が正しくありません");
-                    skipSpaces();
-                    const char quote = pos_ < s_.size() ? s_[pos_] : '\0';
-                    if (quote != '"' && quote != '\'')
-                        return malformed("属性の値に引用符がありません");
-                    const std::size_t close = s_.find(quote, pos_ + 1);
-                    if (close == std::string_view::npos)
-                        return malformed("属性の値が閉じられていません");
-                    appendDecoded(a.value, s_.substr(pos_ + 1, close - pos_ - 1));
-                    pos_ = close + 1;
-                    attributes.push_back(std::move(a));
+                    names_.push_back(static_cast<std::uint32_t>(pos_));
+                    RawAttribute a;
+                    if (const char* fault = scanAttribute(s_, pos_, a)) return malformed(fault);
                 }
+                if (auto e = duplicateAttribute()) return e;
                 if (open.size() >= kMaxDepth) return malformed("要素の入れ子が深すぎます");
                 rootSeen = true;
-                if (auto e = h.start(name, attributes)) return e;
+                if (auto e = h.start(name, tag)) return e;
                 if (empty) {
                     if (auto e = h.end(name)) return e;
                 } else {
@@ -197,16 +252,34 @@ public:
             }
         }
         if (!open.empty())
-            return malformed("<" + open.back() + "> が閉じられないまま終わっています");
+            return malformed("<" + reason::shortened(open.back()) +
+                             "> が閉じられないまま終わっています");
         if (!rootSeen) return malformed("要素がありません");
         return std::nullopt;
     }
 
 private:
-    LoadResult malformed(const std::string& what) const {
+    LoadResult malformed(const std::string& what, std::size_t at) const {
         return failed(
             LoadError::ReadError,
-            "XML として読めません（" + std::to_string(lineAt(s_, pos_)) + " 行目：" + what + "）");
+            "XML として読めません（" + std::to_string(lineAt(s_, at)) + " 行目：" + what + "）");
+    }
+    LoadResult malformed(const std::string& what) const { return malformed(what, pos_); }
+    // An attribute that the tag just read has twice, at its second place: the names are
+    // sorted, so that a tag of millions of attributes takes n log n, not n squared.
+    std::optional<LoadResult> duplicateAttribute() {
+        if (names_.size() < 2) return std::nullopt;
+        std::sort(names_.begin(), names_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const std::string_view na = nameAt(s_, a), nb = nameAt(s_, b);
+            return na != nb ? na < nb : a < b;
+        });
+        std::optional<std::uint32_t> second;
+        for (std::size_t i = 1; i < names_.size(); ++i) {
+            if (nameAt(s_, names_[i]) == nameAt(s_, names_[i - 1]))
+                second = std::min(second.value_or(names_[i]), names_[i]);
+        }
+        if (!second) return std::nullopt;
+        return malformed("属性" + reason::quoted(nameAt(s_, *second)) + "が二つあります", *second);
     }
     bool skipPast(std::string_view end) {
         const std::size_t at = s_.find(end, pos_);
@@ -223,11 +296,9 @@ private:
         return true;
     }
     std::string_view readName() {
-        const std::size_t start = pos_;
-        while (pos_ < s_.size() && !isSpace(s_[pos_]) &&
-               std::string_view("/>=<\"'").find(s_[pos_]) == std::string_view::npos)
-            ++pos_;
-        return s_.substr(start, pos_ - start);
+        const std::string_view name = nameAt(s_, pos_);
+        pos_ += name.size();
+        return name;
     }
     // The rest of a DOCTYPE: an external identifier is passed over unread; declarations
     // of its own (between "[" and "]") are refused, whatever they declare.
@@ -250,27 +321,33 @@ private:
 
     std::string_view s_;
     std::size_t pos_ = 0;
+    // Where the attributes of the tag being read start: 4 bytes each, however many it has.
+    std::vector<std::uint32_t> names_;
+    // (Decoding makes a byte at most three.)
+    static_assert(3 * kMaxFileBytes < std::numeric_limits<std::uint32_t>::max(),
+                  "a place in the decoded document fits 32 bits");
 };
 
 // The first <puzzle> of the document, gathered while the reader goes.
 class PuzzleGatherer {
 public:
-    std::optional<LoadResult> start(std::string_view tag, const std::vector<Attribute>& attrs) {
+    std::optional<LoadResult> start(std::string_view tag, const Tag& attrs) {
         ++depth_;
-        const std::string name = lowerCase(tag);
+        auto is = [&](std::string_view name) { return equalsLowerCase(tag, name); };
         if (puzzleDepth_ < 0) {
-            if (!seen_ && name == "puzzle") {
+            if (!seen_ && is("puzzle")) {
                 seen_ = true;
                 puzzleDepth_ = depth_;
-                if (auto c = attribute(attrs, "defaultcolor")) defaultColour_ = lowerCase(*c);
+                if (auto c = attribute(attrs, "defaultcolor"))
+                    defaultColour_ = lowerCase(std::move(*c));
             }
             return std::nullopt;
         }
         const int level = depth_ - puzzleDepth_;
         if (level == 1) {
-            if (name == "title") collect(&title_);
-            if (name == "author") collect(&author_);
-            if (name == "color") {
+            if (is("title")) collect(&title_);
+            if (is("author")) collect(&author_);
+            if (is("color")) {
                 const std::string colour = lowerCase(attribute(attrs, "name").value_or(""));
                 if (std::find(colours_.begin(), colours_.end(), colour) == colours_.end())
                     colours_.push_back(colour);
@@ -278,14 +355,14 @@ public:
                     return failed(LoadError::Colour, "白と黒のほかにも色を使っています");
                 }
             }
-            if (name == "clues") {
+            if (is("clues")) {
                 const std::string type = lowerCase(attribute(attrs, "type").value_or(""));
                 kind_ = type == "rows" ? 0 : type == "columns" ? 1 : -1;
                 if (kind_ >= 0 && present_[kind_]) kind_ = -1;  // a second set: the first counts
                 if (kind_ >= 0) present_[kind_] = true;
             }
         }
-        if (level == 2 && kind_ >= 0 && name == "line") {
+        if (level == 2 && kind_ >= 0 && is("line")) {
             auto& lines = lines_[kind_];
             if (lines.size() >= static_cast<std::size_t>(kMaxSide)) {
                 const std::int64_t n = kMaxSide + 1;
@@ -294,10 +371,11 @@ public:
             lines.emplace_back();
             inLine_ = true;
         }
-        if (level == 3 && inLine_ && name == "count") {
-            if (auto c = attribute(attrs, "color"); c && lowerCase(*c) != defaultColour_) {
+        if (level == 3 && inLine_ && is("count")) {
+            if (auto c = attribute(attrs, "color"); c && !equalsLowerCase(*c, defaultColour_)) {
                 return failed(LoadError::Colour, reason::lineName(kind_ == 0, lineIndex()) +
-                                                     "に色「" + *c + "」の要素があります");
+                                                     "に色" + reason::quoted(*c) +
+                                                     "の要素があります");
             }
             count_.clear();
             collect(&count_);
@@ -314,11 +392,12 @@ public:
         if (level == 3 && collecting_ == &count_) {
             auto& line = lines_[kind_].back();
             const bool row = kind_ == 0;
-            auto n = parseInteger(oneLine(count_));
+            makeOneLine(count_);
+            auto n = parseInteger(count_);
             if (!n || *n < 0 || *n > kMaxSide) {
-                return failed(LoadError::ReadError, reason::lineName(row, lineIndex()) +
-                                                        "の要素「" + oneLine(count_) +
-                                                        "」が 0〜180 の数ではありません");
+                return failed(LoadError::ReadError, reason::lineName(row, lineIndex()) + "の要素" +
+                                                        reason::quoted(count_) +
+                                                        "が 0〜180 の数ではありません");
             }
             if (*n != 0) line.push_back(*n);
             if (line.size() > static_cast<std::size_t>(kMaxSlots)) {
@@ -330,11 +409,10 @@ public:
         return std::nullopt;
     }
 
-    void text(std::string_view t) {
-        if (collecting_) *collecting_ += t;
-    }
+    std::string* textSink() { return collecting_; }
 
-    LoadResult puzzle() const {
+    // What was gathered, which it takes: called once, at the end.
+    LoadResult puzzle() {
         if (!seen_) return failed(LoadError::ReadError, "<puzzle> 要素がありません");
         if (!present_[0] || !present_[1]) {
             return failed(LoadError::ReadError, present_[0]
@@ -364,16 +442,14 @@ public:
             for (std::size_t s = 0; s < line.size(); ++s)
                 p.columnClue(c, static_cast<int>(s)) = static_cast<std::int16_t>(line[s]);
         }
-        p.titleComment = titleWithAuthor(oneLine(title_), oneLine(author_));
+        makeOneLine(title_);
+        p.titleComment = titleWithAuthor(std::move(title_), oneLine(author_));
         return result;
     }
 
 private:
-    static std::optional<std::string> attribute(const std::vector<Attribute>& attrs,
-                                                std::string_view name) {
-        for (const Attribute& a : attrs)
-            if (lowerCase(a.name) == name) return a.value;
-        return std::nullopt;
+    static std::optional<std::string> attribute(const Tag& tag, std::string_view name) {
+        return tag.attribute(name);
     }
     void collect(std::string* into) {
         collecting_ = into;
@@ -395,14 +471,10 @@ private:
     int collectLevel_ = 0;
 };
 
-std::string latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    for (char c : bytes) appendUtf8(out, static_cast<unsigned char>(c));
-    return out;
-}
-
-// The document as UTF-8, by its byte-order mark and its declaration's encoding.
-std::optional<std::string> decode(std::string_view bytes, std::string& problem) {
+// The document as UTF-8, by its byte-order mark and its declaration's encoding: the bytes
+// themselves when they are UTF-8, else their decoding, which `decoded` holds.
+std::optional<std::string_view> decode(std::string_view bytes, std::string& decoded,
+                                       std::string& problem) {
     if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") ||
         bytes.substr(0, 4).find('\0') != std::string_view::npos) {
         problem = "UTF-16 の XML は読めません";
@@ -417,33 +489,36 @@ std::optional<std::string> decode(std::string_view bytes, std::string& problem) 
             const std::size_t close =
                 open == std::string_view::npos ? open : decl.find(decl[open], open + 1);
             if (close != std::string_view::npos)
-                encoding = lowerCase(decl.substr(open + 1, close - open - 1));
+                encoding = lowerCase(std::string(decl.substr(open + 1, close - open - 1)));
         }
     }
     if (encoding == "utf-8" || encoding == "utf8" || encoding == "us-ascii" ||
         encoding == "ascii") {
-        if (validUtf8(bytes)) return std::string(bytes);
+        if (validUtf8(bytes)) return bytes;
         problem = "UTF-8 として読めない文字があります";
         return std::nullopt;
     }
     if (encoding == "iso-8859-1" || encoding == "latin1" || encoding == "latin-1" ||
         encoding == "windows-1252")
-        return latin1ToUtf8(bytes);
+        return decoded = latin1ToUtf8(bytes);
     if (encoding == "shift_jis" || encoding == "shift-jis" || encoding == "sjis" ||
         encoding == "windows-31j" || encoding == "cp932" || encoding == "x-sjis") {
         auto text = text::cp932ToUtf8(bytes);
-        if (!text) problem = reason::undecodable(bytes);
-        return text;
+        if (!text) {
+            problem = reason::undecodable(bytes);
+            return std::nullopt;
+        }
+        return decoded = std::move(*text);
     }
-    problem = "文字コード「" + encoding + "」の XML は読めません";
+    problem = "文字コード" + reason::quoted(encoding) + "の XML は読めません";
     return std::nullopt;
 }
 
 }  // namespace
 
 LoadResult parseXml(std::string_view bytes) {
-    std::string problem;
-    const auto text = decode(bytes, problem);
+    std::string decoded, problem;
+    const auto text = decode(bytes, decoded, problem);
     if (!text) return failed(LoadError::ReadError, problem);
     PuzzleGatherer gatherer;
     XmlReader reader(*text);

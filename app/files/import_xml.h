@@ -9,7 +9,10 @@
 // reference left as the text it is. Nothing outside the file is ever read: a DOCTYPE naming
 // an external DTD is skipped unread, and one with declarations of its own (the way entities
 // are declared, and XML bombs built) is refused as Invalid. The text is UTF-8 unless the
-// declaration names Latin-1 or Shift_JIS; UTF-16 and other encodings are refused.
+// declaration names Latin-1 or Shift_JIS; UTF-16 and other encodings are refused. A tag
+// that has an attribute twice is not XML and is refused; a tag's attributes are not held but
+// read from the document again when the puzzle asks for one, so that a tag of millions of
+// them costs 4 bytes each.
 //
 // The title comment is the title, with the author added as "（作：name）" (import_non.h);
 // sides of 1 to kMaxSide lines and at most kMaxSlots counts a line, checked while reading.

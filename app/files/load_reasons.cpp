@@ -86,6 +86,16 @@ std::string tooManyClues(bool row, int index, int slots) {
     return lineName(row, index) + "の要素が要素数 " + num(slots) + " より多くあります";
 }
 
+std::string shortened(std::string_view text) {
+    constexpr int kMost = 200;
+    std::size_t end = 0;
+    for (int n = 0; n < kMost && end < text.size(); ++n)
+        end += utf8Length(static_cast<unsigned char>(text[end]));
+    return std::string(text.substr(0, end)) + (end < text.size() ? "…" : "");
+}
+
+std::string quoted(std::string_view text) { return "「" + shortened(text) + "」"; }
+
 std::string endsEarly() { return "ファイルが途中で終わっています"; }
 
 std::string fileError(const std::string& path, int error) {

@@ -152,8 +152,8 @@ LoadResult parseKvr(std::string_view bytes) {
     auto title = in.line();
     auto solved = title ? in.line() : std::nullopt;
     if (!solved) return fieldFailed(in);
-    p.titleComment = *title;
-    p.solvedComment = *solved;
+    p.titleComment = std::move(*title);
+    p.solvedComment = std::move(*solved);
 
     if (!in.text()) return fieldFailed(in);
     p.boardLoaded = true;
@@ -206,8 +206,8 @@ LoadResult parsePuz(std::string_view bytes) {
     auto title = in.text();
     auto solved = title ? in.text() : std::nullopt;
     if (!solved) return fieldFailed(in);
-    p.titleComment = *title;
-    p.solvedComment = *solved;
+    p.titleComment = std::move(*title);
+    p.solvedComment = std::move(*solved);
     return result;
 }
 

@@ -35,6 +35,9 @@ std::optional<std::string> utf8ToCp932(std::string_view utf8,
 
 // Splits text into lines by the rule above; the line ends are not part of the lines.
 std::vector<std::string> splitLines(std::string_view text);
+// The first line of `rest` by the same rule, which `rest` then no longer holds; empty at the
+// end of the text. Reading a large text line by line this way copies nothing.
+std::optional<std::string_view> nextLine(std::string_view& rest);
 
 // Decodes CP932 bytes and splits them into UTF-8 lines; empty when the bytes do not decode.
 std::optional<std::vector<std::string>> decodeLines(std::string_view cp932);

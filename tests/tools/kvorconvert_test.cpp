@@ -76,6 +76,17 @@ TEST(Kvorconvert, KvrToNonAndBackKeepsCluesAndComments) {
     EXPECT_EQ(testing::readBytes(dir.file("c.non")), non);
 }
 
+TEST(Kvorconvert, AnAuthorHoldingTheAuthorBracketComesBackWhole) {
+    testing::TempDir dir;
+    const std::string header = "title \"猫\"\nby \"A（作：B\"\n";
+    testing::writeBytes(dir.file("a.non"), header + "rows\n1\ncolumns\n1\n");
+    ASSERT_EQ(kvorconvert(dir.file("a.non") + " " + dir.file("b.kvr")), 0);
+    EXPECT_EQ(read(dir.file("b.kvr")).titleComment, "猫（作：A（作：B）");
+    ASSERT_EQ(kvorconvert(dir.file("b.kvr") + " " + dir.file("c.non")), 0);
+    EXPECT_EQ(testing::readBytes(dir.file("c.non")).rfind(header, 0), 0u)
+        << testing::readBytes(dir.file("c.non"));
+}
+
 TEST(Kvorconvert, RefusalsLeaveTheTargetAsItWas) {
     testing::TempDir dir;
     testing::writeBytes(dir.file("old.kvr"), "old");

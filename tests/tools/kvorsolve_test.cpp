@@ -70,18 +70,24 @@ TEST(Kvorsolve, SolvedPuzzleWithItsReport) {
                             "Level 1.1\n");
 }
 
-TEST(Kvorsolve, TwoSolutionsStrictAndNotAndAFileThatCannotBeRead) {
+TEST(Kvorsolve, TwoSolutionsStrictAndNotAndFilesThatCannotBeReadSayWhyOnStandardError) {
     testing::TempDir dir;
     writePuzzle(dir.file("two.kvr"), {"#.", ".#"});
-    const std::string missing = dir.file("missing.kvr");
-    const Output strict = kvorsolve("--ms 0 " + dir.file("two.kvr") + " " + missing);
+    const std::string missing = dir.file("missing.kvr"), wide = dir.file("wide.non");
+    testing::writeBytes(wide, "width 181\nheight 1\n");
+    const Output strict =
+        kvorsolve("--ms 0 " + dir.file("two.kvr") + " " + missing + " " + wide, dir.file("err"));
     EXPECT_EQ(strict.status, 1) << "a file that cannot be loaded makes the status 1";
     EXPECT_EQ(strict.text, "file: " + dir.file("two.kvr") +
                                "\nsize: 2 2\nresult: unsolvable\nhairi: 0\nlevel: -\nms: 0\n"
                                "grid:\n??\n??\n"
                                "\n"
                                "file: " +
-                               missing + "\nerror: エラーです\n");
+                               missing + "\nerror: エラーです\n\nfile: " + wide +
+                               "\nerror: 不正なファイルです\n");
+    EXPECT_EQ(testing::readBytes(dir.file("err")),
+              "kvorsolve: " + missing + ": ファイルが見つかりません\nkvorsolve: " + wide +
+                  ": 幅 181 が範囲外です（1〜180）\n");
     const Output loose = kvorsolve("--no-double --ms 0 " + dir.file("two.kvr"));
     EXPECT_EQ(loose.status, 0);
     EXPECT_NE(loose.text.find("result: accepted\n"), std::string::npos) << loose.text;

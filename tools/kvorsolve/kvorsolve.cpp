@@ -56,9 +56,10 @@ constexpr const char* kHelp =
     "  --truth-ms N  the search's time budget in milliseconds (default 30000, 0 no limit)\n"
     "  --truth-nodes N  its budget of trial assignments (default 0, no limit)\n"
     "\n"
-    "A file that cannot be loaded prints 'file: <path>' and 'error: <message>'; a picture\n"
-    "(BMP, RLE), which holds no puzzle, prints nothing and is named on standard error. The\n"
-    "others go on and the exit status is 1.\n";
+    "A file that cannot be loaded prints 'file: <path>' and 'error: <message>', and why on\n"
+    "standard error ('kvorsolve: <path>: <reason>'); a picture (BMP, RLE), which holds no\n"
+    "puzzle, prints nothing and is named on standard error. The others go on and the exit\n"
+    "status is 1.\n";
 
 struct Options {
     bool strict = true;
@@ -218,6 +219,13 @@ int main(int argc, char** argv) {
         first = false;
         if (!loaded.ok()) {
             std::printf("file: %s\nerror: %s\n", path.c_str(), loaded.message().text.c_str());
+            if (!loaded.reason.empty()) {
+                // Why, beside the block: for a group, the member that failed is named.
+                std::fflush(stdout);
+                std::fprintf(stderr, "kvorsolve: %s: %s\n",
+                             (loaded.path.empty() ? path : loaded.path).c_str(),
+                             loaded.reason.c_str());
+            }
             status = 1;
             continue;
         }

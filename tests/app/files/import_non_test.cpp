@@ -90,6 +90,9 @@ TEST(NonFile, RefusedFiles) {
         {"a colour run", small("", "2a"), LoadError::Colour, "横 2 番目に色の付いた要素があります"},
         {"a clue that is no number", small("", "1,x"), LoadError::ReadError,
          "横 2 番目の要素「1,x」が数値ではありません"},
+        {"a long line that is no number, quoted in part",
+         "rows\n" + std::string(300, '-') + "\ncolumns\n1\n", LoadError::ReadError,
+         "横 1 番目の要素「" + std::string(200, '-') + "…」が数値ではありません"},
         {"a size that is no number", "width five\n", LoadError::ReadError,
          "幅「five」が数値ではありません"},
         {"fewer rows than the height", "height 3\nrows\n1\n1\ncolumns\n2\n", LoadError::ReadError,
@@ -97,6 +100,10 @@ TEST(NonFile, RefusedFiles) {
         {"the file ends in a section", "height 3\nrows\n1\n", LoadError::ReadError,
          "rows の行が途中で終わっています"},
         {"no columns", "rows\n1\n", LoadError::ReadError, "columns がありません"},
+        {"a second rows section", "rows\n1\ncolumns\n1\nrows\n1\n", LoadError::ReadError,
+         "rows が二つあります"},
+        {"a second columns section of the size given", small("") + "columns\n1\n0\n1\n",
+         LoadError::ReadError, "columns が二つあります"},
         {"a width after the section that disagrees", small("") + "width 4\n", LoadError::Invalid,
          "width 4、height 2 が要素の行数（幅 3、高さ 2）に合いません"},
         {"a goal of another size", "width 3\nheight 2\ngoal \"1010\"\n", LoadError::Invalid,
@@ -131,10 +138,15 @@ TEST(NonFile, WritesWhatItReadsAndWhatOtherProgramsRead) {
     EXPECT_EQ(back.titleComment, p.titleComment);
     EXPECT_EQ(back.solvedComment, p.solvedComment);
 
-    // Only a title comment that ends in the author's brackets has an author.
+    // Only a title comment that ends in the author's brackets has an author; an author may
+    // hold "（作：" itself, a title a whole "（作：…）".
     for (const auto& [comment, title, author] :
          {std::tuple{"a（作：b）", "a", "b"}, std::tuple{"（作：b）", "", "b"},
-          std::tuple{"a（作：）", "a（作：）", ""}, std::tuple{"a（作：b）c", "a（作：b）c", ""}}) {
+          std::tuple{"a（作：）", "a（作：）", ""}, std::tuple{"a（作：b）c", "a（作：b）c", ""},
+          std::tuple{"t（作：a（作：b）", "t", "a（作：b"},
+          std::tuple{"t（作：a（作：b））", "t", "a（作：b）"},
+          std::tuple{"歌（作：山田）（作：b）", "歌（作：山田）", "b"},
+          std::tuple{"t（作：b））", "t", "b）"}}) {
         EXPECT_EQ(splitAuthor(comment), (std::pair<std::string, std::string>{title, author}));
         if (*author) {
             EXPECT_EQ(titleWithAuthor(title, author), comment);
