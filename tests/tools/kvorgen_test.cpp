@@ -7,10 +7,8 @@
 #include <string>
 
 #include "app/files/puzzle_file.h"
-#include "app/solve/report.h"
-#include "app/solve/solve_run.h"
-#include "engine/truth/truth.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/rating.h"
 
 namespace kvor {
 namespace {
@@ -33,17 +31,11 @@ TEST(KvorgenUnique, WritesTheCountAskedOfUniquePuzzlesTheRulesSolveInTheLevels) 
         const files::Puzzle& p = loaded.puzzle;
         EXPECT_EQ(p.width, 15);
         EXPECT_EQ(p.height, 10);
-        namespace truth = engine::truth;
-        EXPECT_EQ(truth::findSolutions({p.width, p.height, p.yokoSlots, p.tateSlots,
-                                        p.yokoYouso.data(), p.tateYouso.data()})
-                      .verdict,
-                  truth::Verdict::Unique);
-        solve::SolveRun run(p, {}, {});
-        const solve::RunEnd end = run.run();
-        ASSERT_EQ(end, solve::RunEnd::Solved);
-        const double level = std::stod(solve::makeReport(run.reportInput(end, 0, "")).levelText);
-        EXPECT_GE(level, 1.2 - 1e-9);
-        EXPECT_LE(level, 1.6 + 1e-9);
+        const testing::Rating r = testing::rate(p);
+        EXPECT_TRUE(r.unique);
+        EXPECT_TRUE(r.solved);
+        EXPECT_GE(r.levelTenths, 12) << r.level;
+        EXPECT_LE(r.levelTenths, 16) << r.level;
     }
     EXPECT_EQ(files, 4);
 }

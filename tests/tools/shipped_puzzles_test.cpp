@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "app/files/group_file.h"
 #include "app/files/puzzle_file.h"
-#include "app/solve/report.h"
-#include "app/solve/solve_run.h"
-#include "engine/truth/truth.h"
+#include "tests/tools/rating.h"
 #include "tools/kvorgen/puzzle_set.h"
 
 namespace kvor {
@@ -47,19 +44,11 @@ TEST(ShippedPuzzles, EachIsUniqueAndReachedByTheRulesAtALevelOfItsGroup) {
             largest = std::max(largest, side);
             ++total;
 
-            namespace truth = engine::truth;
-            EXPECT_EQ(truth::findSolutions({p.width, p.height, p.yokoSlots, p.tateSlots,
-                                            p.yokoYouso.data(), p.tateYouso.data()})
-                          .verdict,
-                      truth::Verdict::Unique);
-            solve::SolveRun run(p, {}, {});
-            const solve::RunEnd end = run.run();
-            ASSERT_EQ(end, solve::RunEnd::Solved);
-            const std::string level =
-                solve::makeReport(run.reportInput(end, 0, p.solvedComment)).levelText;
-            const long tenths = std::lround(std::stod(level) * 10);
-            EXPECT_GE(tenths, plan.levelLo) << "Level " << level;
-            EXPECT_LE(tenths, plan.levelHi) << "Level " << level;
+            const testing::Rating r = testing::rate(p);
+            EXPECT_TRUE(r.unique);
+            ASSERT_TRUE(r.solved);
+            EXPECT_GE(r.levelTenths, plan.levelLo) << "Level " << r.level;
+            EXPECT_LE(r.levelTenths, plan.levelHi) << "Level " << r.level;
         }
     }
     // Nothing else is shipped, and the set spans the sizes a newcomer starts with.
