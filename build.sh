@@ -3,6 +3,7 @@
 #   ./build.sh run    install what is missing, build the program (not the tests), start it
 #   ./build.sh test   install what is missing, check the sources' layout, build, run every
 #                     test (plain and sanitized), then fuzz every file reader for a minute
+# JOBS=N limits the parallel build, test and fuzz jobs to N (default: the processor count).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -27,7 +28,10 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
+case "$jobs" in
+  '' | *[!0-9]* | 0*) echo "JOBS must be a whole number above 0, not '$jobs'" >&2; exit 2 ;;
+esac
 
 build() {  # build <dir> [cmake args...]: everything
   local dir=$1; shift
@@ -99,10 +103,11 @@ check_format() {
 case "${1:-}" in
   run)
     install_packages
-    # Only the program: kvor32, the engine and platform libraries it loads, and the help
-    # document beside it (copied when the build is configured).
+    # Only the program: kvor32, the engine and platform libraries it loads, the help
+    # document beside it (copied when the build is configured) and the puzzles that come
+    # with it (build/share/kvor/puzzles, which its open dialog offers).
     cmake -S . -B build -G Ninja >/dev/null
-    cmake --build build -j "$jobs" --target kvor32 kvordll kvorplatform
+    cmake --build build -j "$jobs" --target kvor32 kvordll kvorplatform kvor_puzzles
     [ -f build/bin/kvor.html ] || { echo "build/bin/kvor.html is missing" >&2; exit 1; }
     echo "starting build/bin/kvor32"
     exec ./build/bin/kvor32

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QTimer>
 
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
     kvor::text::recoverInterruptedSaves();
 
     kvor::program::Program program(
-        {std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())});
+        {std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()),
+         std::filesystem::path(QDir::homePath().toStdString())});
     kvor::mainwin::MainWindow window(program);
     window.setHandPlay([&program](kvor::mainwin::MainWindow& w) {
         kvor::hand::startHandPlay(program, {.main = &w,

@@ -87,6 +87,7 @@ std::int32_t fileDialog(FileDialogKind kind, void* owner, char* buffer, std::int
         r.defaultExtension = puzzle ? "kvr;puz" : "mou";
         r.flags = ff::kFileMustExist | ff::kPathMustExist | ff::kHideReadOnly | ff::kFollowFolder;
         r.filterIndex = openFilter;
+        if (puzzle && !s.puzzlePlace.empty()) r.places = {s.puzzlePlace};
     } else {
         r.title = "ヌボラファイルを保存";
         r.filters = puzzle ? kPuzzleSaveFilters : kCreationSaveFilters;
@@ -126,6 +127,8 @@ std::int32_t cFOpen(void* owner, char* buffer, std::int32_t bufferSize, std::int
 std::int32_t cFSave(void* owner, char* buffer, std::int32_t bufferSize, std::int32_t mode) {
     return fileDialog(platform::FileDialogKind::Save, owner, buffer, bufferSize, mode);
 }
+
+void SetDialogPlace(const char* folder) { state().puzzlePlace = folder ? folder : ""; }
 
 std::int32_t SelectColor(void* owner, Rgb* colour) {
     if (!colour) return 0;

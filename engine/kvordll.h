@@ -133,6 +133,9 @@ KVOR_EXPORT std::int32_t HandToTo();
 // by the dialog itself; a PATH_MAX buffer takes every path.
 KVOR_EXPORT std::int32_t cFOpen(void* owner, char* buffer, std::int32_t bufferSize,
                                 std::int32_t mode);
+// A folder the puzzle open dialog offers beside the user's own places (the puzzles that
+// come with the program), UTF-8; null or empty for none.
+KVOR_EXPORT void SetDialogPlace(const char* folder);
 // The save dialog for puzzle or creation files.
 KVOR_EXPORT std::int32_t cFSave(void* owner, char* buffer, std::int32_t bufferSize,
                                 std::int32_t mode);

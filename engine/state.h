@@ -100,6 +100,7 @@ struct EngineState {
     std::string creationFileName;  // the same for creation files
     int puzzleOpenFilter = 1;
     int creationOpenFilter = 1;
+    std::string puzzlePlace;  // the folder the puzzle open dialog offers (SetDialogPlace)
     std::array<Rgb, 16> customColours{};
     platform::FontChoice fontRecord;  // the font last chosen; kept across DllInit
 

@@ -178,6 +178,8 @@ struct FileDialogRequest {
     // The dialog refuses (and stays open for another choice) a path longer than this many
     // bytes; 0 for no limit.
     std::size_t maxPathBytes = 0;
+    // Folders offered beside the user's own places (the dialog's side bar), UTF-8.
+    std::vector<std::string> places;
     friend bool operator==(const FileDialogRequest&, const FileDialogRequest&) = default;
 };
 

@@ -8,14 +8,25 @@
 
 namespace kvor::program {
 
+std::filesystem::path puzzleFolder(const std::filesystem::path& programFolder) {
+    for (const char* data : {KVOR_DATA_FROM_PROGRAM, "../share/kvor"}) {
+        const std::filesystem::path folder = (programFolder / data / "puzzles").lexically_normal();
+        std::error_code ec;
+        if (std::filesystem::is_directory(folder, ec)) return folder;
+    }
+    return {};
+}
+
 Program::Program(StartOptions options) : options_(std::move(options)) {
     std::error_code ec;
     std::filesystem::current_path(options_.programFolder, ec);
     DllInit();
     engineStarted_ = true;
     helpFile_ = (options_.programFolder / kHelpFileName).string();
+    puzzles_ = puzzleFolder(options_.programFolder);
+    SetDialogPlace(puzzles_.string().c_str());
 
-    settings::readStartFolder(settings_, options_.programFolder);
+    settings::readStartFolder(settings_, options_.programFolder, options_.homeFolder);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     if (!settings::readStartOptions(settings_).empty())
         std::filesystem::current_path(options_.programFolder, ec);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/files/puzzle.h"
 #include "app/settings/settings.h"
@@ -16,15 +17,26 @@ namespace kvor::program {
 inline constexpr char kHelpFileName[] = "kvor.html";
 
 struct StartOptions {
+    StartOptions(std::filesystem::path program, std::filesystem::path home = {})
+        : programFolder(std::move(program)), homeFolder(std::move(home)) {}
     std::filesystem::path programFolder;  // the program's own folder: help, sounds
+    // Where a first start (no folder stored) begins: the user's home. Empty: the program's
+    // folder.
+    std::filesystem::path homeFolder;
 };
+
+// The puzzles that come with the program: the installed ones in the shared data folder
+// (PREFIX/share/kvor/puzzles beside PREFIX/lib/kvor), else the build's
+// (build/share/kvor/puzzles beside build/bin); empty when neither is there.
+std::filesystem::path puzzleFolder(const std::filesystem::path& programFolder);
 
 class Program {
 public:
     // The start-up before any window: the program's folder becomes current, the engine
-    // starts, the stored folder is made current (one that is gone leaves the program's
-    // folder) and the stored options are read. A value that cannot be read keeps its
-    // default, and start-up goes on in the program's folder.
+    // starts and its open dialog offers the puzzles that come with the program, the stored
+    // folder (or at a first start the home folder) is made current (one that is gone
+    // leaves the program's folder) and the stored options are read. A value that cannot be read
+    // keeps its default, and start-up goes on in the program's folder.
     explicit Program(StartOptions options);
     // Ends the engine if end() has not.
     ~Program();
@@ -33,6 +45,8 @@ public:
 
     const std::filesystem::path& programFolder() const { return options_.programFolder; }
     const std::string& helpFile() const { return helpFile_; }
+    // The puzzles that come with the program, which the open dialog offers; empty if none.
+    const std::filesystem::path& puzzles() const { return puzzles_; }
 
     // --- settings ---
     const settings::Settings& settings() const { return settings_; }
@@ -76,6 +90,7 @@ public:
 private:
     StartOptions options_;
     std::string helpFile_;
+    std::filesystem::path puzzles_;
     settings::Settings settings_;
     bool giveUp_ = false;
     std::function<void()> onGiveUp_;

@@ -184,9 +184,18 @@ bool writeFlag(const std::string& section, const std::string& key, bool value) {
 
 std::string soundKey(int scene) { return "(" + numberText(scene) + ")"; }
 
-Failures readStartFolder(Settings& s, const std::filesystem::path& programFolder) {
+Failures readStartFolder(Settings& s, const std::filesystem::path& programFolder,
+                         const std::filesystem::path& firstFolder) {
     std::error_code ec;
     std::filesystem::current_path(programFolder, ec);
+    // No stored text holds a line break.
+    constexpr char kNotStored[] = "\n";
+    if (readText(kMenu, "Path", kNotStored) == kNotStored) {
+        if (!firstFolder.empty()) std::filesystem::current_path(firstFolder, ec);
+        if (firstFolder.empty() || ec) std::filesystem::current_path(programFolder, ec);
+        s.path = std::filesystem::current_path(ec).string();
+        return {};
+    }
     const std::string stored = readText(kMenu, "Path", programFolder.string());
     if (!stored.empty()) std::filesystem::current_path(stored, ec);
     if (stored.empty() || ec) {

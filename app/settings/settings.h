@@ -113,9 +113,12 @@ using Failures = std::vector<std::string>;
 // and hands colour entry 2 to the engine as its highlight colour. A failure is never fatal:
 // the failed value keeps what it had and the next one is read.
 
-// Makes `programFolder` current, then the stored "Path" (default: the program folder). When
-// that fails the program folder is made current again and "Menu/Path" is a failure.
-Failures readStartFolder(Settings& s, const std::filesystem::path& programFolder);
+// Makes `programFolder` current, then the stored "Path". When that fails the program folder
+// is made current again and "Menu/Path" is a failure. With no "Path" stored (a first start)
+// `firstFolder` is made current, the user's home rather than the program's folder, which
+// holds nothing of theirs; when it is empty or cannot be, the program folder stays.
+Failures readStartFolder(Settings& s, const std::filesystem::path& programFolder,
+                         const std::filesystem::path& firstFolder = {});
 // The colour entry 0 and the cell size, the other twelve colour keys, the seven flags of
 // "Menu" and the ten sounds, in this order, each on its own.
 Failures readStartOptions(Settings& s);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QUrl>
 
 #include "platform/qt/qt_platform.h"
 
@@ -62,6 +63,13 @@ public:
         else
             setDirectory(QDir::current());
         if (!request.initialFileName.empty()) selectFile(initial.fileName());
+        if (!request.places.empty()) {
+            QList<QUrl> urls = sidebarUrls();
+            for (const std::string& place : request.places)
+                if (const QUrl url = QUrl::fromLocalFile(fromUtf8(place)); !urls.contains(url))
+                    urls << url;
+            setSidebarUrls(urls);
+        }
     }
 
     // The chosen path when the dialog completed a typed name with an extension.

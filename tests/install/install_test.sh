@@ -43,6 +43,9 @@ expected=(
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x$size/apps/kvor.png")
 done
+# The puzzles that come with the program, as the build wrote them.
+while read -r f; do expected+=("share/kvor/puzzles/$f"); done < <(files "$build/share/kvor/puzzles")
+[ ${#expected[@]} -gt 80 ] || fail "the build wrote no puzzles"
 # Tools that join later are installed the same way.
 for tool in kvorconvert; do
   [ -e "$build/bin/$tool" ] && expected+=("bin/$tool" "lib/kvor/$tool")
@@ -62,8 +65,11 @@ done
 desktop=$prefix/share/applications/kvor.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 grep -qx "Exec=$prefix/lib/kvor/kvor32 %f" "$desktop" || fail "Exec does not name the program"
-grep -qx 'MimeType=application/x-kvor-puzzle;application/x-kvor-group;' "$desktop" ||
-  fail "MimeType"
+grep -qx 'MimeType=application/x-kvor-puzzle;application/x-kvor-group;text/x-nonogram;application/xml;' \
+  "$desktop" || fail "MimeType"
+# The shared XML type is opened, not redefined, and no default application is claimed.
+! grep -q 'type="application/xml"' "$prefix/share/mime/packages/kvor.xml" ||
+  fail "the file types redefine application/xml"
 if command -v update-mime-database >/dev/null; then
   # The database built at install time knows both types by extension and by first line.
   for t in puzzle group; do
@@ -78,15 +84,22 @@ if command -v update-mime-database >/dev/null; then
     cp "$source/tests/install/puzzle.kvr" "$work/typed/puzzle"
     printf 'KVOR GROUP HEADER\r\n' >"$work/typed/group.dat"
     echo >"$work/typed/new.kgr"
-    for f in OLD.KVR:puzzle puzzle:puzzle group.dat:group new.kgr:group; do
+    printf 'title "a"\nwidth 1\nheight 1\nrows\n1\ncolumns\n1\n' >"$work/typed/A.NON"
+    printf '<?xml version="1.0"?>\n<puzzleset/>\n' >"$work/typed/set.xml"
+    for f in OLD.KVR:application/x-kvor-puzzle puzzle:application/x-kvor-puzzle \
+      group.dat:application/x-kvor-group new.kgr:application/x-kvor-group \
+      A.NON:text/x-nonogram set.xml:application/xml; do
       type=$(XDG_DATA_DIRS="$prefix/share:/usr/share" gio info -a standard::content-type \
         "$work/typed/${f%%:*}" | sed -n 's/^ *standard::content-type: //p')
-      [ "$type" = "application/x-kvor-${f#*:}" ] || fail "${f%%:*} is typed $type"
+      [ "$type" = "${f#*:}" ] || fail "${f%%:*} is typed $type"
     done
   fi
 fi
 
 # --- the installed kvorsolve, through its link in bin/ ----------------------------------
+# It solves a shipped puzzle too.
+"$prefix/bin/kvorsolve" "$prefix/share/kvor/puzzles/mini001.kvr" | grep -qx 'result: solved' ||
+  fail "kvorsolve does not solve the first shipped puzzle"
 "$prefix/bin/kvorsolve" "$source/tests/install/puzzle.kvr" >"$work/solved" ||
   fail "kvorsolve failed"
 sed -n '/^grid:$/,$p' "$work/solved" | diff -u - <(printf 'grid:\n#.#.#\n####.\n#####\n...#.\n#.##.\n') ||
@@ -117,6 +130,7 @@ EOF
 files "$prefix" | not_database >"$work/left"
 diff -u <(printf 'lib/kvor/notes.txt\nshare/applications/other.desktop\n') "$work/left" ||
   fail "kvordel left installed files or removed others"
+[ ! -e "$prefix/share/kvor" ] || fail "kvordel left the puzzles' folder"
 [ ! -e "$home/.config/Kvor" ] || fail "the settings are still there"
 [ -f "$home/.config/other/other.ini" ] || fail "another program's settings went"
 if [ -f "$prefix/share/mime/globs2" ]; then

@@ -33,6 +33,8 @@ expected=(
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x$size/apps/kvor.png")
 done
+while read -r f; do expected+=("usr/share/kvor/puzzles/$f"); done < <(
+  cd "$build/share/kvor/puzzles" && find . -type f -printf '%P\n')
 for tool in kvorconvert; do
   [ -e "$build/bin/$tool" ] && expected+=("usr/bin/$tool" "usr/lib/kvor/$tool")
 done
@@ -43,6 +45,9 @@ diff -u <(printf '%s\n' "${expected[@]}" | LC_ALL=C sort) "$work/listed" ||
 
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/kvor.desktop \
   | grep -qx 'Exec=/usr/lib/kvor/kvor32 %f' || fail "the desktop entry does not name /usr"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/kvor.desktop \
+  | grep -q '^MimeType=.*text/x-nonogram;application/xml;' ||
+  fail "the desktop entry does not open NON and XML files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for need in libqt6widgets6 libqt6gui6 libqt6core6 libqt6multimedia6 'fonts-ipafont-gothic'; do

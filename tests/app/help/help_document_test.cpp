@@ -54,5 +54,25 @@ TEST(HelpDocument, ListsExactlyTheFileTypesTheProgramOpens) {
     EXPECT_EQ(listed, read);
 }
 
+// What works now is never said to come in a later version or to stay grey: no sentence that
+// says either names a command of play by hand or the comment button of clue entry.
+TEST(HelpDocument, SaysNothingThatWorksComesLaterOrStaysGrey) {
+    const std::string doc = helpDocument();
+    ASSERT_FALSE(doc.empty());
+    const std::string stop = "。";
+    for (std::size_t start = 0; start < doc.size();) {
+        std::size_t end = doc.find(stop, start);
+        if (end == std::string::npos) end = doc.size();
+        const std::string sentence = doc.substr(start, end - start);
+        start = end + stop.size();
+        if (sentence.find("のちの版") == std::string::npos &&
+            sentence.find("灰色") == std::string::npos)
+            continue;
+        for (const char* working :
+             {"手解き", "自分の手", "アンドゥ", "ストア", "ヒント", "ギブアップ", "ｺﾒﾝﾄ"})
+            EXPECT_EQ(sentence.find(working), std::string::npos) << working << " in: " << sentence;
+    }
+}
+
 }  // namespace
 }  // namespace kvor

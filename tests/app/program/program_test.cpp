@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/kvordll.h"
 #include "engine/state.h"
@@ -93,6 +96,39 @@ TEST_F(ProgramTest, AGiveUpIsHandedToTheWindowAndTakenOnce) {
     EXPECT_TRUE(p.takeGiveUp());
     EXPECT_FALSE(p.giveUpRequested());
     EXPECT_FALSE(p.takeGiveUp());
+}
+
+// A first start: the home folder is current, so the open dialog starts there, and it offers
+// the puzzles that come with the program beside it, found from the program's folder as the
+// build lays them out (build/bin, build/share/kvor/puzzles).
+TEST_F(ProgramTest, AFirstStartBeginsAtHomeAndTheOpenDialogOffersThePuzzles) {
+    const fs::path root = fs::canonical(folder_.path());
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "share/kvor/puzzles");
+    std::vector<char> buffer(4096);
+    {
+        Program p(StartOptions(root / "bin", root / "home"));
+        EXPECT_EQ(p.puzzles(), root / "share/kvor/puzzles");
+        EXPECT_EQ(fs::current_path(), root / "home");
+
+        pf_.answerFileDialog(std::nullopt);
+        EXPECT_EQ(cFOpen(nullptr, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1), 0);
+        ASSERT_EQ(pf_.fileDialogs().size(), 1u);
+        EXPECT_EQ(pf_.fileDialogs()[0].places,
+                  (std::vector<std::string>{(root / "share/kvor/puzzles").string()}));
+        // No name yet, so the dialog opens in the current folder.
+        EXPECT_EQ(pf_.fileDialogs()[0].initialFileName, "");
+    }
+
+    // Without the puzzles nothing is offered.
+    fs::remove_all(root / "share");
+    Program bare(StartOptions(root / "bin"));
+    EXPECT_TRUE(bare.puzzles().empty());
+    pf_.answerFileDialog(std::nullopt);
+    cFOpen(nullptr, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1);
+    ASSERT_EQ(pf_.fileDialogs().size(), 2u);
+    EXPECT_TRUE(pf_.fileDialogs()[1].places.empty());
 }
 
 }  // namespace

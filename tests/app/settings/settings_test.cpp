@@ -243,5 +243,23 @@ TEST_F(StartFolder, AMissingOrVanishedFolderLeavesTheProgramFolderCurrent) {
     EXPECT_EQ(s.cellSize, 12);
 }
 
+TEST_F(StartFolder, AFirstStartBeginsInTheHomeFolderAndAStoredFolderWins) {
+    fs::create_directories(root / "home");
+    const fs::path home = fs::canonical(root / "home");
+    Settings s;
+    EXPECT_TRUE(readStartFolder(s, program, home).empty());
+    EXPECT_EQ(fs::current_path(), home);
+    EXPECT_EQ(s.path, home.string());
+
+    // A home that is not there leaves the program folder, as before.
+    EXPECT_TRUE(readStartFolder(s, program, root / "no home").empty());
+    EXPECT_EQ(fs::current_path(), program);
+
+    const std::string puzzles = fs::canonical(root / "puzzles").string();
+    store("Menu", "Path", puzzles);
+    EXPECT_TRUE(readStartFolder(s, program, home).empty());
+    EXPECT_EQ(fs::current_path(), puzzles);
+}
+
 }  // namespace
 }  // namespace kvor::settings

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <climits>
 #include <functional>
@@ -101,6 +102,18 @@ FileDialogRequest openRequest(const std::string& initial) {
     r.flags = ff::kFileMustExist | ff::kPathMustExist | ff::kHideReadOnly | ff::kFollowFolder;
     r.maxPathBytes = PATH_MAX - 1;
     return r;
+}
+
+TEST_F(FileDialogs, OpenOffersTheRequestedPlacesInItsSideBar) {
+    QList<QUrl> sidebar;
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        sidebar = d->sidebarUrls();
+        d->reject();
+    });
+    FileDialogRequest r = openRequest("");
+    r.places = {folder.toStdString()};
+    EXPECT_FALSE(dialogs.chooseFile(r));
+    EXPECT_TRUE(sidebar.contains(QUrl::fromLocalFile(folder)));
 }
 
 TEST_F(FileDialogs, OpenShowsTheLabelsListsByPatternAndCompletesATypedName) {
