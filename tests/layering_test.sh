@@ -16,7 +16,7 @@ cd "$root"
 
 # The window folders under app/, present and to come. A new window's folder is covered once
 # its name is here.
-WINDOW_FOLDERS=(mainwin hand create print)
+WINDOW_FOLDERS=(mainwin hand create printwin)
 
 # The engine's public headers; every other file under engine/ is the engine's own.
 ENGINE_PUBLIC=(engine/kvordll.h engine/solver/solver.h engine/board_types.h engine/truth/truth.h
@@ -24,7 +24,8 @@ ENGINE_PUBLIC=(engine/kvordll.h engine/solver/solver.h engine/board_types.h engi
 
 # Where no Qt may be: the solving code, and everything the headless programs link.
 NO_QT=(engine platform/raster platform/text platform/services.h platform/services.cpp
-  platform/testing app/common app/files app/solve)
+  platform/surface_printer.h platform/surface_printer.cpp platform/testing app/common app/files
+  app/solve app/print)
 
 failures=0
 scanned=0

@@ -1,26 +1,13 @@
-// The clue listing printed to check a clue set whose row and column totals differ: every
-// row's clues, then every column's, right-aligned in fields of three characters.
+// Printing the clue listing from the main window, when a clue set's row and column totals
+// differ; the listing itself is laid out in app/print.
 #pragma once
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 #include "app/solve/solve_run.h"
 #include "platform/services.h"
 
 namespace kvor::mainwin {
 
-// One line's clues: `slots` values, slot 0 first. (slots - last - 1) x 3 blanks, last being
-// the highest slot with a clue (0 when no slot after the first has one), then each clue of
-// slots 0 .. last that is not 0, and always slot 0's, in a field of three characters.
-std::string clueLine(const std::int16_t* clues, int slots, int stride);
-
-// "*** 横データ ***", a line per row, an empty line, "*** 縦データ ***", a line per column.
-std::vector<std::string> clueListing(const solve::ClueSet& clues);
-
-// Prints the listing on the default printer in "ＭＳ ゴシック" 12 points, one line under the
-// other, starting a new page when one is full. Shows the hourglass while it prints, and
+// Prints the listing on the default printer. Shows the hourglass while it prints, and
 // "プリンタのエラーです" titled "プリンタエラー" when there is no printer or it fails.
 void printClueListing(const solve::ClueSet& clues, platform::WindowHandle owner);
 

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLocalSocket>
 #include <QPainter>
 #include <QPrinter>
@@ -359,5 +360,68 @@ PrinterMetrics QtPrinter::metrics() {
 }
 
 PrinterHandle QtPrinter::handle() { return &printer(); }
+
+namespace {
+
+// An image whose resolution gives `pixelsPerPoint`, so that fonts are sized for it.
+QImage deviceImage(int width, int height, double pixelsPerPoint) {
+    QImage image(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMetre = std::max(1, qRound(pixelsPerPoint * 72 / 0.0254));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    return image;
+}
+
+QFont surfaceFont(const PrinterFont& font) {
+    QFont f = gothicFont(fromUtf8(font.name), font.points);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    return f;
+}
+
+}  // namespace
+
+int QtSurfaceText::width(const PrinterFont& font, double pixelsPerPoint, const std::string& text) {
+    const QImage device = deviceImage(1, 1, pixelsPerPoint);
+    return QFontMetrics(surfaceFont(font), &device).horizontalAdvance(fromUtf8(text));
+}
+
+int QtSurfaceText::lineHeight(const PrinterFont& font, double pixelsPerPoint) {
+    const QImage device = deviceImage(1, 1, pixelsPerPoint);
+    return QFontMetrics(surfaceFont(font), &device).height();
+}
+
+void QtSurfaceText::draw(Surface& surface, int x, int y, const PrinterFont& font,
+                         double pixelsPerPoint, const std::string& text, Rgb colour) {
+    const QString s = fromUtf8(text);
+    QImage probe = deviceImage(1, 1, pixelsPerPoint);
+    const QFontMetrics m(surfaceFont(font), &probe);
+    // Room for an italic's overhang beyond the advance; nothing past the surface's edge.
+    const int w = std::min(m.horizontalAdvance(s) + m.height() / 2, surface.width() - x);
+    const int h = std::min(m.height(), surface.height() - y);
+    if (s.isEmpty() || w <= 0 || h <= 0) return;
+    QImage glyphs = deviceImage(w, h, pixelsPerPoint);
+    glyphs.fill(Qt::transparent);
+    {
+        QPainter painter(&glyphs);
+        painter.setFont(surfaceFont(font));
+        painter.setPen(QColor(redOf(colour), greenOf(colour), blueOf(colour)));
+        painter.drawText(QPoint(0, m.ascent()), s);
+    }
+    for (int gy = 0; gy < glyphs.height(); ++gy) {
+        const auto* line = reinterpret_cast<const QRgb*>(glyphs.constScanLine(gy));
+        for (int gx = 0; gx < glyphs.width(); ++gx) {
+            const int a = qAlpha(line[gx]);
+            if (a == 0) continue;
+            const Rgb under = surface.pixel(x + gx, y + gy);
+            // Premultiplied: the glyph's channel plus what shows through.
+            const auto over = [&](int glyph, int below) { return glyph + below * (255 - a) / 255; };
+            surface.setPixel(
+                x + gx, y + gy,
+                rgb(over(qRed(line[gx]), redOf(under)), over(qGreen(line[gx]), greenOf(under)),
+                    over(qBlue(line[gx]), blueOf(under))));
+        }
+    }
+}
 
 }  // namespace kvor::platform

@@ -11,6 +11,7 @@
 
 #include "platform/qt/hand_over_server.h"
 #include "platform/services.h"
+#include "platform/surface_printer.h"
 
 class QPainter;
 class QPrinter;
@@ -127,6 +128,16 @@ private:
     LineStyle lineStyle_ = LineStyle::Solid;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
+};
+
+// Text on a surface for the surface printer, in the faces the printer would take.
+// Anti-aliased over what is there: it is for previews, not for the board's exact pixels.
+class QtSurfaceText final : public SurfaceText {
+public:
+    int width(const PrinterFont& font, double pixelsPerPoint, const std::string& text) override;
+    int lineHeight(const PrinterFont& font, double pixelsPerPoint) override;
+    void draw(Surface& surface, int x, int y, const PrinterFont& font, double pixelsPerPoint,
+              const std::string& text, Rgb colour) override;
 };
 
 // A font for a face the texts name ("ＭＳ ゴシック", "ＭＳ Ｐゴシック"), with the installed
