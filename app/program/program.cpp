@@ -1,10 +1,20 @@
 #include "app/program/program.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <system_error>
+#include <vector>
 
+#include "app/files/puzzle_file.h"
 #include "engine/kvordll.h"
+#include "platform/text/file_io.h"
 
 namespace kvor::program {
 
@@ -17,6 +27,83 @@ std::filesystem::path puzzleFolder(const std::filesystem::path& programFolder) {
     return {};
 }
 
+std::filesystem::path puzzleCopyFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "Kvor/puzzles";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return {};
+    return std::filesystem::path(home) / ".local/share/Kvor/puzzles";
+}
+
+namespace {
+
+CopyResult failure(const std::filesystem::path& path, const std::string& what) {
+    return {false, path.string() + ": " + what};
+}
+
+// One of the program's own folders, made when missing: a real folder (not a link) of the
+// user's that nobody else may write to, so that no name in it can be turned elsewhere.
+CopyResult ownFolder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return failure(folder, std::strerror(errno));
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return failure(folder, std::strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        return failure(folder, S_ISLNK(st.st_mode) ? "a link" : "not a folder");
+    if (st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
+        return failure(folder, "not the user's alone");
+    return {true, {}};
+}
+
+}  // namespace
+
+CopyResult copyMissingPuzzles(const std::filesystem::path& shipped,
+                              const std::filesystem::path& copy) {
+    // The user's data folder and what lies above it are theirs to arrange (a link to another
+    // disk is fine), made 0700 where missing as the folders of a user's data are; the
+    // program's own two folders below are checked.
+    const std::string base = copy.parent_path().parent_path().string();
+    for (std::size_t slash = base.find('/', 1); slash != std::string::npos;
+         slash = base.find('/', slash + 1)) {
+        ::mkdir(base.substr(0, slash).c_str(), 0700);
+    }
+    ::mkdir(base.c_str(), 0700);
+    for (const std::filesystem::path& folder : {copy.parent_path(), copy})
+        if (CopyResult r = ownFolder(folder); !r.ok) return r;
+
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator listing(shipped, ec);
+    if (ec) return failure(shipped, ec.message());
+    for (const auto& entry : listing)
+        if (entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+
+    // Every name looked at before the first file is written: one that is a link, a folder or
+    // anything but a plain file leaves the copy as it is.
+    std::vector<std::string> missing;
+    for (const std::string& name : names) {
+        const std::filesystem::path target = copy / name;
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno != ENOENT) return failure(target, std::strerror(errno));
+            missing.push_back(name);
+        } else if (!S_ISREG(st.st_mode)) {
+            return failure(target, S_ISLNK(st.st_mode) ? "a link" : "not a file");
+        }
+    }
+    for (const std::string& name : missing) {
+        std::string bytes;
+        if (text::FileResult r =
+                text::readFile((shipped / name).string(), bytes, files::kMaxFileBytes);
+            !r.ok)
+            return failure(shipped / name, std::strerror(r.error));
+        if (text::FileResult r = text::saveFile((copy / name).string(), bytes); !r.ok)
+            return failure(copy / name, std::strerror(r.error));
+    }
+    return {true, {}};
+}
+
 Program::Program(StartOptions options) : options_(std::move(options)) {
     std::error_code ec;
     std::filesystem::current_path(options_.programFolder, ec);
@@ -24,6 +111,13 @@ Program::Program(StartOptions options) : options_(std::move(options)) {
     engineStarted_ = true;
     helpFile_ = (options_.programFolder / kHelpFileName).string();
     puzzles_ = puzzleFolder(options_.programFolder);
+    if (const std::filesystem::path copy = puzzleCopyFolder(); !puzzles_.empty() && !copy.empty()) {
+        if (const CopyResult r = copyMissingPuzzles(puzzles_, copy); r.ok)
+            puzzles_ = copy;
+        else
+            std::fprintf(stderr, "kvor32: offering the puzzles read-only, no copy in %s\n",
+                         r.why.c_str());
+    }
     SetDialogPlace(puzzles_.string().c_str());
 
     settings::readStartFolder(settings_, options_.programFolder, options_.homeFolder);

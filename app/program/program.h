@@ -30,10 +30,30 @@ struct StartOptions {
 // (build/share/kvor/puzzles beside build/bin); empty when neither is there.
 std::filesystem::path puzzleFolder(const std::filesystem::path& programFolder);
 
+// The user's own copy of those puzzles, which they play, so that times and a group's place
+// can be written back: $XDG_DATA_HOME/Kvor/puzzles, else ~/.local/share/Kvor/puzzles; empty
+// without a home.
+std::filesystem::path puzzleCopyFolder();
+
+struct CopyResult {
+    bool ok = false;
+    std::string why;  // when not ok, for the one line on stderr
+};
+
+// Puts into `copy` every file of `shipped` that it lacks (the folder made first, with its
+// missing parents, 0700), never replacing a file there: a later version's new puzzles join
+// a copy that keeps the user's own. Nothing is written when the program's folders on the way
+// (`copy` and its parent) or a name in `copy` is a link or not what it should be, or when they
+// are not the user's alone; a copy that fails half way keeps the whole files it made and the
+// next start adds the rest.
+CopyResult copyMissingPuzzles(const std::filesystem::path& shipped,
+                              const std::filesystem::path& copy);
+
 class Program {
 public:
     // The start-up before any window: the program's folder becomes current, the engine
-    // starts and its open dialog offers the puzzles that come with the program, the stored
+    // starts and its open dialog offers the puzzles that come with the program (the user's
+    // copy, brought up to date; the shipped folder where it cannot be), the stored
     // folder (or at a first start the home folder) is made current (one that is gone
     // leaves the program's folder) and the stored options are read. A value that cannot be read
     // keeps its default, and start-up goes on in the program's folder.
@@ -45,7 +65,8 @@ public:
 
     const std::filesystem::path& programFolder() const { return options_.programFolder; }
     const std::string& helpFile() const { return helpFile_; }
-    // The puzzles that come with the program, which the open dialog offers; empty if none.
+    // The puzzles that come with the program which the open dialog offers (the user's copy,
+    // else the shipped folder); empty if none.
     const std::filesystem::path& puzzles() const { return puzzles_; }
 
     // --- settings ---

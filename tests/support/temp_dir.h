@@ -74,35 +74,50 @@ private:
     bool root_;
 };
 
-// While alive, XDG_STATE_HOME names a fresh folder (in `base` when given) that the unprivileged
-// user of AsUnprivileged may also use, so that saves keep their copies there and not in the user's
-// own state folder.
-class StateHome {
+// While alive, the XDG folder variable `variable` names a fresh folder (in `base` when given)
+// that the unprivileged user of AsUnprivileged may also use, so that the program's files go
+// there and not into the user's own folders.
+class XdgHome {
 public:
-    explicit StateHome(const std::string& base = {}) : dir_(base) {
+    explicit XdgHome(const char* variable, const std::string& base = {})
+        : variable_(variable), dir_(base) {
         ::chmod(dir_.path().c_str(), 0777);
-        if (const char* old = std::getenv("XDG_STATE_HOME")) {
+        if (const char* old = std::getenv(variable)) {
             had_ = true;
             old_ = old;
         }
-        ::setenv("XDG_STATE_HOME", dir_.path().c_str(), 1);
+        ::setenv(variable, dir_.path().c_str(), 1);
     }
-    ~StateHome() {
+    ~XdgHome() {
         if (had_)
-            ::setenv("XDG_STATE_HOME", old_.c_str(), 1);
+            ::setenv(variable_.c_str(), old_.c_str(), 1);
         else
-            ::unsetenv("XDG_STATE_HOME");
+            ::unsetenv(variable_.c_str());
     }
-    StateHome(const StateHome&) = delete;
-    StateHome& operator=(const StateHome&) = delete;
+    XdgHome(const XdgHome&) = delete;
+    XdgHome& operator=(const XdgHome&) = delete;
 
+    const std::string& path() const { return dir_.path(); }
     // The program's own folder in it.
     std::string folder() const { return dir_.file("Kvor"); }
 
 private:
+    std::string variable_;
     TempDir dir_;
     bool had_ = false;
     std::string old_;
+};
+
+// Where saves keep the copies of files they write in place.
+class StateHome : public XdgHome {
+public:
+    explicit StateHome(const std::string& base = {}) : XdgHome("XDG_STATE_HOME", base) {}
+};
+
+// Where the user's copy of the puzzles the program comes with goes.
+class DataHome : public XdgHome {
+public:
+    explicit DataHome(const std::string& base = {}) : XdgHome("XDG_DATA_HOME", base) {}
 };
 
 }  // namespace kvor::testing
