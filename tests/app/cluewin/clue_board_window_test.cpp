@@ -448,9 +448,9 @@ TEST_F(ClueBoardWindowTest, HidesWithTheMinimisedMainWindowAndShowsWhenItIsResto
 TEST_F(ClueBoardWindowTest, OnAFramedDisplayItAsksForNoMinimiseOrMaximise) {
     if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
     mainWindow_->show();
-    ASSERT_TRUE(kvor::testing::waitUntilFramed(*mainWindow_));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow_.get()));
     open();
-    ASSERT_TRUE(kvor::testing::waitUntilFramed(*board_));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(board_.get()));
     EXPECT_TRUE(kvor::testing::hintsWithoutMinimiseOrMaximise(*board_));
 }
 

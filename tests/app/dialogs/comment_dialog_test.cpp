@@ -79,7 +79,7 @@ TEST_F(CommentDialogTest, OnAFramedDisplayItAsksForNoMinimiseOrMaximise) {
     if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
     CommentDialog d(nullptr, "題名", "正解の言葉");
     d.show();
-    ASSERT_TRUE(kvor::testing::waitUntilFramed(d));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     EXPECT_TRUE(kvor::testing::hintsWithoutMinimiseOrMaximise(d));
 }
 

@@ -96,7 +96,7 @@ TEST_F(SizeDialogTest, OnAFramedDisplayTheFrameIsCentredOnTheScreen) {
 TEST_F(SizeDialogTest, OnAFramedDisplayItAsksForNoMinimiseOrMaximise) {
     if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
     SizeInputDialog& d = open();
-    ASSERT_TRUE(kvor::testing::waitUntilFramed(d));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     EXPECT_TRUE(kvor::testing::hintsWithoutMinimiseOrMaximise(d));
 }
 

@@ -140,7 +140,7 @@ TEST_F(MiniWindowTest, OnAFramedDisplayItAsksForNoMinimiseOrMaximise) {
     const Grid grid(10, 10), other(20, 15);
     MiniWindow w;
     w.open(grid.view());
-    ASSERT_TRUE(testing::waitUntilFramed(w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_TRUE(testing::hintsWithoutMinimiseOrMaximise(w));
     w.open(other.view());
     EXPECT_TRUE(testing::hintsWithoutMinimiseOrMaximise(w));

@@ -77,7 +77,7 @@ TEST(QtWindowManager, OnAFramedDisplayTopMostKeepsTheTitleBarHints) {
     wait.resize(200, 60);
     ASSERT_TRUE(applyTitleBarHints(&wait));
     wait.show();
-    ASSERT_TRUE(testing::waitUntilFramed(wait));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wait));
     ASSERT_TRUE(testing::hintsWithoutMinimiseOrMaximise(wait));
     for (bool topMost : {true, false}) {
         windows.setTopMost(&wait, topMost);
