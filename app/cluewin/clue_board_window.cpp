@@ -12,6 +12,7 @@
 
 #include "app/program/program.h"
 #include "app/render/fitting.h"
+#include "app/render/frame_window.h"
 #include "engine/kvordll.h"
 #include "platform/qt/qt_platform.h"
 
@@ -38,22 +39,12 @@ QPoint screenOrigin() {
 
 ClueBoardWindow::ClueBoardWindow(program::Program& program, QWidget* mainWindow)
     : QWidget(nullptr), program_(program), main_(mainWindow) {
-    setObjectName(QStringLiteral("PreNum"));
-    setWindowTitle(QStringLiteral("要素表示"));
     // A title alone: no minimise, maximise or system menu, and as a tool window it stays
     // out of the task bar. No parent, so that the main window can float above it.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    menuBar_ = new QMenuBar(this);
-    layout->setMenuBar(menuBar_);
+    const render::WindowFrame frame = render::frameWindow(
+        *this, "PreNum", Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint, true);
+    setWindowTitle(QStringLiteral("要素表示"));
+    menuBar_ = frame.menuBar;
     menu_ = menuBar_->addMenu(QStringLiteral("ﾒﾆｭｰ"));
     menu_->setObjectName(QStringLiteral("mnuMenu"));
     menu_->addAction(QStringLiteral("要素数変更(&C)"), this, &ClueBoardWindow::sizeChangeRequested)
@@ -61,12 +52,9 @@ ClueBoardWindow::ClueBoardWindow(program::Program& program, QWidget* mainWindow)
     menu_->addAction(QStringLiteral("非表示(&X)"), this, &ClueBoardWindow::closeBoard)
         ->setObjectName(QStringLiteral("mnuHide"));
 
-    surface_ = new platform::SurfaceWidget(this);
-    surface_->setDevicePixels();  // crisp on a dense screen
-    surface_->setObjectName(QStringLiteral("picBoard"));
+    surface_ = render::deviceSurface(*this, "picBoard");
     surface_->installEventFilter(this);
-    layout->addWidget(surface_);
-    platform::applyTitleBarHints(this);
+    frame.layout->addWidget(surface_);
 }
 
 ClueBoardWindow::~ClueBoardWindow() { releaseEngine(); }

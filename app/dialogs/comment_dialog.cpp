@@ -75,6 +75,7 @@ CommentDialog::CommentDialog(QWidget* owner, const std::string& titleComment,
 
     txtTitle_->setFocus();
     platform::services().windows->setTopMost(this, true);
+    platform::applyTitleBarHints(this);
 }
 
 std::string CommentDialog::titleComment() const { return txtTitle_->text().toStdString(); }

@@ -26,6 +26,7 @@
 #include "app/hand/hint.h"
 #include "app/render/centred_window.h"
 #include "app/render/fitting.h"
+#include "app/render/frame_window.h"
 #include "app/render/mini_window.h"
 #include "app/sound/scene_sound.h"
 #include "engine/kvordll.h"
@@ -199,23 +200,14 @@ HandWindow::~HandWindow() {
 // --- building ---
 
 void HandWindow::buildUi() {
-    setObjectName(QStringLiteral("Hand"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    const render::WindowFrame frame = render::frameWindow(
+        *this, "Hand",
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
+        true);
     setFocusPolicy(Qt::StrongFocus);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    menuBar_ = new QMenuBar(this);
-    layout->setMenuBar(menuBar_);
+    QVBoxLayout* layout = frame.layout;
+    menuBar_ = frame.menuBar;
     menu_ = menuBar_->addMenu(QStringLiteral("ﾒﾆｭｰ"));
     menu_->setObjectName(QStringLiteral("mnuMenu"));
     auto add = [this](HandItem i, const char* name, const char* text, QKeySequence key = {}) {
@@ -279,22 +271,11 @@ void HandWindow::buildUi() {
     surface_ = new BoardWidget(this);
     surface_->setObjectName(QStringLiteral("board"));
 
-    picture1_ = new QFrame(this);
-    picture1_->setObjectName(QStringLiteral("Picture1"));
-    picture1_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    QPalette bar = picture1_->palette();
-    bar.setColor(QPalette::Window, bar.color(QPalette::Button));
-    picture1_->setPalette(bar);
-    picture1_->setAutoFillBackground(true);
+    const render::StatusBar status = render::statusBar(*this);
+    picture1_ = status.bar;
     picture1_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lblTime_ = new QLabel(picture1_);
-    lblTime_->setObjectName(QStringLiteral("lblTime"));
-    lblTime_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    lblTime_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label1_ = new QLabel(picture1_);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblTime_ = status.time;
+    label1_ = render::statusLabel(status, "Label1");
 
     layout->addWidget(surface_);
     layout->addWidget(picture1_);

@@ -34,6 +34,7 @@
 #include "app/mainwin/open_request.h"
 #include "app/mainwin/truth_check.h"
 #include "app/render/centred_window.h"
+#include "app/render/frame_window.h"
 #include "app/solve/report.h"
 #include "app/sound/scene_sound.h"
 #include "engine/kvordll.h"
@@ -163,22 +164,13 @@ QPushButton* MainWindow::makeButton(QWidget* parent, const char* name, const QSt
 }
 
 void MainWindow::buildUi() {
-    setObjectName(QStringLiteral("main"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    menuBar_ = new QMenuBar(this);
-    layout->setMenuBar(menuBar_);
+    const render::WindowFrame frame = render::frameWindow(
+        *this, "main",
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
+        true);
+    QVBoxLayout* layout = frame.layout;
+    menuBar_ = frame.menuBar;
     menu_ = menuBar_->addMenu(QStringLiteral("ﾒﾆｭｰ"));
     menu_->setObjectName(QStringLiteral("mnuMenu"));
     actNew_ = menu_->addAction(QStringLiteral("新規解読(&N)"), this, &MainWindow::newSolve);
@@ -285,23 +277,12 @@ void MainWindow::buildUi() {
     connect(cmdSave_, &QPushButton::clicked, this, &MainWindow::saveCommand);
     connect(cmdHelp_, &QPushButton::clicked, this, &MainWindow::aboutBox);
 
-    board_ = new platform::SurfaceWidget(this);
-    board_->setDevicePixels();  // crisp on a dense screen
-    board_->setObjectName(QStringLiteral("board"));
+    board_ = render::deviceSurface(*this, "board");
     board_->hide();
 
-    picture1_ = new QFrame(this);
-    picture1_->setObjectName(QStringLiteral("Picture1"));
-    picture1_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    // The 3-D edges need the grey of a panel to be seen.
-    QPalette bar = picture1_->palette();
-    bar.setColor(QPalette::Window, bar.color(QPalette::Button));
-    picture1_->setPalette(bar);
-    picture1_->setAutoFillBackground(true);
-    lblTime_ = new QLabel(picture1_);
-    lblTime_->setObjectName(QStringLiteral("lblTime"));
-    lblTime_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    lblTime_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const render::StatusBar status = render::statusBar(*this);
+    picture1_ = status.bar;
+    lblTime_ = status.time;
     picture1_->hide();
 
     layout->addWidget(editor_);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/render/centred_window.h"
+#include "app/render/frame_window.h"
 #include "app/settings/settings.h"
 
 namespace kvor::render {
@@ -34,20 +35,14 @@ int openingScale(int stored, int boardWidth, int minimumWidth) {
 }
 
 MiniWindow::MiniWindow(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Mini"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    const WindowFrame frame = frameWindow(
+        *this, "Mini",
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
+        false);
     // It opens beside the window played or drawn in, which keeps the keys.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QString::fromUtf8(kMiniCaption));
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    menuBar_ = new QMenuBar(this);
-    layout->setMenuBar(menuBar_);
+    menuBar_ = frame.menuBar;
     menu_ = menuBar_->addMenu(QStringLiteral("倍率設定"));
     menu_->setObjectName(QStringLiteral("mnuScale"));
     for (std::size_t i = 0; i < std::size(kMiniScales); ++i) {
@@ -60,10 +55,8 @@ MiniWindow::MiniWindow(QWidget* parent) : QWidget(parent) {
     }
     connect(menu_, &QMenu::aboutToShow, this, &MiniWindow::menuOpening);
 
-    picture_ = new platform::SurfaceWidget(this);
-    picture_->setDevicePixels();
-    picture_->setObjectName(QStringLiteral("picMini"));
-    layout->addWidget(picture_);
+    picture_ = deviceSurface(*this, "picMini");
+    frame.layout->addWidget(picture_);
 }
 
 MiniWindow::~MiniWindow() {
@@ -103,7 +96,6 @@ void MiniWindow::open(const GridView& grid) {
     } else {
         move(s.miniPos.x, s.miniPos.y);
     }
-    platform::applyTitleBarHints(this);
     show();
 }
 

@@ -191,6 +191,8 @@ namespace {
 constexpr std::uint32_t kHintFunctions = 1u << 0, kHintDecorations = 1u << 1;
 constexpr std::uint32_t kFuncResize = 1u << 1, kFuncMove = 1u << 2, kFuncMinimize = 1u << 3,
                         kFuncMaximize = 1u << 4, kFuncClose = 1u << 5;
+// Set on a window whose hints are ours.
+constexpr char kOwnHints[] = "kvorTitleBarHints";
 constexpr std::uint32_t kDecorBorder = 1u << 1, kDecorResize = 1u << 2, kDecorTitle = 1u << 3,
                         kDecorMenu = 1u << 4, kDecorMinimize = 1u << 5, kDecorMaximize = 1u << 6;
 }  // namespace
@@ -228,7 +230,12 @@ bool applyTitleBarHints(QWidget* window) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom->atom, atom->atom, 32, 5, values);
     std::free(atom);
     xcb_flush(c);
+    window->setProperty(kOwnHints, true);
     return true;
+}
+
+void keepTitleBarHints(QWidget* window) {
+    if (window->property(kOwnHints).toBool()) applyTitleBarHints(window);
 }
 
 PlacedMessageBox::PlacedMessageBox(Icon icon, const QString& title, const QString& text,

@@ -101,6 +101,9 @@ struct TitleBarHints {
 TitleBarHints titleBarHints(Qt::WindowFlags flags);
 // Writes them for `window` on X11 (creating its native window); false elsewhere.
 bool applyTitleBarHints(QWidget* window);
+// Qt writes its own hints whenever a window's flags change: writes ours again on a window
+// that had them.
+void keepTitleBarHints(QWidget* window);
 
 // A message box that, when shown, is at least as wide as its title needs and is centred
 // on its owner (or the screen).

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/qt/qt_platform.h"
 #include "platform/text/file_io.h"
 
 namespace kvor::platform {
@@ -132,6 +133,7 @@ void QtWindowManager::setTopMost(WindowHandle handle, bool topMost) {
     } else {
         window->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
     }
+    keepTitleBarHints(window);
 }
 
 }  // namespace kvor::platform

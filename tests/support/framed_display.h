@@ -14,11 +14,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -33,6 +38,43 @@ inline bool onFramedDisplay() { return std::getenv("KVOR_FRAMED_CHILD") != nullp
 inline bool waitUntilFramed(QWidget& w) {
     return QTest::qWaitForWindowExposed(&w) &&
            QTest::qWaitFor([&] { return w.frameGeometry() != w.geometry(); }, 5000);
+}
+
+// The Motif hints on the top-level window `w` as the window manager reads them: flags,
+// functions, decorations, input mode, status; empty when the window has none.
+inline std::vector<std::uint32_t> motifHints(QWidget& w) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    std::vector<std::uint32_t> values;
+    if (!x11 || !x11->connection()) return values;
+    xcb_connection_t* c = x11->connection();
+    static constexpr char kName[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    if (!atom) return values;
+    xcb_get_property_reply_t* p =
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, static_cast<xcb_window_t>(w.winId()),
+                                                atom->atom, XCB_ATOM_ANY, 0, 5),
+                               nullptr);
+    std::free(atom);
+    if (!p) return values;
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p));
+    values.assign(v, v + xcb_get_property_value_length(p) / 4);
+    std::free(p);
+    return values;
+}
+
+// Whether the hints on `w` leave out the minimise and maximise functions and buttons, and
+// say so: functions and decorations both given (one left out means "all"), neither "all".
+inline bool hintsWithoutMinimiseOrMaximise(QWidget& w) {
+    constexpr std::uint32_t kBothGiven = 3u, kAllFunctions = 1u << 0;
+    constexpr std::uint32_t kMinimise = 1u << 3, kMaximise = 1u << 4;
+    constexpr std::uint32_t kAllDecorations = 1u << 0, kMinimiseButton = 1u << 5,
+                            kMaximiseButton = 1u << 6;
+    const std::vector<std::uint32_t> h = motifHints(w);
+    return h.size() == 5 && (h[0] & kBothGiven) == kBothGiven &&
+           !(h[1] & (kAllFunctions | kMinimise | kMaximise)) &&
+           !(h[2] & (kAllDecorations | kMinimiseButton | kMaximiseButton));
 }
 
 // Waits (up to 10 s) until a window manager has announced itself on `display`.

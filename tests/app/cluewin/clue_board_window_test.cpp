@@ -16,6 +16,7 @@
 #include "engine/kvordll.h"
 #include "engine/state.h"
 #include "platform/qt/qt_platform.h"
+#include "tests/support/framed_display.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
 #include "tests/support/temp_dir.h"
@@ -441,6 +442,20 @@ TEST_F(ClueBoardWindowTest, HidesWithTheMinimisedMainWindowAndShowsWhenItIsResto
     EXPECT_TRUE(board_->isBoardShown());
     board_->followMainWindow(false);
     EXPECT_TRUE(board_->isVisible());
+}
+
+// A title alone, also once it has made the main window top-most and been shown.
+TEST_F(ClueBoardWindowTest, OnAFramedDisplayItAsksForNoMinimiseOrMaximise) {
+    if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    mainWindow_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow_.get()));
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(board_.get()));
+    EXPECT_TRUE(kvor::testing::hintsWithoutMinimiseOrMaximise(*board_));
+}
+
+TEST(ClueBoardWindowFramed, AsksForNoMinimiseOrMaximise) {
+    KVOR_RUN_ON_FRAMED_DISPLAY("ClueBoardWindowTest.OnAFramedDisplay*");
 }
 
 }  // namespace

@@ -73,6 +73,16 @@ TEST_F(CommentDialogTest, OnAFramedDisplayTheFrameIsCentredOverItsOwnersFrame) {
     EXPECT_LE(std::abs(f.center().y() - o.center().y()), 2);
 }
 
+// A dialog that ends through its own buttons: neither minimise nor maximise, which the
+// window manager would otherwise be told are all allowed.
+TEST_F(CommentDialogTest, OnAFramedDisplayItAsksForNoMinimiseOrMaximise) {
+    if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    CommentDialog d(nullptr, "題名", "正解の言葉");
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_TRUE(kvor::testing::hintsWithoutMinimiseOrMaximise(d));
+}
+
 TEST(CommentDialogPlacement, CentredOnAFramedDisplay) {
     KVOR_RUN_ON_FRAMED_DISPLAY("CommentDialogTest.OnAFramedDisplay*");
 }

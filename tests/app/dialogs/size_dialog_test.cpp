@@ -93,6 +93,13 @@ TEST_F(SizeDialogTest, OnAFramedDisplayTheFrameIsCentredOnTheScreen) {
     EXPECT_LE(std::abs(d.frameGeometry().center().y() - screen.center().y()), 2);
 }
 
+TEST_F(SizeDialogTest, OnAFramedDisplayItAsksForNoMinimiseOrMaximise) {
+    if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    SizeInputDialog& d = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_TRUE(kvor::testing::hintsWithoutMinimiseOrMaximise(d));
+}
+
 TEST(SizeDialogPlacement, CentredOnAFramedDisplay) {
     KVOR_RUN_ON_FRAMED_DISPLAY("SizeDialogTest.OnAFramedDisplay*");
 }

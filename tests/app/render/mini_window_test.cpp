@@ -134,6 +134,18 @@ TEST_F(MiniWindowTest, OnAFramedDisplayOpeningLeavesTheKeysWhereTheyWere) {
     EXPECT_EQ(QApplication::activeWindow(), &worked);
 }
 
+// Opened again over another grid while shown, it stays a window with a close button alone.
+TEST_F(MiniWindowTest, OnAFramedDisplayItAsksForNoMinimiseOrMaximise) {
+    if (!testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    const Grid grid(10, 10), other(20, 15);
+    MiniWindow w;
+    w.open(grid.view());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(testing::hintsWithoutMinimiseOrMaximise(w));
+    w.open(other.view());
+    EXPECT_TRUE(testing::hintsWithoutMinimiseOrMaximise(w));
+}
+
 TEST(MiniWindowFramed, OpeningLeavesTheKeysWhereTheyWere) {
     KVOR_RUN_ON_FRAMED_DISPLAY("MiniWindowTest.OnAFramedDisplay*");
 }

@@ -67,6 +67,24 @@ TEST(QtWindowManager, OnAFramedDisplayTheActiveWindowFlashesItsTitle) {
     EXPECT_EQ(behind.windowTitle(), QStringLiteral("裏"));
 }
 
+// Qt writes a window's hints anew when its flags change: a window shown with a title alone
+// keeps it when it goes to the top and back.
+TEST(QtWindowManager, OnAFramedDisplayTopMostKeepsTheTitleBarHints) {
+    if (!testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    testing::qtApp();
+    QtWindowManager windows;
+    QWidget wait(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    wait.resize(200, 60);
+    ASSERT_TRUE(applyTitleBarHints(&wait));
+    wait.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wait));
+    ASSERT_TRUE(testing::hintsWithoutMinimiseOrMaximise(wait));
+    for (bool topMost : {true, false}) {
+        windows.setTopMost(&wait, topMost);
+        EXPECT_TRUE(testing::hintsWithoutMinimiseOrMaximise(wait)) << topMost;
+    }
+}
+
 TEST(QtWindowManagerFramed, TheActiveWindowFlashesItsTitle) {
     KVOR_RUN_ON_FRAMED_DISPLAY("QtWindowManager.OnAFramedDisplay*");
 }
