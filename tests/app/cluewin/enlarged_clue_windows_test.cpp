@@ -134,8 +134,8 @@ TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheFramesLandAtTheStoredPosition
     windows_->open();  // the row window at the default, 0 and 0
     ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->rowWindow()));
     ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->columnWindow()));
-    EXPECT_EQ(windows_->rowWindow()->frameGeometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(windows_->columnWindow()->frameGeometry().topLeft(), QPoint(10, 200));
+    EXPECT_EQ(kvor::testing::frameOf(*windows_->rowWindow()).topLeft(), QPoint(0, 0));
+    EXPECT_EQ(kvor::testing::frameOf(*windows_->columnWindow()).topLeft(), QPoint(10, 200));
 }
 
 // A window manager takes the clue windows to an icon along with the play window; shown
@@ -150,17 +150,19 @@ TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheyComeBackFromAnIconWithThePla
     ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->rowWindow()));
     windows_->close();
     windows_->open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows_->rowWindow()));
+    using kvor::testing::kManagerDeadlineMs;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows_->rowWindow(), kManagerDeadlineMs));
 
     play_.showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windows_->rowWindow()->isMinimized(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return windows_->rowWindow()->isMinimized(); }, kManagerDeadlineMs));
     windows_->setHidden(true);
     play_.showNormal();
     // Shown again once the play window is back, as the play window does.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !play_.isMinimized(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !play_.isMinimized(); }, kManagerDeadlineMs));
     windows_->setHidden(false);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(windows_->rowWindow(), 2000));
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(windows_->columnWindow(), 2000));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(windows_->rowWindow(), kManagerDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(windows_->columnWindow(), kManagerDeadlineMs));
     EXPECT_FALSE(play_.isMinimized());
     EXPECT_TRUE(play_.windowHandle()->isExposed());
 }
