@@ -8,6 +8,8 @@
 // this one header, which needs nothing but the standard library.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -116,5 +118,49 @@ private:
         return at;
     }
 };
+
+// The cells a straight pointer path from pixel (x0, y0) to pixel (x1, y1) enters, in the
+// order it enters them, on a grid of square cells `pitch` pixels apart from pixel 0: the
+// cells between the two and the last one, never the first. Moves that came merged, or a
+// pointer too fast for one event a cell, are walked through so that each cell a slow drag
+// would have met still gets its move.
+//
+// A pixel stands for its centre, which never lies on a grid line, so the path enters every
+// cell it passes through, in steps to a side neighbour; where it runs exactly through a
+// corner it goes on to the diagonal cell, as a pointer stepping one pixel diagonally does.
+// Pixels left of or above pixel 0 lie in cells -1, -2, ... . Positions are taken within a
+// million pixels either side, far beyond any screen, which keeps the arithmetic exact.
+template <class Visit>
+void forEachCellEntered(int x0, int y0, int x1, int y1, int pitch, Visit&& visit) {
+    if (pitch <= 0) return;
+    constexpr std::int64_t kFar = 1 << 20;
+    // In half pixels: pixel p has its centre at 2p + 1, cell k starts at k * side.
+    const std::int64_t side = 2 * static_cast<std::int64_t>(pitch);
+    const auto half = [&](int p) { return 2 * std::clamp<std::int64_t>(p, -kFar, kFar) + 1; };
+    const auto cellOf = [side](std::int64_t h) { return h >= 0 ? h / side : -1 - (-1 - h) / side; };
+    const std::int64_t ax = half(x0), ay = half(y0), bx = half(x1), by = half(y1);
+    std::int64_t cx = cellOf(ax), cy = cellOf(ay);
+    const std::int64_t ex = cellOf(bx), ey = cellOf(by);
+    const int stepX = bx > ax ? 1 : -1, stepY = by > ay ? 1 : -1;
+    const std::int64_t dx = bx > ax ? bx - ax : ax - bx, dy = by > ay ? by - ay : ay - by;
+    // How far along each axis the path runs before it meets the next grid line across it.
+    std::int64_t toX = stepX > 0 ? (cx + 1) * side - ax : ax - cx * side;
+    std::int64_t toY = stepY > 0 ? (cy + 1) * side - ay : ay - cy * side;
+    while (cx != ex || cy != ey) {
+        // The nearer line comes first: toX / dx against toY / dy, without dividing. An axis
+        // whose cell is reached already has no line left to cross.
+        const bool crossX = cx != ex && (cy == ey || toX * dy <= toY * dx);
+        const bool crossY = cy != ey && (cx == ex || toY * dx <= toX * dy);
+        if (crossX) {
+            cx += stepX;
+            toX += side;
+        }
+        if (crossY) {
+            cy += stepY;
+            toY += side;
+        }
+        visit(CellPos{static_cast<int>(cx), static_cast<int>(cy)});
+    }
+}
 
 }  // namespace kvor::engine

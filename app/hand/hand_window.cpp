@@ -123,9 +123,9 @@ protected:
     // not at the next move.
     void enterEvent(QEnterEvent* e) override {
         const QPoint p = pixelAt(e->position());
-        window_->marking_.move(buttonBits(QGuiApplication::mouseButtons()),
-                               QGuiApplication::keyboardModifiers() & Qt::ShiftModifier, p.x(),
-                               p.y());
+        window_->marking_.entered(buttonBits(QGuiApplication::mouseButtons()),
+                                  QGuiApplication::keyboardModifiers() & Qt::ShiftModifier, p.x(),
+                                  p.y());
         SurfaceWidget::enterEvent(e);
     }
 

@@ -33,6 +33,7 @@ void Marking::reset() {
     cursor_.reset();
     lit_.reset();
     lock_ = LineLock::Free;
+    pointer_.reset();
     held_ = 0;
 }
 
@@ -89,6 +90,7 @@ void Marking::handMove(int action, CellPos c) {
 
 void Marking::press(int button, int x, int y) {
     held_ |= button;
+    pointer_ = Pixel{x, y};
     pressAt(button, x, y);
 }
 
@@ -143,8 +145,24 @@ bool Marking::release(int button) {
 
 void Marking::move(int buttons, bool shift, int x, int y) {
     held_ = buttons;
-    pointer_ = {x, y};
-    const CellPos c = cellOf(x, y);
+    const std::optional<Pixel> from = pointer_;
+    pointer_ = Pixel{x, y};
+    const CellPos to = cellOf(x, y);
+    // A fast pointer's moves come merged, many cells apart: the cells in between take their
+    // moves one by one, so that a drag marks (and records) every cell it crossed.
+    if (from && cellOf(from->x, from->y) != to)
+        engine::forEachCellEntered(from->x, from->y, x, y, std::max(cellPitch(), 1),
+                                   [&](CellPos c) { moveInto(buttons, shift, c); });
+    else
+        moveInto(buttons, shift, to);
+}
+
+void Marking::entered(int buttons, bool shift, int x, int y) {
+    pointer_.reset();
+    move(buttons, shift, x, y);
+}
+
+void Marking::moveInto(int buttons, bool shift, CellPos c) {
     if (pointerCell_ == c) return;
     pointerCell_ = c;
     unlight();
@@ -225,6 +243,7 @@ void Marking::left() {
     unlight();
     setLabel({});
     pointerCell_.reset();
+    pointer_.reset();
     if (cursor_) {
         mmPut(cursor_->x - board_.yokoSlots(), cursor_->y - board_.tateSlots());
         cursor_.reset();
@@ -234,11 +253,12 @@ void Marking::left() {
 // --- keys ---
 
 std::optional<Pixel> Marking::key(PlayKey k, bool shift) {
-    if (finished_ || !cursor_) return std::nullopt;
+    if (finished_ || !cursor_ || !pointer_) return std::nullopt;
     const int ys = board_.yokoSlots(), ts = board_.tateSlots();
     const int column = cursor_->x - ys, row = cursor_->y - ts;
     const int pitch = cellPitch();
-    Pixel to = pointer_;
+    const Pixel at = *pointer_;
+    Pixel to = at;
     switch (k) {
         case PlayKey::Left:
             if (column == 0) return std::nullopt;
@@ -257,13 +277,13 @@ std::optional<Pixel> Marking::key(PlayKey k, bool shift) {
             to.y += pitch;
             break;
         case PlayKey::Black:
-            pressAt(button::kLeft, pointer_.x, pointer_.y);
+            pressAt(button::kLeft, at.x, at.y);
             return std::nullopt;
         case PlayKey::White:
-            pressAt(button::kRight, pointer_.x, pointer_.y);
+            pressAt(button::kRight, at.x, at.y);
             return std::nullopt;
         case PlayKey::Clear:
-            pressAt(button::kLeft, pointer_.x, pointer_.y);
+            pressAt(button::kLeft, at.x, at.y);
             doubleClick();
             return std::nullopt;
         case PlayKey::Other:

@@ -61,8 +61,11 @@ public:
 
     // A button went down at a pixel.
     void press(int button, int x, int y);
-    // The pointer moved with `buttons` held.
+    // The pointer moved with `buttons` held. Every cell on the straight way from where it
+    // was last seen is moved over in turn, as if each had had an event of its own.
     void move(int buttons, bool shift, int x, int y);
+    // The pointer came into the window at a pixel: a move that comes from nowhere.
+    void entered(int buttons, bool shift, int x, int y);
     // A button came up. True when the menu opens as a pop-up at the pointer (the right
     // button, once play is finished).
     bool release(int button);
@@ -105,6 +108,7 @@ private:
     bool onBoard(engine::CellPos c) const;
     void pressAt(int button, int x, int y);
     void handMove(int action, engine::CellPos c);
+    void moveInto(int buttons, bool shift, engine::CellPos c);
     void moveOnBoard(int buttons, bool shift, engine::CellPos c);
     void moveElsewhere(int buttons, engine::CellPos c);
     std::int16_t* tickAt(engine::CellPos c);
@@ -118,9 +122,9 @@ private:
     std::optional<engine::CellPos> cursor_;
     std::optional<LitClue> lit_;
     LineLock lock_ = LineLock::Free;
-    Pixel down_;     // where the last button went down
-    Pixel pointer_;  // where the pointer was last seen
-    int held_ = 0;   // the buttons held, as the last events told
+    Pixel down_;                    // where the last button went down
+    std::optional<Pixel> pointer_;  // where the pointer was last seen; none before it came
+    int held_ = 0;                  // the buttons held, as the last events told
     std::string label_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace kvor::engine {
@@ -128,6 +129,47 @@ TEST(BoardGeometry, HitFindsTheCellUnderAPixel) {
     BoardGeometry noPitch = clues;
     noPitch.cellPitch = 0;
     EXPECT_EQ(noPitch.hit(10, 10), SurfaceHit{});
+}
+
+std::vector<CellPos> cellsEntered(int x0, int y0, int x1, int y1, int pitch) {
+    std::vector<CellPos> cells;
+    forEachCellEntered(x0, y0, x1, y1, pitch, [&](CellPos c) { cells.push_back(c); });
+    return cells;
+}
+
+TEST(BoardGeometry, APointerPathEntersEveryCellItCrosses) {
+    std::vector<CellPos> row;
+    for (int x = 1; x < 100; ++x) row.push_back({x, 0});
+    struct Case {
+        const char* what;
+        int x0, y0, x1, y1;
+        std::vector<CellPos> cells;
+    };
+    // Cells 10 pixels apart; a pixel is its centre, half a pixel right of and below the
+    // pixel's corner.
+    const Case cases[] = {
+        {"along a row", 5, 5, 995, 5, row},
+        {"within one cell", 1, 1, 9, 9, {}},
+        {"up a column past pixel 0", 5, 5, 5, -25, {{0, -1}, {0, -2}, {0, -3}}},
+        {"left past pixel 0", 5, 5, -15, 5, {{-1, 0}, {-2, 0}}},
+        {"shallow: a side step where it crosses a row line",
+         5,
+         5,
+         35,
+         15,
+         {{1, 0}, {1, 1}, {2, 1}, {3, 1}}},
+        {"exactly through the corners", 5, 5, 35, 35, {{1, 1}, {2, 2}, {3, 3}}},
+        {"back through them", 35, 35, 5, 5, {{2, 2}, {1, 1}, {0, 0}}},
+        {"one pixel over a corner", 0, 0, -1, -1, {{-1, -1}}},
+        {"beside the corners", 35, 5, 5, 35, {{3, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 3}, {0, 3}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cellsEntered(c.x0, c.y0, c.x1, c.y1, 10), c.cells) << c.what;
+    EXPECT_TRUE(cellsEntered(0, 0, 100, 0, 0).empty()) << "no pitch";
+    // Positions beyond any screen are held a million pixels out: the walk stays exact and ends.
+    const std::vector<CellPos> far = cellsEntered(0, 0, INT_MAX, INT_MIN, 1 << 18);
+    ASSERT_FALSE(far.empty());
+    EXPECT_EQ(far.back(), (CellPos{4, -4}));
 }
 
 TEST(BoardGeometry, EveryInteriorHitsBackToItsBoardCell) {

@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include "tests/support/private_x_server.h"
 #include "tests/support/temp_dir.h"
@@ -34,10 +35,17 @@ namespace kvor::testing {
 
 inline bool onFramedDisplay() { return std::getenv("KVOR_FRAMED_CHILD") != nullptr; }
 
-// Waits until the window manager has framed `w` (shown already); false when it never does.
-inline bool waitUntilFramed(QWidget& w) {
-    return QTest::qWaitForWindowExposed(&w) &&
-           QTest::qWaitFor([&] { return w.frameGeometry() != w.geometry(); }, 5000);
+// How long a test waits for the window manager. On a loaded machine it may be seconds late
+// (a private one is still starting when it announces itself), so the deadline is generous;
+// every wait ends as soon as its condition holds.
+inline constexpr int kManagerDeadlineMs = 60000;
+
+// The frame of `w` as the window manager has it now. QWidget::frameGeometry() keeps a copy
+// that is renewed only when the window moves or resizes: when the manager announces the
+// frame after the window's last move, that copy stays the bare client area. The window
+// handle asks the platform, which follows every announcement.
+inline QRect frameOf(const QWidget& w) {
+    return w.windowHandle() ? w.windowHandle()->frameGeometry() : w.frameGeometry();
 }
 
 // The Motif hints on the top-level window `w` as the window manager reads them: flags,
@@ -77,7 +85,18 @@ inline bool hintsWithoutMinimiseOrMaximise(QWidget& w) {
            !(h[2] & (kAllDecorations | kMinimiseButton | kMaximiseButton));
 }
 
-// Waits (up to 10 s) until a window manager has announced itself on `display`.
+// Waits until the window manager has framed `w` (shown already); false when it never does.
+inline bool waitUntilFramed(QWidget& w) {
+    return QTest::qWaitForWindowExposed(&w, kManagerDeadlineMs) &&
+           QTest::qWaitFor([&] { return frameOf(w) != w.geometry(); }, kManagerDeadlineMs);
+}
+
+// Waits until `w` is the active window: the window manager hands the focus over.
+inline bool waitUntilActive(QWidget& w) {
+    return QTest::qWaitForWindowActive(&w, kManagerDeadlineMs);
+}
+
+// Waits until a window manager has announced itself on `display`.
 inline bool waitForWindowManager(const std::string& display) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     bool ready = false;
@@ -86,7 +105,7 @@ inline bool waitForWindowManager(const std::string& display) {
         xcb_intern_atom_reply_t* atom =
             xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        for (int tries = 0; atom && !ready && tries < 200; ++tries) {
+        for (int tries = 0; atom && !ready && tries < kManagerDeadlineMs / 50; ++tries) {
             xcb_get_property_reply_t* p = xcb_get_property_reply(
                 c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
             ready = p && xcb_get_property_value_length(p) > 0;

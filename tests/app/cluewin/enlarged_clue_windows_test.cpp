@@ -161,13 +161,13 @@ TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheFramesLandBesideThePlayWindow
     play_.setGeometry(400, 300, 300, 200);
     play_.show();
     ASSERT_TRUE(kvor::testing::waitUntilFramed(play_));
-    const QRect play = play_.frameGeometry();
+    const QRect play = kvor::testing::frameOf(play_);
     for (bool stored : {false, true}) {
         windows_->open();
         ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->rowWindow()));
         ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->columnWindow()));
-        const QRect row = windows_->rowWindow()->frameGeometry();
-        const QRect column = windows_->columnWindow()->frameGeometry();
+        const QRect row = kvor::testing::frameOf(*windows_->rowWindow());
+        const QRect column = kvor::testing::frameOf(*windows_->columnWindow());
         if (stored) {
             EXPECT_EQ(row.topLeft(), QPoint(0, 0));
             EXPECT_EQ(column.topLeft(), QPoint(10, 200));
@@ -195,17 +195,19 @@ TEST_F(EnlargedClueWindowsTest, OnAFramedDisplayTheyComeBackFromAnIconWithThePla
     ASSERT_TRUE(kvor::testing::waitUntilFramed(*windows_->rowWindow()));
     windows_->close();
     windows_->open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows_->rowWindow()));
+    using kvor::testing::kManagerDeadlineMs;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows_->rowWindow(), kManagerDeadlineMs));
 
     play_.showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windows_->rowWindow()->isMinimized(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return windows_->rowWindow()->isMinimized(); }, kManagerDeadlineMs));
     windows_->setHidden(true);
     play_.showNormal();
     // Shown again once the play window is back, as the play window does.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !play_.isMinimized(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !play_.isMinimized(); }, kManagerDeadlineMs));
     windows_->setHidden(false);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(windows_->rowWindow(), 2000));
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(windows_->columnWindow(), 2000));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(windows_->rowWindow(), kManagerDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(windows_->columnWindow(), kManagerDeadlineMs));
     EXPECT_FALSE(play_.isMinimized());
     EXPECT_TRUE(play_.windowHandle()->isExposed());
 }

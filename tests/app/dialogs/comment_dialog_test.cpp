@@ -68,7 +68,7 @@ TEST_F(CommentDialogTest, OnAFramedDisplayTheFrameIsCentredOverItsOwnersFrame) {
     CommentDialog d(&owner, "題名", "正解の言葉");
     d.show();
     ASSERT_TRUE(kvor::testing::waitUntilFramed(d));
-    const QRect o = owner.frameGeometry(), f = d.frameGeometry();
+    const QRect o = kvor::testing::frameOf(owner), f = kvor::testing::frameOf(d);
     EXPECT_LE(std::abs(f.center().x() - o.center().x()), 2);
     EXPECT_LE(std::abs(f.center().y() - o.center().y()), 2);
 }

@@ -89,8 +89,9 @@ TEST_F(SizeDialogTest, OnAFramedDisplayTheFrameIsCentredOnTheScreen) {
     SizeInputDialog& d = open();
     ASSERT_TRUE(kvor::testing::waitUntilFramed(d));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_LE(std::abs(d.frameGeometry().center().x() - screen.center().x()), 2);
-    EXPECT_LE(std::abs(d.frameGeometry().center().y() - screen.center().y()), 2);
+    const QRect f = kvor::testing::frameOf(d);
+    EXPECT_LE(std::abs(f.center().x() - screen.center().x()), 2);
+    EXPECT_LE(std::abs(f.center().y() - screen.center().y()), 2);
 }
 
 TEST_F(SizeDialogTest, OnAFramedDisplayItAsksForNoMinimiseOrMaximise) {

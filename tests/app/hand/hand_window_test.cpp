@@ -337,6 +337,22 @@ TEST_F(HandWindowTest, AShiftDragThatStraysVerticallyStaysOnItsRow) {
     h().back();
 }
 
+// A fast drag reaches the window as few moves far apart (they are merged on the way).
+TEST_F(HandWindowTest, ADragThatArrivesAsTwoMovesMarksEveryCellBetween) {
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    moveTo(at(0, 0));
+    press(at(0, 0), Qt::LeftButton, Qt::LeftButton);
+    moveTo(at(4, 0), Qt::LeftButton);
+    moveTo(at(4, 4), Qt::LeftButton);
+    release(at(4, 4), Qt::LeftButton);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(board().at(c, r), r == 0 || c == 4 ? Black : Undecided) << c << "," << r;
+    EXPECT_EQ(h().positionLabel()->text(), QStringLiteral(" 5 - 5"));
+    expectBack(Answer::Ok);
+    h().back();
+}
+
 TEST_F(HandWindowTest, KeyboardPlayWalksTheWholeBoard) {
     ASSERT_NE(play(puzzleOf(kFive)), nullptr);
     h().activateWindow();

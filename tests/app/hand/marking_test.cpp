@@ -156,6 +156,70 @@ TEST_F(MarkingTest, ALeftDragMarksEveryCellPassedOnceAndTheMiddleButtonDragsNoth
     EXPECT_TRUE(changes_.empty());
 }
 
+// A fast pointer's moves come merged: one event may lie many cells past the last.
+TEST_F(MarkingTest, AMoveFarFromTheLastMarksEveryCellBetweenAsMovesOfTheirOwnWould) {
+    cell(2, 0) = White;
+    cell(3, 0) = Black;
+    m_.press(kLeft, bx(0), by(0));
+    m_.move(kLeft, false, bx(5), by(0));
+    EXPECT_EQ(
+        changes_,
+        (std::vector<Change>{
+            {{0, 0}, Black}, {{1, 0}, Black}, {{2, 0}, Black}, {{4, 0}, Black}, {{5, 0}, Black}}));
+    EXPECT_EQ(m_.label(), " 6 - 1");
+    // One step back for each change, the last cell first.
+    for (int c : {5, 4, 2, 1, 0}) {
+        HandUnDo();
+        EXPECT_EQ(cell(c, 0), c == 2 ? White : Undecided) << c;
+    }
+    EXPECT_EQ(HandUnDo(), -1);
+    EXPECT_EQ(cell(3, 0), Black);
+    m_.release(kLeft);
+
+    // Backwards up a column with the right button, out over the column clues: the clues
+    // crossed are unticked.
+    columnTick(4, 1) = -1;
+    changes_.clear();
+    m_.press(kRight, bx(4), by(5));
+    m_.move(kRight, false, bx(4), 5);
+    EXPECT_EQ(changes_.size(), 6u);
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(cell(4, r), White) << r;
+    EXPECT_EQ(columnTick(4, 1), 0);
+    m_.release(kRight);
+
+    // Out over the row clues with the left button: each number crossed is ticked.
+    m_.press(kLeft, bx(2), by(0));
+    m_.move(kLeft, false, sx(0), by(0));
+    EXPECT_EQ(rowTick(0, 1), -1);
+    EXPECT_EQ(rowTick(0, 2), -1);
+    EXPECT_EQ(cell(1, 0), Black);
+    m_.release(kLeft);
+}
+
+TEST_F(MarkingTest, AFarDiagonalMoveMarksTheCellsOnItsWayOrWithShiftOnlyItsFirstLine) {
+    // Right and a little down: the row line is crossed once, between columns 2 and 3.
+    m_.press(kLeft, bx(0), by(1));
+    m_.move(kLeft, false, bx(5), by(2));
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(cell(c, r), (r == 1 && c <= 2) || (r == 2 && c >= 2) ? Black : Undecided)
+                << c << "," << r;
+    m_.release(kLeft);
+    m_.keyReleased();
+
+    // The same way with Shift held stays on the row it first moved along.
+    board_.blockGrid.assign(board_.blockGrid.size(), Undecided);
+    m_.move(0, false, bx(0), by(3));
+    m_.press(kLeft, bx(0), by(3));
+    m_.move(kLeft, true, bx(5), by(5));
+    EXPECT_EQ(m_.lineLock(), LineLock::Row);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(cell(c, r), r == 3 ? Black : Undecided) << c << "," << r;
+    EXPECT_EQ(m_.label(), " 6 - 4");
+    m_.release(kLeft);
+}
+
 TEST_F(MarkingTest, AShiftDragStaysOnTheLineItFirstMovedAlong) {
     m_.move(0, false, bx(1), by(2));
     m_.press(kLeft, bx(1), by(2));
@@ -193,6 +257,7 @@ TEST_F(MarkingTest, TheLockIsFreedWhenThePointerComesBackOntoTheBoard) {
     m_.move(0, true, bx(1), by(0));
     EXPECT_EQ(m_.lineLock(), LineLock::Row);
     m_.move(0, true, sx(0), by(0));  // out over the row clues
+    m_.move(0, true, sx(0), by(4));
     m_.move(0, true, bx(0), by(4));
     EXPECT_EQ(m_.lineLock(), LineLock::Free);
     EXPECT_EQ(m_.label(), " 1 - 5");
@@ -271,26 +336,31 @@ TEST_F(MarkingTest, TheLineUnderThePointerIsTintedAndThePositionShown) {
     EXPECT_TRUE(tinted(0, 3));
     EXPECT_TRUE(tinted(3 + 2, 0));
 
-    // Over a clue: its value; the pointer's clue stays tinted after the line goes plain.
-    m_.move(0, false, sx(2), by(0));
-    EXPECT_EQ(m_.label(), " 2");
-    EXPECT_FALSE(tinted(0, 3)) << "the board's row highlight is gone";
-    EXPECT_EQ(m_.cursorCell(), std::nullopt);
-    EXPECT_TRUE(tinted(2, 2)) << "the clue under the pointer";
+    // Along row 1 off the board onto its "0": the clue's value. The row goes plain, but the
+    // clue under the pointer stays tinted.
     m_.move(0, false, sx(2), by(1));
     EXPECT_EQ(m_.label(), " 0");
-    m_.move(0, false, sx(0), by(1));
+    EXPECT_FALSE(tinted(0, 3)) << "the board's row highlight is gone";
+    EXPECT_EQ(m_.cursorCell(), std::nullopt);
+    EXPECT_TRUE(tinted(2, 3)) << "the clue under the pointer";
+    m_.move(0, false, sx(2), by(0));
+    EXPECT_EQ(m_.label(), " 2");
+    m_.move(0, false, sx(0), by(0));
     EXPECT_EQ(m_.label(), "") << "a blank position";
+    m_.move(0, false, sx(0), 5);
+    EXPECT_EQ(m_.label(), "") << "the corner";
+    m_.move(0, false, bx(0), 5);
     m_.move(0, false, bx(0), 25);
     EXPECT_EQ(m_.label(), " 3");
-    m_.move(0, false, sx(1), 5);
-    EXPECT_EQ(m_.label(), "") << "the corner";
+    // Onto the board and down its diagonal, through the corners of the cells.
+    m_.move(0, false, bx(0), by(0));
     m_.move(0, false, bx(5), by(5));
     m_.move(0, false, bx(5) + P, by(5));
     EXPECT_EQ(m_.label(), "") << "beyond the board";
     EXPECT_FALSE(tinted(0, 2 + 5));
-    EXPECT_EQ(labels, (std::vector<std::string>{" 2 - 1", " 3 - 2", " 2", " 0", "", " 3", "",
-                                                " 6 - 6", ""}));
+    EXPECT_EQ(labels, (std::vector<std::string>{" 2 - 1", " 3 - 2", " 2 - 2", " 1 - 2", " 0", " 2",
+                                                " 1", "", " 3", " 1 - 1", " 2 - 2", " 3 - 3",
+                                                " 4 - 4", " 5 - 5", " 6 - 6", ""}));
 }
 
 TEST_F(MarkingTest, OnceFinishedNothingChangesButTheHighlightAndTheRightButtonOpensTheMenu) {

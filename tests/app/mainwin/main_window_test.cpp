@@ -964,7 +964,8 @@ TEST_F(MainWindowTest, OnAFramedDisplayTheBoardAfterAnUnsolvableGiveUpReachesThe
     });
     open(save("Q25.kvr", puzzleOf(picture)));
     w().startCommand();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hand));
+    using kvor::testing::kManagerDeadlineMs;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hand, kManagerDeadlineMs));
     QWidget cover(nullptr, Qt::Dialog);  // the box, over a strip of the board
     pf_.expectBox({.text = "残念ながら、この問題は不成立です。",
                    .title = "Oh, My God!!",
@@ -973,13 +974,14 @@ TEST_F(MainWindowTest, OnAFramedDisplayTheBoardAfterAnUnsolvableGiveUpReachesThe
                        const QRect b(w().board()->mapToGlobal(QPoint(0, 0)), w().board()->size());
                        cover.setGeometry(b.x(), b.center().y(), b.width(), 40);
                        cover.show();
-                       ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+                       ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover, kManagerDeadlineMs));
                        QTest::qWait(200);
                        cover.hide();
                    }});
     w().program().requestGiveUp();
     hand.close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w().runState() == RunState::Finished; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w().runState() == RunState::Finished; }, kManagerDeadlineMs));
     EXPECT_EQ(pf_.pendingBoxes(), 0u);
     platform::SurfaceWidget& board = *w().board();
     ASSERT_EQ(board.pixelRatio(), 1);
@@ -996,7 +998,7 @@ TEST_F(MainWindowTest, OnAFramedDisplayTheBoardAfterAnUnsolvableGiveUpReachesThe
                     .convertToFormat(QImage::Format_RGB32);
         return shown == drawn;
     };
-    EXPECT_TRUE(QTest::qWaitFor(onScreen, 3000));
+    EXPECT_TRUE(QTest::qWaitFor(onScreen, kManagerDeadlineMs));
     if (const char* keep = std::getenv("KVOR_SHOT")) shown.save(QString::fromUtf8(keep));
 }
 

@@ -124,11 +124,11 @@ TEST_F(MiniWindowTest, OnAFramedDisplayOpeningLeavesTheKeysWhereTheyWere) {
     worked.resize(200, 100);
     worked.show();
     worked.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&worked));
+    ASSERT_TRUE(testing::waitUntilActive(worked));
     const Grid grid(10, 10);
     MiniWindow w;
     w.open(grid.view());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, testing::kManagerDeadlineMs));
     // Given the time the window manager takes to hand the focus to a window mapped.
     (void)QTest::qWaitFor([&] { return QApplication::activeWindow() != &worked; }, 500);
     EXPECT_EQ(QApplication::activeWindow(), &worked);

@@ -125,7 +125,7 @@ TEST(QtPlatformFramed, MessageBoxFrameIsCentredOnItsOwnersFrameAndOnTheScreen) {
         QRect seen;
         onBox([&](QMessageBox* box) {
             EXPECT_TRUE(kvor::testing::waitUntilFramed(*box));
-            seen = box->frameGeometry();
+            seen = kvor::testing::frameOf(*box);
         });
         messageBox(r);
         return seen;
@@ -133,8 +133,8 @@ TEST(QtPlatformFramed, MessageBoxFrameIsCentredOnItsOwnersFrameAndOnTheScreen) {
     for (QWidget* on : {&owner, static_cast<QWidget*>(nullptr)}) {
         r.owner = on;
         const QRect box = framedBox();
-        const QRect centre =
-            on ? owner.frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect centre = on ? kvor::testing::frameOf(owner)
+                                : QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_NEAR(box.center().x(), centre.center().x(), 2) << (on ? "owner" : "screen");
         EXPECT_NEAR(box.center().y(), centre.center().y(), 2) << (on ? "owner" : "screen");
     }

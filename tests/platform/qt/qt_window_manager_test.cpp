@@ -56,7 +56,7 @@ TEST(QtWindowManager, OnAFramedDisplayTheActiveWindowFlashesItsTitle) {
     behind.show();
     active.show();
     active.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&active));
+    ASSERT_TRUE(testing::waitUntilActive(active));
     windows.setFlashed(&active, true);
     EXPECT_EQ(active.windowTitle(), QString::fromUtf8(kFlashMark) + QStringLiteral("盤"));
     windows.setFlashed(&active, false);
