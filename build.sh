@@ -117,8 +117,8 @@ case "${1:-}" in
     check_format
     build build
     (cd build && ctest --output-on-failure -j "$jobs")
-    # The engine and its platform layer once more under AddressSanitizer and UBSan.
-    build build-asan -DKVOR_SANITIZE=ON -DKVOR_GUI=OFF -DKVOR_BENCHMARKS=OFF
+    # Everything, the windows too, once more under AddressSanitizer and UBSan.
+    build build-asan -DKVOR_SANITIZE=ON -DKVOR_GUI=ON -DKVOR_BENCHMARKS=OFF
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
        ctest --output-on-failure -j "$jobs")
     # A minute of fuzzing for every file reader, all at once.

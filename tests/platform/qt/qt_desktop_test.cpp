@@ -367,6 +367,11 @@ private:
 // Out of descriptors, the holder cannot accept a start's connection; once it can again, that
 // start's text arrives and so do later ones: the socket was never given up.
 TEST(QtInstanceLock, AFailedAcceptOnlyPausesTheHandOver) {
+#ifdef KVOR_SANITIZED
+    // UBSan's type check probes memory through a pipe; with no descriptor left it takes a
+    // sound object for a broken one. The plain build runs this.
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors this test leaves none of";
+#endif
     LockPlace place;
     Holder holder({.retryMs = 10});
     QtInstanceLock later;
