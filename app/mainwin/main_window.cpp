@@ -419,7 +419,9 @@ void MainWindow::afterLoad() {
 void MainWindow::openCommand() {
     if (ended_ || run_.state != RunState::Idle) return;
     std::array<char, PATH_MAX> buffer{};  // any path the system takes
-    if (cFOpen(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1) == 0) return;
+    if (cFOpen(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), dll::kPuzzleFiles) ==
+        0)
+        return;
     program_.currentPath = std::string(buffer.data());
     if (loadFile(program_.currentPath)) afterLoad();
 }
@@ -431,7 +433,9 @@ void MainWindow::saveCommand() {
                              Buttons::OkCancel, 0, this) != Answer::Ok)
         return;
     std::array<char, PATH_MAX> buffer{};  // any path the system takes
-    if (cFSave(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1) == 0) return;
+    if (cFSave(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), dll::kPuzzleFiles) ==
+        0)
+        return;
     program_.currentPath = files::cutAfterExtension(buffer.data());
     if (files::upperExtension(program_.currentPath) != "KVR") {
         const files::FileMessage m = files::loadMessage(files::LoadError::Invalid);
