@@ -553,11 +553,15 @@ bool MainWindow::newBlankPuzzle(dialogs::SizeFor form) {
     const std::optional<dialogs::BoardSize> size = dialogs::askBoardSize(this, current, form);
     // Drops are taken again once the dialog is gone, as on the idle window.
     setAcceptDrops(true);
-    if (!size || !files::sizesValid(size->width, size->height, size->yokoSlots, size->tateSlots))
-        return false;
+    if (!size) return false;
+    // The mouse form asks for no slot counts: the creation window derives them from its
+    // picture, one each until then.
+    const bool typed = form == dialogs::SizeFor::TypedEntry;
+    const int yokoSlots = typed ? size->yokoSlots : 1;
+    const int tateSlots = typed ? size->tateSlots : 1;
+    if (!files::sizesValid(size->width, size->height, yokoSlots, tateSlots)) return false;
     program_.group.reset();
-    program_.puzzle =
-        files::Puzzle::blank(size->width, size->height, size->yokoSlots, size->tateSlots);
+    program_.puzzle = files::Puzzle::blank(size->width, size->height, yokoSlots, tateSlots);
     program_.hasPuzzle = true;
     program_.currentPath.clear();
     program_.cluesSaved = false;
