@@ -10,8 +10,6 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,7 +19,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -30,9 +27,7 @@
 #include "app/dialogs/comment_dialog.h"
 #include "app/dialogs/size_dialog.h"
 #include "app/mainwin/clue_listing.h"
-#include "app/mainwin/fitting.h"
 #include "app/mainwin/open_request.h"
-#include "app/mainwin/truth_check.h"
 #include "app/render/centred_window.h"
 #include "app/solve/report.h"
 #include "app/sound/scene_sound.h"
@@ -98,8 +93,8 @@ MainWindow::MainWindow(program::Program& program, QWidget* parent)
     : QWidget(parent), program_(program) {
     buildUi();
     run_ = std::make_unique<ScreenRun>(*this, *this);
-    entry_ = std::make_unique<TypedEntry>(
-        *this, EntryControls{static_cast<EntryBox*>(text1_), lblMes_, lblDis_, hScroll1_});
+    entry_ =
+        std::make_unique<TypedEntry>(*this, EntryControls{text1_, lblMes_, lblDis_, hScroll1_});
     layOutStatusBar();
     cMainLoad(&board_->surface());
     program_.setGiveUpHandler([this] { giveUp(); });

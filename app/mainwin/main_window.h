@@ -8,7 +8,6 @@
 // and a puzzle dropped then is solved next without a further command.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -217,7 +216,7 @@ private:
     QAction* actOpt_ = nullptr;
     QWidget* editor_ = nullptr;
     QLabel* lblMes_ = nullptr;
-    QLineEdit* text1_ = nullptr;
+    EntryBox* text1_ = nullptr;
     QScrollBar* hScroll1_ = nullptr;
     QLabel* lblDis_ = nullptr;
     QPushButton *cmdHelp_ = nullptr, *cmdIns_ = nullptr, *cmdEnd_ = nullptr, *cmdDel_ = nullptr,
