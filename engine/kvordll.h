@@ -15,6 +15,25 @@
 #define KVOR_EXPORT
 #endif
 
+namespace kvor::dll {
+
+// The actions of HandMouseMove, named after the buttons that make them.
+inline constexpr std::int32_t kHandBlack = 1;  // left button
+inline constexpr std::int32_t kHandWhite = 2;  // right button
+inline constexpr std::int32_t kHandClear = 3;  // both buttons, or a double click: undecided
+
+// What HandUnDo and HandToTo answer: the state the stepped cell has now, or no step left.
+inline constexpr std::int32_t kStepUndecided = 1;
+inline constexpr std::int32_t kStepWhite = 2;
+inline constexpr std::int32_t kStepBlack = 3;
+inline constexpr std::int32_t kStepNone = -1;
+
+// The modes of cFOpen and cFSave: any nonzero mode means puzzle files.
+inline constexpr std::int32_t kPuzzleFiles = -1;
+inline constexpr std::int32_t kCreationFiles = 0;
+
+}  // namespace kvor::dll
+
 extern "C" {
 
 // --- frame ---
@@ -110,21 +129,21 @@ KVOR_EXPORT void NormalReDraw();
 KVOR_EXPORT void MouseReDraw();
 
 // --- play by hand ---
-// Applies a button action (1 left: black, 2 right: white, 3 both: undecided) to surface
+// Applies a button action (kHandBlack, kHandWhite, kHandClear) to surface
 // cell (cx, cy) of the hand grid, records a change in the move history and repaints that
 // cell; off the board, nothing.
 KVOR_EXPORT void HandMouseMove(std::int32_t action, std::int32_t cx, std::int32_t cy);
 // Empties the move history: nothing to undo or redo.
 KVOR_EXPORT void HandInit();
-// Undoes the last applied change and repaints its cell: 1 undecided, 2 white, 3 black; -1 none.
+// Undoes the last applied change and repaints its cell: its new state (kStep*), or kStepNone.
 KVOR_EXPORT std::int32_t HandUnDo();
-// Redoes the next undone change and repaints its cell: 1, 2 or 3 as HandUnDo; -1 none.
+// Redoes the next undone change and repaints its cell: answers as HandUnDo.
 KVOR_EXPORT std::int32_t HandToTo();
 
 // --- standard dialogs ---
 // `owner` is a platform window handle (may be null), `printer` a platform printer handle.
 //
-// The file dialogs: `mode` nonzero for puzzle files, 0 for creation files. `buffer` has
+// The file dialogs: `mode` kPuzzleFiles (any nonzero) or kCreationFiles. `buffer` has
 // room for `bufferSize` bytes. On a choice it receives the path (UTF-8), zero-terminated,
 // with the rest of the buffer zeroed, and the result is the offset of the path's extension
 // (just past the last dot of the file name, or the terminating zero when the name has no

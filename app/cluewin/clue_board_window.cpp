@@ -77,7 +77,7 @@ OpenResult ClueBoardWindow::open() {
     const render::FitInput in = fitInput(program_);
     int cell = program_.cellSize;
     if (!render::fits(in, cell)) {
-        cell = render::largestFitting(in, 20, 3);
+        cell = render::largestFitting(in, render::kLargestPitch, render::kSmallestPitch);
         if (cell == 0) {
             platform::messageBox(
                 "現在お使いの画像モードでは\r最も小さなサイズを使用しても\r"
@@ -87,9 +87,9 @@ OpenResult ClueBoardWindow::open() {
             return OpenResult::NoRoom;
         }
     }
-    if (cell < 10 &&
-        platform::messageBox("要素の表示が難しい状態です。\r強制描画しますか？", "見にくいよ！",
-                             Icon::Question, Buttons::YesNo, 0, main_) != Answer::Yes)
+    if (cell < render::kReadablePitch &&
+        platform::messageBox(render::kHardToReadQuestion, render::kHardToReadTitle, Icon::Question,
+                             Buttons::YesNo, 0, main_) != Answer::Yes)
         return OpenResult::Declined;
     program_.cellSize = cell;
 
@@ -109,9 +109,10 @@ int ClueBoardWindow::layoutCell(int cell) const {
     auto snapped = [&](int c) { return in.optimize ? render::snapCell(c) : c; };
     cell = snapped(cell);
     if (!render::fits(in, cell)) {
-        const int largest = render::largestFitting(in, 20, 3);
+        const int largest =
+            render::largestFitting(in, render::kLargestPitch, render::kSmallestPitch);
         // Nothing fits: the smallest size, even if the window sticks out.
-        cell = largest ? snapped(largest) : 3;
+        cell = largest ? snapped(largest) : render::kSmallestPitch;
     }
     return cell;
 }
@@ -119,9 +120,7 @@ int ClueBoardWindow::layoutCell(int cell) const {
 void ClueBoardWindow::layOut() {
     cell_ = layoutCell(program_.cellSize);
     program_.cellSize = cell_;
-    if (cell_ < 10)
-        platform::messageBox("要素の表示が難しい状態です。\r強制描画します。", "見にくいよ！",
-                             Icon::Exclamation, Buttons::Ok, 0, main_);
+    render::warnIfHardToRead(cell_, main_);
     // The menu bar as tall as the fitting counts it, so the grid lies where it computed.
     menuBar_->setFixedHeight(platform::services().screen->metrics().menuHeight);
     const engine::SurfaceSize size = boardGeometry().surfaceSize();

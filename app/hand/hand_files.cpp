@@ -71,16 +71,7 @@ platform::MessageBoxRequest readFailureBox(const files::LoadResult& result,
 }
 
 int fitReadPuzzle(const render::FitInput& in, platform::WindowHandle owner) {
-    render::FitInput clues = in;
-    clues.withClues = true;
-    int cell = clues.cell;
-    if (!render::fits(clues, cell)) {
-        cell = render::largestFitting(clues, kLargestCell, kSmallestReadCell);
-        if (cell == 0) return 0;
-    }
-    if (clues.optimize) cell = render::snapCell(cell);
-    warnIfCropped(cell, owner);
-    return cell;
+    return render::fitShowingClues(in, render::kSmallestPitch, nullptr, owner);
 }
 
 platform::MessageBoxRequest noRoomBox(platform::WindowHandle owner) {

@@ -15,7 +15,6 @@ namespace kvor::hand {
 
 // The smallest cell a puzzle read into the window may take. Below the start's smallest the
 // digits are unreadable, but the game a file carries can still be played and saved.
-inline constexpr int kSmallestReadCell = 3;
 
 // "書き込み(&O)": only a puzzle of the own file keeps a play state (else the box saying so);
 // then asks, Cancel the default. True: write.
@@ -35,8 +34,9 @@ platform::MessageBoxRequest readFailureBox(const files::LoadResult& result,
                                            platform::WindowHandle owner = nullptr);
 
 // The cell size for a puzzle read into the window: `in.cell` (the size play started with)
-// when the window fits with it, else the largest from 20 down to kSmallestReadCell that
-// fits, snapped down to a digit tile size with "ﾌｫﾝﾄ最適化"; below 10 the user is warned.
+// when the window fits with it, else the largest from the largest pitch down to the
+// smallest that fits, snapped down to a digit tile size with "ﾌｫﾝﾄ最適化"; a size hard to
+// read is warned about.
 // 0 when the window fits at no size (no box shown: the caller ends the program with it).
 int fitReadPuzzle(const render::FitInput& in, platform::WindowHandle owner = nullptr);
 

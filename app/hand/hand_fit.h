@@ -8,18 +8,12 @@
 
 namespace kvor::hand {
 
-inline constexpr int kSmallestCell = 7;
-inline constexpr int kLargestCell = 20;
-
 // The cell size play starts with, or 0 when the window cannot fit even at the smallest
-// size (the box saying so has been shown). A size below 10 is warned about.
+// size (the box saying so has been shown). A size hard to read is warned about.
 int fitHandWindow(const render::FitInput& in, platform::WindowHandle owner);
 
 // The size one step smaller or larger, snapped the way the step goes.
 int smallerCell(int cell, bool optimize);
 int largerCell(int cell, bool optimize);
-
-// Below 10 the digits are cropped: the user is told, and the board is drawn anyway.
-void warnIfCropped(int cell, platform::WindowHandle owner);
 
 }  // namespace kvor::hand

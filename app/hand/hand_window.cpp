@@ -556,14 +556,14 @@ void HandWindow::newGame() {
 
 void HandWindow::smaller() {
     if (isMinimized()) return;
-    if (program_.cellSize <= kSmallestCell) {
+    if (program_.cellSize <= render::kSmallestCluePitch) {
         platform::messageBox("これ以上小さくできません", "ゴメンね", Icon::Exclamation, Buttons::Ok,
                              0, this);
         return;
     }
     program_.cellSize = smallerCell(program_.cellSize, program_.settings().optimize);
     SetBitmap(program_.cellSize);
-    warnIfCropped(program_.cellSize, this);
+    render::warnIfHardToRead(program_.cellSize, this);
     registerBoard();
     resizeToPitch();
 }
@@ -574,7 +574,7 @@ void HandWindow::larger() {
         platform::messageBox("これ以上大きくできません", "ゴメンね", Icon::Exclamation, Buttons::Ok,
                              0, this);
     };
-    if (program_.cellSize >= kLargestCell) {
+    if (program_.cellSize >= render::kLargestPitch) {
         refuse();
         return;
     }
@@ -585,7 +585,7 @@ void HandWindow::larger() {
     }
     program_.cellSize = cell;
     SetBitmap(program_.cellSize);
-    warnIfCropped(program_.cellSize, this);
+    render::warnIfHardToRead(program_.cellSize, this);
     registerBoard();
     resizeToPitch();
 }

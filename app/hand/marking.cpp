@@ -124,12 +124,12 @@ void Marking::pressAt(int button, int x, int y) {
         return;
     }
     // Any button but the left marks white, the middle one among them.
-    handMove(button == button::kLeft ? 1 : 2, c);
+    handMove(button == button::kLeft ? dll::kHandBlack : dll::kHandWhite, c);
 }
 
 void Marking::doubleClick() {
     if (finished_) return;
-    handMove(3, cellOf(down_.x, down_.y));
+    handMove(dll::kHandClear, cellOf(down_.x, down_.y));
 }
 
 bool Marking::release(int button) {
@@ -189,7 +189,9 @@ void Marking::moveOnBoard(int buttons, bool shift, CellPos c) {
     cursor_ = c;
     if (finished_ || buttons == 0) return;
     // Left alone blacks, right alone whites, both clear; any other mix (the middle button
-    // among them) changes nothing.
+    // among them) changes nothing. The held buttons are the engine's action as they stand.
+    static_assert(button::kLeft == dll::kHandBlack && button::kRight == dll::kHandWhite &&
+                  (button::kLeft | button::kRight) == dll::kHandClear);
     handMove(buttons, c);
 }
 

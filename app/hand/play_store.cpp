@@ -95,7 +95,7 @@ std::optional<SteppedCell> stepHistory(HistoryStep step, std::span<const engine:
     // The engine answers with the new state alone; the cell is the one that differs.
     const std::vector<engine::BlockState> before(grid.begin(), grid.end());
     const bool back = step == HistoryStep::Back;
-    if ((back ? HandUnDo() : HandToTo()) < 0) {
+    if ((back ? HandUnDo() : HandToTo()) == dll::kStepNone) {
         if (back)
             platform::messageBox("これ以上戻れません", "UnDoできません", Icon::Exclamation,
                                  Buttons::Ok, 0, owner);

@@ -14,22 +14,13 @@ using render::largestFitting;
 using render::windowSize;
 
 FitResult withClues(const FitInput& in, platform::WindowHandle owner) {
-    int cell = in.cell;
-    if (!fits(in, cell)) {
-        cell = largestFitting(in, 20, 7);
-        if (cell == 0) {
-            platform::messageBox(
-                "画面内に収まりません。\r要素を表示することはできません。\r"
-                "要素を表示しない場合は、表示できる場合がありますので\r"
-                "「要素表示」チェックボックスをクリアしてみてください。",
-                "ごめんね！", Icon::Exclamation, Buttons::Ok, 0, owner);
-            return {};
-        }
-    }
-    if (in.optimize) cell = render::snapCell(cell);
-    if (cell < 10)
-        platform::messageBox("要素の表示が難しい状態です。\r強制描画します。", "見にくいよ！",
-                             Icon::Exclamation, Buttons::Ok, 0, owner);
+    const int cell =
+        render::fitShowingClues(in, render::kSmallestCluePitch,
+                                "画面内に収まりません。\r要素を表示することはできません。\r"
+                                "要素を表示しない場合は、表示できる場合がありますので\r"
+                                "「要素表示」チェックボックスをクリアしてみてください。",
+                                owner);
+    if (cell == 0) return {};
     return {true, cell, windowSize(in, cell)};
 }
 
@@ -38,11 +29,11 @@ FitResult withoutClues(const FitInput& in, platform::WindowHandle owner) {
     if (!fits(in, cell) &&
         platform::messageBox("サイズが大き過ぎます。\rサイズ変更しますか？", "警 告",
                              Icon::Information, Buttons::YesNo, 0, owner) == Answer::Yes) {
-        cell = largestFitting(in, 19, 3);
+        cell = largestFitting(in, render::kLargestBarePitch, render::kSmallestPitch);
         if (cell == 0) {
             platform::messageBox("画面内に収まりません。\r強制に描画します。", "ごめんね！",
                                  Icon::None, Buttons::Ok, 0, owner);
-            cell = 3;
+            cell = render::kSmallestPitch;
         }
     }
     return {true, cell, windowSize(in, cell)};

@@ -14,8 +14,8 @@ struct FitResult {
 };
 
 // Chooses the cell size, asking and telling through message boxes owned by `owner`. With
-// clues shown a window that cannot fit even at cell size 7 is not ok; without clues the
-// user may keep a window larger than the screen, and the smallest cell is 3.
+// clues shown a window that cannot fit even at the smallest clue pitch is not ok; without
+// clues the user may keep a window larger than the screen, down to the smallest pitch.
 FitResult fitWindow(const render::FitInput& in, platform::WindowHandle owner);
 
 }  // namespace kvor::mainwin

@@ -10,8 +10,6 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,7 +19,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -30,9 +27,7 @@
 #include "app/dialogs/comment_dialog.h"
 #include "app/dialogs/size_dialog.h"
 #include "app/mainwin/clue_listing.h"
-#include "app/mainwin/fitting.h"
 #include "app/mainwin/open_request.h"
-#include "app/mainwin/truth_check.h"
 #include "app/render/centred_window.h"
 #include "app/render/frame_window.h"
 #include "app/solve/report.h"
@@ -50,8 +45,6 @@ namespace {
 // The editor's client area below the menu bar.
 constexpr int kEditorWidth = 410;
 constexpr int kEditorHeight = 173;
-// While a run draws without pumping messages, what it drew is painted at most this often.
-constexpr std::uint32_t kFlushMs = 30;
 
 const QString kOptionsCaption = QStringLiteral("ｵﾌﾟｼｮﾝ(&O)...");
 const QString kCommentCaption = QStringLiteral("ｺﾒﾝﾄ(&C)...");
@@ -68,39 +61,6 @@ void focusButton(QPushButton* button) {
 QString qs(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
-
-// The clue entry box: the window decides what each key and each text an input method
-// commits does, and the selection stays as it was while the focus is elsewhere, so that a
-// line just shown is seen whole.
-class EntryBox : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-    std::function<bool(QKeyEvent*)> onKey;
-    std::function<void(char16_t)> onCommitted;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (onKey && onKey(event)) return;
-        QLineEdit::keyPressEvent(event);
-    }
-    void inputMethodEvent(QInputMethodEvent* event) override {
-        if (event->commitString().isEmpty() || !onCommitted) {
-            QLineEdit::inputMethodEvent(event);
-            return;
-        }
-        // What is still being composed stays the input method's; what it commits is typed
-        // here character by character, as keys are.
-        QInputMethodEvent composing(event->preeditString(), event->attributes());
-        QLineEdit::inputMethodEvent(&composing);
-        for (const QChar ch : event->commitString()) onCommitted(ch.unicode());
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        const int start = selectionStart();
-        const int length = selectionLength();
-        QLineEdit::focusOutEvent(event);
-        if (start >= 0 && length > 0 && !hasSelectedText()) setSelection(start, length);
-    }
-};
 
 const QString kUntitledCaption = QString::fromUtf8(files::kUntitledCaption);
 
@@ -133,7 +93,9 @@ bool claimSingleInstance() { return claimInstance({}) == Claim::Alone; }
 MainWindow::MainWindow(program::Program& program, QWidget* parent)
     : QWidget(parent), program_(program) {
     buildUi();
-    SetPointer(&idleFlags_[0], &idleFlags_[1], &idleFlags_[2], &crossFlag_);
+    run_ = std::make_unique<ScreenRun>(*this, *this);
+    entry_ =
+        std::make_unique<TypedEntry>(*this, EntryControls{text1_, lblMes_, lblDis_, hScroll1_});
     layOutStatusBar();
     cMainLoad(&board_->surface());
     program_.setGiveUpHandler([this] { giveUp(); });
@@ -221,10 +183,7 @@ void MainWindow::buildUi() {
     lblMes_->setObjectName(QStringLiteral("lblMes"));
     // Two lines: the line asked for, then what to do.
     lblMes_->setGeometry(8, 4, 394, 36);
-    auto* box = new EntryBox(editor_);
-    box->onKey = [this](QKeyEvent* e) { return entryKey(e); };
-    box->onCommitted = [this](char16_t ch) { entryCharacter(ch); };
-    text1_ = box;
+    text1_ = new EntryBox(editor_);
     text1_->setObjectName(QStringLiteral("Text1"));
     // The selection looks the same with the focus elsewhere.
     QPalette boxPalette = text1_->palette();
@@ -270,9 +229,8 @@ void MainWindow::buildUi() {
     connect(cmdXYXY_, &QPushButton::clicked, this, &MainWindow::switchDirection);
     connect(cmdPlu_, &QPushButton::clicked, this, &MainWindow::nextLine);
     connect(cmdMai_, &QPushButton::clicked, this, &MainWindow::previousLine);
-    connect(hScroll1_, &QScrollBar::valueChanged, this, [this](int line) {
-        if (entry_.active && line != entry_.line) showLine(line);
-    });
+    connect(hScroll1_, &QScrollBar::valueChanged, this,
+            [this](int line) { entry_->selectorMoved(line); });
     connect(cmdLoad_, &QPushButton::clicked, this, &MainWindow::openCommand);
     connect(cmdSave_, &QPushButton::clicked, this, &MainWindow::saveCommand);
     connect(cmdHelp_, &QPushButton::clicked, this, &MainWindow::aboutBox);
@@ -335,7 +293,7 @@ void MainWindow::enterIdle() {
 
 void MainWindow::resetForNewPuzzle() {
     endEntry();
-    run_.boardShown = false;
+    run_->forgetBoard();
     program_.cluesSaved = false;
     lblMes_->clear();
     text1_->clear();
@@ -362,11 +320,13 @@ void MainWindow::setEditorControls(bool on) {
     cmdLoad_->setEnabled(true);
 }
 
-QMenu* MainWindow::popupMenu() const { return run_.state == RunState::Finished ? mouMenu_ : menu_; }
+QMenu* MainWindow::popupMenu() const {
+    return run_->state() == RunState::Finished ? mouMenu_ : menu_;
+}
 
 void MainWindow::updateMenu() {
     actOpt_->setEnabled(cmdOpt_->isEnabled() && cmdOpt_->text() == kOptionsCaption);
-    const bool stopping = run_.state == RunState::Active && run_.stopRequested;
+    const bool stopping = run_->stopping();
     actNew_->setEnabled(windowTitle() != QString::fromUtf8(kIdleCaption) && !stopping);
 }
 
@@ -398,21 +358,25 @@ void MainWindow::afterLoad() {
 }
 
 void MainWindow::openCommand() {
-    if (ended_ || run_.state != RunState::Idle) return;
+    if (ended_ || run_->state() != RunState::Idle) return;
     std::array<char, PATH_MAX> buffer{};  // any path the system takes
-    if (cFOpen(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1) == 0) return;
+    if (cFOpen(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), dll::kPuzzleFiles) ==
+        0)
+        return;
     program_.currentPath = std::string(buffer.data());
     if (loadFile(program_.currentPath)) afterLoad();
 }
 
 void MainWindow::saveCommand() {
-    if (ended_ || !program_.hasPuzzle || run_.state != RunState::Idle) return;
+    if (ended_ || !program_.hasPuzzle || run_->state() != RunState::Idle) return;
     if (program_.puzzle.rowSum() != program_.puzzle.columnSum() &&
         platform::messageBox("問題に矛盾がありますが書き込みを行います", "確認", Icon::Exclamation,
                              Buttons::OkCancel, 0, this) != Answer::Ok)
         return;
     std::array<char, PATH_MAX> buffer{};  // any path the system takes
-    if (cFSave(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1) == 0) return;
+    if (cFSave(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), dll::kPuzzleFiles) ==
+        0)
+        return;
     program_.currentPath = files::cutAfterExtension(buffer.data());
     if (files::upperExtension(program_.currentPath) != "KVR") {
         const files::FileMessage m = files::loadMessage(files::LoadError::Invalid);
@@ -429,7 +393,7 @@ void MainWindow::saveCommand() {
 }
 
 void MainWindow::dropFile(const std::string& path) {
-    if (ended_ || run_.state == RunState::Active) return;
+    if (ended_ || run_->state() == RunState::Active) return;
     if (isMinimized()) {
         platform::messageBox("アイコン化の時はＤ＆Ｄを受け付けません", "元のサイズに戻してね",
                              Icon::Exclamation, Buttons::Ok, 0, this);
@@ -441,9 +405,8 @@ void MainWindow::dropFile(const std::string& path) {
     program_.cluesSaved = true;
     cmdEnd_->setEnabled(true);
     program_.currentPath = path;
-    if (run_.state == RunState::Finished) {
-        run_.nextQueued = true;
-        leaveResult();
+    if (run_->state() == RunState::Finished) {
+        run_->solveNextAfterResult();
     } else {
         queueStart();
     }
@@ -451,7 +414,7 @@ void MainWindow::dropFile(const std::string& path) {
 
 void MainWindow::queueStart() {
     QTimer::singleShot(0, this, [this] {
-        if (ended_ || run_.state != RunState::Idle || !program_.hasPuzzle) return;
+        if (ended_ || run_->state() != RunState::Idle || !program_.hasPuzzle) return;
         startCommand();
         // Play by hand keeps the window hidden while it plays.
         if (!ended_ && !isVisible() && !handPlaying_) {
@@ -480,7 +443,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 // --- the run ---
 
 void MainWindow::startCommand() {
-    if (ended_ || !program_.hasPuzzle || run_.state != RunState::Idle) return;
+    if (ended_ || !program_.hasPuzzle || run_->state() != RunState::Idle) return;
     if (!program_.cluesSaved) {
         if (platform::messageBox("ファイルの保存がされていません。\r強制描画します。",
                                  "保存しましょう", Icon::Exclamation, Buttons::OkCancel, 1,
@@ -506,269 +469,29 @@ void MainWindow::startCommand() {
         handPlay_(*this);
         return;
     }
-    computerRun();
+    run_->start();
 }
 
 void MainWindow::giveUp() {
     // After the giving window's own handler has returned, as a dropped puzzle's start is.
     QTimer::singleShot(0, this, [this] {
-        if (ended_ || run_.state != RunState::Idle || !program_.hasPuzzle || !program_.takeGiveUp())
+        if (ended_ || run_->state() != RunState::Idle || !program_.hasPuzzle ||
+            !program_.takeGiveUp())
             return;
         program_.blackTotal = program_.puzzle.rowSum();
         handPlaying_ = false;
-        computerRun();
+        run_->start();
     });
 }
 
-void MainWindow::computerRun() {
-    const files::Puzzle& p = program_.puzzle;
-    run_.state = RunState::Active;
-    run_.stopRequested = false;
-    run_.solve.reset();
-
-    platform::pumpEvents();
-    // While the window is still up, so that a real frame around it can be measured.
-    const platform::FrameMetrics metrics = platform::services().screen->metrics();
-    hide();
-    setAcceptDrops(false);
-    Set_hDC(&board_->surface());
-    run_.shownTime = " 0' 0";
-    lblTime_->setText(qs(run_.shownTime));
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    program_.savedCellSize = program_.cellSize;
-    text1_->clear();
-    if (run_.quitPending) {
-        finishExit();
-        return;
-    }
-
-    run_.withClues = program_.settings().number;
-    render::FitInput in;
-    in.boardWidth = p.width;
-    in.boardHeight = p.height;
-    in.yokoSlots = p.yokoSlots;
-    in.tateSlots = p.tateSlots;
-    in.cell = program_.cellSize;
-    in.withClues = run_.withClues;
-    in.optimize = program_.settings().optimize;
-    in.screen = platform::services().screen->size();
-    in.metrics = metrics;
-    in.statusBarHeight = statusBarHeight_;
-    const FitResult fit = fitWindow(in, this);
-    if (!fit.ok) {
-        program_.cellSize = program_.savedCellSize;
-        run_.state = RunState::Idle;
-        resetForNewPuzzle();
-        discardClueSet();
-        showEditorLayout();
-        centre();
-        show();
-        setAcceptDrops(true);
-        return;
-    }
-    program_.cellSize = fit.cell;
-    if (run_.withClues) SetBitmap(program_.cellSize);
-    cMainBrushInit();
-    SelObj(program_.settings().colours[settings::kBlackPart].rgb(),
-           program_.settings().colours[settings::kWhitePart].rgb(), program_.cellSize);
-
-    const engine::SurfaceSize surface = render::boardGeometry(in, program_.cellSize).surfaceSize();
-    showBoardLayout(surface.width, surface.height);
-    centre();
-    setCaption(files::windowCaption(p.titleComment, program_.currentPath));
-    show();
-
-    crossFlag_ = program_.settings().cross ? -1 : 0;
-    solve::RunHooks hooks;
-    hooks.pump = [] { platform::pumpEvents(); };
-    hooks.stopRequested = [this] { return run_.stopRequested; };
-    hooks.stopSeen = [this] { closeWaitWindow(); };
-    hooks.boardShown = [this] {
-        drawBoard();
-        run_.boardShown = true;
-        cmdOpt_->setEnabled(false);
-        platform::pumpEvents();
-    };
-    hooks.elapsedSeconds = [this](std::uint32_t s) { passDrawn(s); };
-    run_.solve = std::make_unique<solve::SolveRun>(
-        p,
-        solve::RunOptions{program_.settings().doubleCheck, run_.withClues ? 1 : 0,
-                          program_.cellSize, &crossFlag_},
-        std::move(hooks));
-    run_.lastFlush = platform::tickMs();
-    const solve::RunEnd end = run_.solve->run();
-    board_->flush();
-    closeWaitWindow();
-    if (run_.quitPending) {
-        finishExit();
-        return;
-    }
-    switch (end) {
-        case solve::RunEnd::Stopped:
-            endOfRun();
-            return;
-        case solve::RunEnd::Solved:
-        case solve::RunEnd::Accepted:
-            showReport(end == solve::RunEnd::Accepted);
-            enterResultDisplay();
-            return;
-        case solve::RunEnd::Unsolvable: {
-            const solve::BoxText box = solve::unsolvableBox();
-            platform::messageBox(box.text(), box.title, Icon::Exclamation, Buttons::Ok, 0, this);
-            redrawBoard();
-            actNew_->setEnabled(true);
-            enterResultDisplay();
-            mouMenu_->addAction(actTruth_);
-            return;
-        }
-    }
-}
-
-void MainWindow::drawBoard() {
-    board_->surface().clear(kWhite);
-    if (run_.withClues)
-        cPutNumber2();
-    else
-        NormalReDraw();
-}
-
-void MainWindow::redrawBoard() {
-    Set_hDC(&board_->surface());
-    drawBoard();
-}
-
-void MainWindow::passDrawn(std::uint32_t seconds) {
-    const std::string text = solve::timeLabel(seconds);
-    if (text != run_.shownTime) {
-        run_.shownTime = text;
-        lblTime_->setText(qs(text));
-        lblTime_->repaint();
-    }
-    const std::uint32_t now = platform::tickMs();
-    if (now - run_.lastFlush >= kFlushMs) {
-        board_->flush();
-        run_.lastFlush = now;
-    }
-}
-
-void MainWindow::showReport(bool accepted) {
-    if (accepted) {
-        run_.solve->arrays().quietFlag = 0;
-        redrawBoard();
-    }
-    const solve::Report report = solve::makeReport(run_.solve->reportInput(
-        accepted ? solve::RunEnd::Accepted : solve::RunEnd::Solved,
-        platform::tickMs() - run_.solve->solveStartTick(), program_.puzzle.solvedComment));
-    run_.shownTime = report.timeLabel;
-    lblTime_->setText(qs(run_.shownTime));
-    if (program_.puzzle.solvedComment.empty()) program_.puzzle.solvedComment = report.title;
-    platform::messageBox(report.text(), report.title, Icon::Information, Buttons::Ok, 0, this);
-}
-
-void MainWindow::enterResultDisplay() {
-    run_.state = RunState::Finished;
-    setAcceptDrops(true);
-}
-
-void MainWindow::leaveResult() {
-    board_->surface().clear(kWhite);
-    program_.cellSize = program_.savedCellSize;
-    endOfRun();
-}
-
-void MainWindow::endOfRun() {
-    closeWaitWindow();
-    truth_.reset();
-    mouMenu_->removeAction(actTruth_);
-    program_.cellSize = program_.savedCellSize;
-    const bool next = run_.nextQueued;
-    run_.nextQueued = false;
-    run_.state = RunState::Idle;
-    run_.stopRequested = false;
-    if (!next) resetForNewPuzzle();
-    actNew_->setEnabled(true);
-    hide();
-    showEditorLayout();
-    centre();
-    run_.boardShown = false;
-    // A puzzle dropped on the result is solved at once.
-    if (next) {
-        queueStart();
-        return;
-    }
-    show();
-    run_.solve.reset();
-    discardClueSet();
-    setAcceptDrops(true);
-}
-
-void MainWindow::newSolve() {
-    if (ended_) return;
-    switch (run_.state) {
-        case RunState::Active:
-            if (!run_.stopRequested) {
-                run_.stopRequested = true;
-                actNew_->setEnabled(false);
-                if (run_.solve && run_.solve->arrays().quietFlag) showWaitWindow();
-            }
-            return;
-        case RunState::Finished:
-            leaveResult();
-            return;
-        case RunState::Idle:
-            resetForNewPuzzle();
-            discardClueSet();
-            return;
-    }
-}
-
-void MainWindow::showWaitWindow() {
-    if (!wait_) {
-        // A title and nothing else in its title bar: it closes itself when the run stops.
-        wait_ = new QWidget(this, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        wait_->setObjectName(QStringLiteral("HairiMes"));
-        wait_->setWindowTitle(QStringLiteral("ちょっと待ってね！"));
-        auto* l = new QVBoxLayout(wait_);
-        l->setContentsMargins(24, 16, 24, 16);
-        l->addWidget(new QLabel(QStringLiteral("ただいまデータの初期化中です"), wait_));
-        l->addWidget(new QLabel(QStringLiteral("しばらくお待ちください..."), wait_));
-        wait_->setMinimumWidth(platform::titleBarWidth(wait_->windowTitle()));
-        platform::applyTitleBarHints(wait_);
-    }
-    wait_->adjustSize();
-    wait_->move(platform::centredPosition(wait_, nullptr));
-    wait_->show();
-    wait_->raise();
-    ++waitShowings_;
-}
-
-void MainWindow::truthCommand() {
-    if (ended_ || run_.state != RunState::Finished || (truth_ && truth_->running())) return;
-    const files::Puzzle& p = program_.puzzle;
-    const engine::BoardGeometry g{.width = p.width,
-                                  .height = p.height,
-                                  .yokoSlots = p.yokoSlots,
-                                  .tateSlots = p.tateSlots,
-                                  .cellPitch = program_.cellSize,
-                                  .withClueArea = run_.withClues ? 1 : 0};
-    truth_ = std::make_unique<TruthCheck>(p, g, board_, this);
-    truth_->start();
-}
-
-QWidget* MainWindow::waitWindow() const { return wait_ && wait_->isVisible() ? wait_ : nullptr; }
-
-void MainWindow::closeWaitWindow() {
-    if (wait_ && wait_->isVisible()) wait_->hide();
-}
-
-// --- clue entry ---
+// --- making a puzzle ---
 
 void MainWindow::makeCommand() {
-    if (ended_ || run_.state != RunState::Idle) return;
+    if (ended_ || run_->state() != RunState::Idle) return;
     if (cmdMake_->text() == kChangeCaption) {
         // The loaded clues are edited as they are, in the direction last entered.
         cmdMake_->setText(kMakeCaption);
-        beginEntry();
+        handOver(*entry_, false);
         return;
     }
     if (!lblMes_->text().isEmpty()) {
@@ -781,317 +504,129 @@ void MainWindow::makeCommand() {
     }
     const Answer how = platform::messageBox("手入力モードで問題を作成しますか？", "打ち込み",
                                             Icon::Question, Buttons::YesNoCancel, 0, this);
-    // Creation with the mouse is not part of the program yet: No says so and ends.
-    if (how == Answer::No)
+    PuzzleMaker* maker = how == Answer::Yes  ? entry_.get()
+                         : how == Answer::No ? creation_.get()
+                                             : nullptr;
+    // Without a creation window No says that creation with the mouse is still to come.
+    if (how == Answer::No && !creation_)
         platform::messageBox(kNoCreationYet, "ごめんね！", Icon::Information, Buttons::Ok, 0, this);
-    if (how != Answer::Yes) return;
+    if (!maker) return;
     endEntry();
     setEditorControls(false);
+    if (!newBlankPuzzle(maker == entry_.get() ? dialogs::SizeFor::TypedEntry
+                                              : dialogs::SizeFor::Mouse))
+        return;
+    handOver(*maker, true);
+}
 
+bool MainWindow::newBlankPuzzle(dialogs::SizeFor form) {
     dialogs::BoardSize current;
     const files::Puzzle& held = program_.puzzle;
     if (program_.hasPuzzle &&
         files::sizesValid(held.width, held.height, held.yokoSlots, held.tateSlots))
         current = {held.width, held.height, held.yokoSlots, held.tateSlots};
     setAcceptDrops(false);
-    const std::optional<dialogs::BoardSize> size =
-        dialogs::askBoardSize(this, current, dialogs::SizeFor::TypedEntry);
+    const std::optional<dialogs::BoardSize> size = dialogs::askBoardSize(this, current, form);
     // Drops are taken again once the dialog is gone, as on the idle window.
     setAcceptDrops(true);
-    if (!size || !files::sizesValid(size->width, size->height, size->yokoSlots, size->tateSlots))
-        return;
+    if (!size) return false;
+    // The mouse form asks for no slot counts: the creation window derives them from its
+    // picture, one each until then.
+    const bool typed = form == dialogs::SizeFor::TypedEntry;
+    const int yokoSlots = typed ? size->yokoSlots : 1;
+    const int tateSlots = typed ? size->tateSlots : 1;
+    if (!files::sizesValid(size->width, size->height, yokoSlots, tateSlots)) return false;
     program_.group.reset();
-    program_.puzzle =
-        files::Puzzle::blank(size->width, size->height, size->yokoSlots, size->tateSlots);
+    program_.puzzle = files::Puzzle::blank(size->width, size->height, yokoSlots, tateSlots);
     program_.hasPuzzle = true;
     program_.currentPath.clear();
     program_.cluesSaved = false;
     setWindowTitle(kUntitledCaption);
     updateMenu();
-    entry_.columns = false;
-    beginEntry();
-}
-
-void MainWindow::beginEntry() {
-    setEditorControls(true);
-    entry_.line = 0;
-    entry_.requestLine = -1;
-    entry_.active = true;
-    text1_->setFocus();
-    program_.savedCellSize = program_.cellSize;
-    hide();
-    if (!clueBoard_) {
-        clueBoard_ = std::make_unique<cluewin::ClueBoardWindow>(program_, this);
-        connect(clueBoard_.get(), &cluewin::ClueBoardWindow::lineRequested, this,
-                &MainWindow::requestLine);
-        connect(clueBoard_.get(), &cluewin::ClueBoardWindow::sizeChangeRequested, this,
-                &MainWindow::changeSize);
-    }
-    // Shown: the board window has placed this window over its grid. Declined or no room:
-    // entry goes on without it, at the cell size from before.
-    if (clueBoard_->open() == cluewin::OpenResult::NoRoom)
-        program_.cellSize = program_.savedCellSize;
-    show();
-    setLineSelector();
-    showLine(0);
-}
-
-void MainWindow::endEntry() {
-    entry_.active = false;
-    entry_.requestLine = -1;
-    if (clueBoard_ && clueBoard_->isBoardShown()) clueBoard_->closeBoard();
-}
-
-int MainWindow::lineCount(bool columns) const {
-    return columns ? program_.puzzle.width : program_.puzzle.height;
-}
-
-void MainWindow::setLineSelector() {
-    // A new range is no move of the selector.
-    const QSignalBlocker quiet(hScroll1_);
-    hScroll1_->setMaximum(std::max(0, lineCount(entry_.columns) - 1));
-}
-
-void MainWindow::showLine(int line) {
-    const bool columns = entry_.columns;
-    const files::Puzzle& p = program_.puzzle;
-    line = std::clamp(line, 0, std::max(0, lineCount(columns) - 1));
-    entry_.line = line;
-    const QString shown = QString::fromStdU16String(ClueEntry::lineText(p, columns, line));
-    lblDis_->setText(shown);
-    // A line chosen by a click in the board window leaves that window active: the keys
-    // come back here with the focus.
-    if (isVisible() && !isMinimized() && !isActiveWindow()) activateWindow();
-    text1_->setFocus();
-    const bool empty = (columns ? p.columnClue(line, 0) : p.rowClue(line, 0)) == 0;
-    text1_->setText(empty ? QString() : shown);
-    lblMes_->setText((columns ? QStringLiteral("縦") : QStringLiteral("横")) +
-                     QString::number(line + 1) + QStringLiteral("番目の要素を\n入力して下さい。"));
-    if (clueBoard_ && clueBoard_->isBoardShown()) clueBoard_->setCurrentLine(columns, line);
-    text1_->selectAll();
-    if (hScroll1_->value() != line) {
-        const QSignalBlocker quiet(hScroll1_);
-        hScroll1_->setValue(line);
-    }
-}
-
-void MainWindow::playScene(int scene) { sound::playScene(program_.settings().sounds, scene); }
-
-bool MainWindow::entryKey(QKeyEvent* event) {
-    if (!entry_.active) return false;
-    // Shortcuts and the box's own editing commands.
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    switch (event->key()) {
-        case Qt::Key_Backspace:
-            editEntry([](ClueEntry& e) { e.backspace(); });
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            commitLine();
-            return true;
-        default:
-            break;
-    }
-    const QString text = event->text();
-    // Moving the caret, Delete and the like have no text to type.
-    if (text.isEmpty() || text.front().unicode() < 0x20 || text.front().unicode() == 0x7f)
-        return false;
-    for (const QChar ch : text) entryCharacter(ch.unicode());
     return true;
 }
 
-void MainWindow::entryCharacter(char16_t ch) {
-    if (!entry_.active) return;
-    switch (entryKeyOf(ch)) {
-        case EntryKey::Digit:
-            editEntry([ch](ClueEntry& e) { e.digit(ch); });
-            return;
-        case EntryKey::Join:
-            editEntry([](ClueEntry& e) { e.join(); });
-            return;
-        case EntryKey::Comma:
-            editEntry([](ClueEntry& e) { e.comma(); });
-            return;
-        case EntryKey::Previous:
-            previousLine();
-            return;
-        case EntryKey::Refused:
-            playScene(8);
-            return;
-    }
+void MainWindow::handOver(PuzzleMaker& maker, bool fresh) {
+    maker_ = &maker;
+    maker.begin(fresh);
 }
 
-void MainWindow::editEntry(const std::function<void(ClueEntry&)>& edit) {
-    ClueEntry e(text1_->text().toStdU16String(), text1_->cursorPosition(), text1_->selectionStart(),
-                text1_->selectionLength());
-    edit(e);
-    text1_->setText(QString::fromStdU16String(e.text()));
-    text1_->setCursorPosition(e.caret());
+void MainWindow::endEntry() {
+    if (maker_) maker_->end();
 }
 
-void MainWindow::commitLine() {
-    if (!entry_.active) return;
-    const QString text = text1_->text();
-    if (text.isEmpty()) {
-        nextLine();
-        return;
-    }
-    const bool columns = entry_.columns;
-    files::Puzzle& p = program_.puzzle;
-    const int slotCount = columns ? p.tateSlots : p.yokoSlots;
-    const std::optional<std::vector<int>> values =
-        ClueEntry::lineValues(text.toStdU16String(), columns ? p.height : p.width, slotCount);
-    if (!values) {
-        playScene(5);
-        platform::messageBox("入力が間違っています。\rもう一度入力してください。", "入力ミス",
-                             Icon::Question, Buttons::Ok, 0, this);
-        text1_->setFocus();
-        return;
-    }
-    for (int s = 0; s < slotCount; ++s) {
-        const auto v = static_cast<std::int16_t>(
-            s < static_cast<int>(values->size()) ? (*values)[static_cast<std::size_t>(s)] : 0);
-        (columns ? p.columnClue(entry_.line, s) : p.rowClue(entry_.line, s)) = v;
-    }
-    if (clueBoard_ && clueBoard_->isBoardShown()) clueBoard_->redrawLine(columns, entry_.line);
-    text1_->clear();
-    if (entry_.line < lineCount(columns) - 1) {
-        showLine(entry_.line + 1);
-        playScene(columns ? 2 : 1);
-    } else {
-        wrapDirection();
-    }
+// --- the run's and the makers' host ---
+
+void MainWindow::showTime(const std::string& text, bool paintNow) {
+    lblTime_->setText(qs(text));
+    if (paintNow) lblTime_->repaint();
 }
 
-void MainWindow::nextLine() {
-    if (!entry_.active) return;
-    if (entry_.line < lineCount(entry_.columns) - 1)
-        showLine(entry_.line + 1);
+void MainWindow::leaveEditor() { text1_->clear(); }
+
+void MainWindow::showBoard(int surfaceWidth, int surfaceHeight) {
+    showBoardLayout(surfaceWidth, surfaceHeight);
+    centre();
+    setCaption(files::windowCaption(program_.puzzle.titleComment, program_.currentPath));
+    show();
+}
+
+void MainWindow::boardDrawn() { cmdOpt_->setEnabled(false); }
+
+void MainWindow::setNewEnabled(bool on) { actNew_->setEnabled(on); }
+
+void MainWindow::offerTruth(bool on) {
+    if (on)
+        mouMenu_->addAction(actTruth_);
     else
-        wrapDirection();
-    text1_->setFocus();
+        mouMenu_->removeAction(actTruth_);
 }
 
-void MainWindow::wrapDirection() {
-    const bool finishedColumns = entry_.columns;
-    switchDirection();
-    playScene(finishedColumns ? 4 : 3);
+void MainWindow::runNotShown() {
+    resetForNewPuzzle();
+    discardClueSet();
+    showEditorLayout();
+    centre();
+    show();
+    setAcceptDrops(true);
 }
 
-void MainWindow::previousLine() {
-    if (!entry_.active) return;
-    if (entry_.line > 0) {
-        showLine(entry_.line - 1);
-    } else {
-        entry_.requestColumns = !entry_.columns;
-        entry_.requestLine = lineCount(entry_.requestColumns) - 1;
-        playScene(entry_.requestColumns ? 4 : 3);
-        serveRequest();
-    }
-    text1_->setFocus();
-}
-
-void MainWindow::switchDirection() {
-    if (!entry_.active) return;
-    if (entry_.requestLine < 0) {
-        entry_.requestLine = 0;
-        entry_.requestColumns = !entry_.columns;
-    }
-    entry_.columns = !entry_.columns;
-    setLineSelector();
-    text1_->setFocus();
-    serveRequest();
-}
-
-void MainWindow::requestLine(bool columns, int line) {
-    if (!entry_.active || line < 0 || line >= lineCount(columns)) return;
-    entry_.requestLine = line;
-    entry_.requestColumns = columns;
-    serveRequest();
-}
-
-void MainWindow::serveRequest() {
-    if (!entry_.active || entry_.requestLine < 0) return;
-    if (entry_.requestColumns != entry_.columns) {
-        // The request stays pending through the switch, which therefore keeps it.
-        entry_.columns = entry_.requestColumns;
-        setLineSelector();
-    }
-    const int line = entry_.requestLine;
-    entry_.requestLine = -1;
-    showLine(line);
-}
-
-void MainWindow::insertLine() { moveLines(true); }
-
-void MainWindow::deleteLine() { moveLines(false); }
-
-void MainWindow::moveLines(bool insert) {
-    if (!entry_.active) return;
-    const bool board = clueBoard_ && clueBoard_->isBoardShown();
-    if (board) clueBoard_->setMenuEnabled(false);
-    const bool columns = entry_.columns;
-    const std::string question =
-        std::string(columns ? "縦" : "横") + std::to_string(entry_.line + 1) +
-        (insert ? "番目に挿入します。" : "番目を削除します。") + "\rよろしいですか？";
-    if (platform::messageBox(question, insert ? "要素挿入" : "要素削除", Icon::Question,
-                             Buttons::YesNo, 1, this) == Answer::Yes) {
-        files::Puzzle& p = program_.puzzle;
-        const int slotCount = columns ? p.tateSlots : p.yokoSlots;
-        const int last = lineCount(columns) - 1;
-        auto copyLine = [&](int from, int to) {
-            for (int s = 0; s < slotCount; ++s) {
-                if (columns)
-                    p.columnClue(to, s) = p.columnClue(from, s);
-                else
-                    p.rowClue(to, s) = p.rowClue(from, s);
-            }
-        };
-        if (insert) {
-            for (int i = last - 1; i >= entry_.line; --i) copyLine(i, i + 1);
-        } else {
-            for (int i = entry_.line; i < last; ++i) copyLine(i + 1, i);
-            showLine(entry_.line);
-        }
-        if (board) clueBoard_->repaintAll();
-    }
-    if (board) clueBoard_->setMenuEnabled(true);
-    text1_->setFocus();
-}
-
-void MainWindow::changeSize() {
-    if (!entry_.active) return;
-    platform::WindowManager& windows = *platform::services().windows;
-    windows.setTopMost(this, false);
-    files::Puzzle& old = program_.puzzle;
-    const std::optional<dialogs::BoardSize> size = dialogs::askBoardSize(
-        this, {old.width, old.height, old.yokoSlots, old.tateSlots}, dialogs::SizeFor::TypedEntry);
-    if (!size || !files::sizesValid(size->width, size->height, size->yokoSlots, size->tateSlots)) {
-        windows.setTopMost(this, true);
+void MainWindow::runOver(bool solveNext) {
+    if (!solveNext) resetForNewPuzzle();
+    actNew_->setEnabled(true);
+    hide();
+    showEditorLayout();
+    centre();
+    run_->forgetBoard();
+    if (solveNext) {
+        queueStart();
         return;
     }
-    program_.cellSize = program_.savedCellSize;
-    // What fits the new tables stays where it was; the rest is dropped or empty. The
-    // comments, the path and the completed flag go, as with every new size.
-    files::Puzzle resized =
-        files::Puzzle::blank(size->width, size->height, size->yokoSlots, size->tateSlots);
-    for (int r = 0; r < std::min(old.height, resized.height); ++r)
-        for (int s = 0; s < std::min(old.yokoSlots, resized.yokoSlots); ++s)
-            resized.rowClue(r, s) = old.rowClue(r, s);
-    for (int c = 0; c < std::min(old.width, resized.width); ++c)
-        for (int s = 0; s < std::min(old.tateSlots, resized.tateSlots); ++s)
-            resized.columnClue(c, s) = old.columnClue(c, s);
-    program_.puzzle = std::move(resized);
-    program_.currentPath.clear();
-    entry_.line = 0;
-    entry_.requestLine = -1;
-    setLineSelector();
-    windows.setTopMost(this, true);
-    if (clueBoard_ && clueBoard_->isBoardShown()) clueBoard_->relayout();
-    program_.cluesSaved = false;
-    showLine(0);
+    show();
+    discardClueSet();
+    setAcceptDrops(true);
 }
+
+void MainWindow::newSolve() {
+    if (ended_ || run_->newSolve()) return;
+    resetForNewPuzzle();
+    discardClueSet();
+}
+
+void MainWindow::truthCommand() {
+    if (!ended_) run_->truthCommand();
+}
+
+// --- forwarded to typed entry ---
+
+void MainWindow::insertLine() { entry_->insertLine(); }
+void MainWindow::deleteLine() { entry_->deleteLine(); }
+void MainWindow::changeSize() { entry_->changeSize(); }
+void MainWindow::nextLine() { entry_->nextLine(); }
+void MainWindow::previousLine() { entry_->previousLine(); }
+void MainWindow::switchDirection() { entry_->switchDirection(); }
+void MainWindow::commitLine() { entry_->commitLine(); }
+void MainWindow::requestLine(bool columns, int line) { entry_->requestLine(columns, line); }
 
 // --- other commands ---
 
@@ -1102,18 +637,13 @@ void MainWindow::exitCommand() {
         return;
     // Inside a run the engine is still at work: the run stops first and ends the program
     // when it has returned.
-    if (run_.state == RunState::Active) {
-        run_.quitPending = true;
-        run_.stopRequested = true;
-        return;
-    }
+    if (run_->quitWhenStopped()) return;
     finishExit();
 }
 
 void MainWindow::finishExit() {
     ended_ = true;
-    run_.quitPending = false;
-    closeWaitWindow();
+    run_->closeForExit();
     platform::services().help->close(program_.helpFile());
     // The window's surface first: the engine it was loaded into goes with the program.
     cUnloadMain();
@@ -1143,12 +673,13 @@ void MainWindow::aboutBox() {
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // The clue-entry board window goes and comes back with this window.
-    if (event->type() != QEvent::WindowStateChange || !clueBoard_ || !clueBoard_->isBoardShown())
-        return;
+    // The window's own set-up sends such events before typed entry exists.
+    cluewin::ClueBoardWindow* board = entry_ ? entry_->clueBoard() : nullptr;
+    if (event->type() != QEvent::WindowStateChange || !board || !board->isBoardShown()) return;
     if (isMinimized())
-        clueBoard_->followMainWindow(true);
+        board->followMainWindow(true);
     else if (windowState() == Qt::WindowNoState)
-        clueBoard_->followMainWindow(false);
+        board->followMainWindow(false);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,14 +1,13 @@
-// The main window: the start window with its editor controls and, during a computer run,
-// the board with the time in its status bar.
+// The main window: the start window with its menu and editor controls, which opens, saves
+// and takes dropped puzzles, hands a puzzle to be made to typed entry (or another maker) and
+// starts the computer run (ScreenRun), which shows the board in this window with the time in
+// its status bar.
 //
-// Everything runs on the one UI thread. The computer run is a loop inside the command that
-// starts it and pumps window messages at the points the run names, so commands (the stop
-// among them) run nested inside it. Idle, the window waits for events like any other; the
-// result of a run stays on screen until "新規解読(&N)" or a dropped puzzle file ends it, and
-// a puzzle dropped then is solved next without a further command.
+// Everything runs on the one UI thread. Idle, the window waits for events like any other;
+// the result of a run stays on screen until "新規解読(&N)" or a dropped puzzle file ends it,
+// and a puzzle dropped then is solved next without a further command.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,14 +17,14 @@
 #include <QWidget>
 
 #include "app/files/puzzle_file.h"
-#include "app/mainwin/clue_entry.h"
+#include "app/mainwin/puzzle_maker.h"
+#include "app/mainwin/screen_run.h"
+#include "app/mainwin/typed_entry.h"
 #include "app/program/program.h"
 #include "app/settings/settings.h"
-#include "app/solve/solve_run.h"
 #include "platform/qt/qt_platform.h"
 
 class QAction;
-class QKeyEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -34,13 +33,11 @@ class QMenuBar;
 class QPushButton;
 class QScrollBar;
 
-namespace kvor::cluewin {
-class ClueBoardWindow;
+namespace kvor::dialogs {
+enum class SizeFor;
 }
 
 namespace kvor::mainwin {
-
-class TruthCheck;
 
 inline constexpr char kInstanceName[] = "kvor32";
 inline constexpr char kIdleCaption[] = "ヌボラ";
@@ -56,13 +53,7 @@ std::string aboutText();
 // says so and answers false (the program then ends).
 bool claimSingleInstance();
 
-enum class RunState {
-    Idle,      // the editor is shown
-    Active,    // the board is shown and the run goes on
-    Finished,  // the board is shown with the result of the run
-};
-
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, public RunHost, public EntryHost {
     Q_OBJECT
 public:
     // The window's part of the start-up (the program has done the rest): its surface, the
@@ -99,7 +90,11 @@ public:
     // are counted, and one line on stderr says how many went.
     void openHandedOver(const std::string& path);
     // The editor controls on or off together (the clue editor switches them on).
-    void setEditorControls(bool on);
+    void setEditorControls(bool on) override;
+    // The creation window, which No to "手入力モードで問題を作成しますか？" starts the way Yes
+    // starts typed entry, after the size dialog's mouse form; without it No says that it is
+    // still to come.
+    void setCreation(std::unique_ptr<PuzzleMaker> maker) { creation_ = std::move(maker); }
     // Play by hand, which "解読(&K)" starts when the option "Computer" is off. It lives in a
     // window folder of its own, so the program hands it in; without it the computer solves.
     void setHandPlay(std::function<void(MainWindow&)> start) { handPlay_ = std::move(start); }
@@ -115,7 +110,7 @@ public:
 
     // --- state, for the parts that build on the window and for tests ---
     // The program's state as this window sees it.
-    program::Program& program() const { return program_; }
+    program::Program& program() const override { return program_; }
     const settings::Settings& settings() const { return program_.settings(); }
     bool hasPuzzle() const { return program_.hasPuzzle; }
     const files::Puzzle& puzzle() const { return program_.puzzle; }
@@ -128,20 +123,20 @@ public:
     const std::string& helpFile() const { return program_.helpFile(); }
 
     // Clue entry: whether it runs, the direction (false for rows) and the line edited.
-    bool entryActive() const { return entry_.active; }
-    bool entryColumns() const { return entry_.columns; }
-    int entryLine() const { return entry_.line; }
-    cluewin::ClueBoardWindow* clueBoard() const { return clueBoard_.get(); }
+    bool entryActive() const { return entry_->active(); }
+    bool entryColumns() const { return entry_->columns(); }
+    int entryLine() const { return entry_->line(); }
+    cluewin::ClueBoardWindow* clueBoard() const { return entry_->clueBoard(); }
 
-    RunState runState() const { return run_.state; }
-    bool boardShown() const { return run_.boardShown; }
-    int statusBarHeight() const { return statusBarHeight_; }
-    const solve::SolveRun* run() const { return run_.solve.get(); }
+    RunState runState() const { return run_->state(); }
+    bool boardShown() const { return run_->boardShown(); }
+    int statusBarHeight() const override { return statusBarHeight_; }
+    const solve::SolveRun* run() const { return run_->solve(); }
     bool ended() const { return ended_; }
     // The please-wait window of a stop during the contradiction search, while it is open.
-    QWidget* waitWindow() const;
-    int waitWindowShowings() const { return waitShowings_; }
-    platform::SurfaceWidget* board() const { return board_; }
+    QWidget* waitWindow() const { return run_->waitWindow(); }
+    int waitWindowShowings() const { return run_->waitWindowShowings(); }
+    platform::SurfaceWidget* board() const override { return board_; }
     QMenu* mainMenu() const { return menu_; }
     QMenu* mouMenu() const { return mouMenu_; }
     // The pop-up a right click opens now.
@@ -150,7 +145,7 @@ public:
     void updateMenu();
     // "解の検証(&T)...", offered on the board of a run that ended unsolvable.
     void truthCommand();
-    const TruthCheck* truthCheck() const { return truth_.get(); }
+    const TruthCheck* truthCheck() const { return run_->truthCheck(); }
 
 signals:
     // The user confirmed the exit: the engine is released and "Path" is written.
@@ -180,66 +175,36 @@ private:
     void afterLoad();
     void queueStart();
 
-    void beginEntry();
+    // Making a puzzle: a blank one at the size the dialog's `form` asks for, handed over.
+    bool newBlankPuzzle(dialogs::SizeFor form);
+    void handOver(PuzzleMaker& maker, bool fresh);
     void endEntry();
-    bool entryKey(QKeyEvent* event);
-    void entryCharacter(char16_t ch);
-    void editEntry(const std::function<void(ClueEntry&)>& edit);
-    int lineCount(bool columns) const;
-    void setLineSelector();
-    void showLine(int line);
-    void wrapDirection();
-    void serveRequest();
-    void moveLines(bool insert);
-    void playScene(int scene);
 
     void giveUp();
-    void computerRun();
-    void drawBoard();
-    void redrawBoard();
-    void showReport(bool accepted);
-    void enterResultDisplay();
-    void leaveResult();
-    void endOfRun();
-    void passDrawn(std::uint32_t seconds);
-    void showWaitWindow();
-    void closeWaitWindow();
     void finishExit();
+
+    // RunHost and EntryHost.
+    void showTime(const std::string& text, bool paintNow) override;
+    void leaveEditor() override;
+    void showBoard(int surfaceWidth, int surfaceHeight) override;
+    void boardDrawn() override;
+    void setNewEnabled(bool on) override;
+    void offerTruth(bool on) override;
+    void runNotShown() override;
+    void runOver(bool solveNext) override;
+    void endProgram() override { finishExit(); }
+    QWidget& startWindow() override { return *this; }
 
     program::Program& program_;
     std::function<void(MainWindow&)> handPlay_;
-
-    // The computer run: where it is and what has been asked of it.
-    struct Run {
-        RunState state = RunState::Idle;
-        std::unique_ptr<solve::SolveRun> solve;
-        bool withClues = true;        // the board is drawn with its clues ("Number")
-        bool stopRequested = false;   // "新規解読(&N)" or the exit asked the active run to stop
-        bool quitPending = false;     // the exit waits until the active run has returned
-        bool boardShown = false;      // the active run's board has been drawn
-        bool nextQueued = false;      // a puzzle dropped on the result is solved next
-        std::string shownTime;        // the time label's text
-        std::uint32_t lastFlush = 0;  // when what the run drew was last painted
-    } run_;
-    // Clue entry: the line being edited and a line asked for, served as soon as it is made.
-    struct Entry {
-        bool active = false;
-        bool columns = false;  // entering column clues
-        int line = 0;
-        int requestLine = -1;  // none
-        bool requestColumns = false;
-    } entry_;
-    std::unique_ptr<cluewin::ClueBoardWindow> clueBoard_;
-    std::int32_t crossFlag_ = 0;
-    // Registered before any run, so that the engine never sees a stale address.
-    std::array<std::int32_t, 3> idleFlags_{};
+    std::unique_ptr<ScreenRun> run_;
+    std::unique_ptr<TypedEntry> entry_;
+    std::unique_ptr<PuzzleMaker> creation_;
+    PuzzleMaker* maker_ = nullptr;  // the one the puzzle was last handed to
     bool ended_ = false;
     bool handingOver_ = false;  // inside openHandedOver()
     int handedMeanwhile_ = 0;   // files handed over then, not opened
     bool handPlaying_ = false;
-    QWidget* wait_ = nullptr;
-    int waitShowings_ = 0;
-    std::unique_ptr<TruthCheck> truth_;
     QAction* actTruth_ = nullptr;
 
     // Window parts.
@@ -251,7 +216,7 @@ private:
     QAction* actOpt_ = nullptr;
     QWidget* editor_ = nullptr;
     QLabel* lblMes_ = nullptr;
-    QLineEdit* text1_ = nullptr;
+    EntryBox* text1_ = nullptr;
     QScrollBar* hScroll1_ = nullptr;
     QLabel* lblDis_ = nullptr;
     QPushButton *cmdHelp_ = nullptr, *cmdIns_ = nullptr, *cmdEnd_ = nullptr, *cmdDel_ = nullptr,

@@ -58,4 +58,29 @@ int snapCellUp(int cell) {
     return cell;
 }
 
+void warnIfHardToRead(int cell, platform::WindowHandle owner) {
+    if (cell < kReadablePitch)
+        platform::messageBox(kHardToReadText, kHardToReadTitle, platform::Icon::Exclamation,
+                             platform::Buttons::Ok, 0, owner);
+}
+
+int fitShowingClues(const FitInput& in, int smallest, const char* noRoomText,
+                    platform::WindowHandle owner) {
+    FitInput clues = in;
+    clues.withClues = true;
+    int cell = clues.cell;
+    if (!fits(clues, cell)) {
+        cell = largestFitting(clues, kLargestPitch, smallest);
+        if (cell == 0) {
+            if (noRoomText)
+                platform::messageBox(noRoomText, "ごめんね！", platform::Icon::Exclamation,
+                                     platform::Buttons::Ok, 0, owner);
+            return 0;
+        }
+    }
+    if (clues.optimize) cell = snapCell(cell);
+    warnIfHardToRead(cell, owner);
+    return cell;
+}
+
 }  // namespace kvor::render

@@ -1,7 +1,8 @@
 // Fitting a board window to the screen: the whole window's size at a cell size (frame,
 // caption, menu, board with or without its clue areas, status bar), the search for the
 // largest cell size that fits, and the snapping of cell sizes to the digit tile sizes.
-// Each window puts its own boxes and limits around these.
+// The limits every board window fits with and the boxes that tell about them are here too,
+// so that each window only says what it does when nothing fits.
 #pragma once
 
 #include "app/common/clue_set.h"
@@ -9,6 +10,25 @@
 #include "platform/services.h"
 
 namespace kvor::render {
+
+// The cell pitch a board window shows at most; a window that does not fit at the pitch it
+// has searches down from here when it shows the clue areas.
+inline constexpr int kLargestPitch = 20;
+// Where the search starts for a board without its clue areas (the computer run without
+// "Number", the creation canvas): the pitch it had did not fit, 20 included.
+inline constexpr int kLargestBarePitch = 19;
+// The smallest pitch at which the clue numbers are drawn at all.
+inline constexpr int kSmallestCluePitch = 7;
+// The smallest pitch any board is drawn with.
+inline constexpr int kSmallestPitch = 3;
+// Below this pitch the digits are cropped: the user is told ("見にくいよ！").
+inline constexpr int kReadablePitch = 10;
+
+// The title of the boxes about cropped digits, and their two texts: the one that tells and
+// the one that asks whether to draw anyway.
+inline constexpr char kHardToReadTitle[] = "見にくいよ！";
+inline constexpr char kHardToReadText[] = "要素の表示が難しい状態です。\r強制描画します。";
+inline constexpr char kHardToReadQuestion[] = "要素の表示が難しい状態です。\r強制描画しますか？";
 
 struct FitInput {
     int boardWidth = 0, boardHeight = 0;
@@ -44,5 +64,16 @@ int snapCell(int cell);
 // The digit tile size a cell snaps to when it grows: 17 to 19 become 20, 13 to 15 become
 // 16, 11 becomes 12; others stay.
 int snapCellUp(int cell);
+
+// Below kReadablePitch the user is told that the digits are cropped; the board is drawn
+// anyway.
+void warnIfHardToRead(int cell, platform::WindowHandle owner);
+
+// The pitch a board with its clue areas shows with: `in.cell` when the window fits with it,
+// else the largest from kLargestPitch down to `smallest` that fits, snapped down with
+// "Optimize", warned about when hard to read. 0 when nothing fits: `noRoomText`, unless
+// null, has then been shown under "ごめんね！".
+int fitShowingClues(const FitInput& in, int smallest, const char* noRoomText,
+                    platform::WindowHandle owner);
 
 }  // namespace kvor::render

@@ -18,15 +18,15 @@ struct HandChange {
 
 HandChange handChange(std::int32_t action, BlockState from) {
     switch (action) {
-        case 1:  // left button: black
+        case dll::kHandBlack:
             if (from == Undecided) return {Black, 0};
             if (from == White) return {Black, 1};
             break;
-        case 2:  // right button: white
+        case dll::kHandWhite:
             if (from == Undecided) return {White, 2};
             if (from == Black) return {White, 3};
             break;
-        case 3:  // both buttons, double click: undecided again
+        case dll::kHandClear:
             if (from == Black) return {Undecided, 4};
             if (from == White) return {Undecided, 5};
             break;
@@ -84,14 +84,14 @@ void paintHandCell(EngineState& s, int column, int row, BlockState to) {
 }
 
 // Sets the cell of an entry to `to`, repaints it and gives the state as the window reads
-// it (1 undecided, 2 white, 3 black). An entry outside the registered board (another board
+// it. An entry outside the registered board (another board
 // registered without emptying the history) writes nothing.
 std::int32_t applyEntry(EngineState& s, const HistoryEntry& e, BlockState to) {
     if (s.blockGrid && e.column < s.boardWidth && e.row < s.boardHeight) {
         cell(s, e.column, e.row) = to;
         paintHandCell(s, e.column, e.row, to);
     }
-    return to == Undecided ? 1 : to == White ? 2 : 3;
+    return to == Undecided ? dll::kStepUndecided : to == White ? dll::kStepWhite : dll::kStepBlack;
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ void HandInit() {
 
 std::int32_t HandUnDo() {
     EngineState& s = state();
-    if (s.historyPos <= 0) return -1;
+    if (s.historyPos <= 0) return dll::kStepNone;
     const HistoryEntry e = unpackEntry(s.history[s.historyPos - 1]);
     --s.historyPos;
     return applyEntry(s, e, kKindFrom[e.kind]);
@@ -133,7 +133,7 @@ std::int32_t HandUnDo() {
 
 std::int32_t HandToTo() {
     EngineState& s = state();
-    if (s.historyTop <= s.historyPos) return -1;
+    if (s.historyTop <= s.historyPos) return dll::kStepNone;
     const HistoryEntry e = unpackEntry(s.history[s.historyPos]);
     ++s.historyPos;
     return applyEntry(s, e, kKindTo[e.kind]);

@@ -16,8 +16,8 @@ using platform::FileDialogKind;
 using platform::FileFilter;
 namespace ff = platform::file_flags;
 
-constexpr std::int32_t kPuzzle = -1;
-constexpr std::int32_t kCreation = 0;
+constexpr std::int32_t kPuzzle = kvor::dll::kPuzzleFiles;
+constexpr std::int32_t kCreation = kvor::dll::kCreationFiles;
 
 class Dialogs : public ::testing::Test {
 protected:

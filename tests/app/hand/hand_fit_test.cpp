@@ -13,8 +13,8 @@ using platform::Icon;
 
 TEST(HandFit, SizeStepsSnapToTileSizesTheWayTheyGo) {
     std::vector<int> down{20}, up{7};
-    while (down.back() > kSmallestCell) down.push_back(smallerCell(down.back(), true));
-    while (up.back() < kLargestCell) up.push_back(largerCell(up.back(), true));
+    while (down.back() > render::kSmallestCluePitch) down.push_back(smallerCell(down.back(), true));
+    while (up.back() < render::kLargestPitch) up.push_back(largerCell(up.back(), true));
     EXPECT_EQ(down, (std::vector<int>{20, 16, 12, 10, 9, 8, 7}));
     EXPECT_EQ(up, (std::vector<int>{7, 8, 9, 10, 12, 16, 20}));
     EXPECT_EQ(smallerCell(18, false), 17);

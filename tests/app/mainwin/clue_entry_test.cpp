@@ -446,6 +446,49 @@ TEST_F(EntryTest, ATypedPuzzleIsSolvedAfterTheSaveQuestion) {
     EXPECT_EQ(w().windowTitle(), QStringLiteral("ヌボラ (無題)"));
 }
 
+// A second maker (the creation window) takes the way typed entry takes: No hands it a blank
+// puzzle of the size the dialog's mouse form asked for, and the next "作成(&M)..." takes
+// the puzzle back from it.
+TEST_F(EntryTest, NoHandsABlankPuzzleToTheCreationWindow) {
+    struct Maker : PuzzleMaker {
+        std::vector<std::string> calls;
+        const program::Program* program = nullptr;
+        files::Puzzle seen;
+        void begin(bool fresh) override {
+            calls.push_back(fresh ? "fresh" : "kept");
+            seen = program->puzzle;
+        }
+        void end() override { calls.push_back("end"); }
+    };
+    start();
+    auto owned = std::make_unique<Maker>();
+    Maker& maker = *owned;
+    maker.program = &w().program();
+    w().setCreation(std::move(owned));
+    std::vector<dialogs::SizeFor> forms;
+    dialogs::setBoardSizeAnswerer([&](const dialogs::BoardSize&, dialogs::SizeFor form) {
+        forms.push_back(form);
+        return std::optional<dialogs::BoardSize>(dialogs::BoardSize{30, 25, 0, 0});
+    });
+    expectTyping(Answer::No);
+    child<QPushButton>("cmdMake")->click();
+    EXPECT_EQ(forms, std::vector<dialogs::SizeFor>{dialogs::SizeFor::Mouse});
+    EXPECT_EQ(maker.calls, std::vector<std::string>{"fresh"});
+    EXPECT_EQ(maker.seen.width, 30);
+    EXPECT_EQ(maker.seen.height, 25);
+    EXPECT_EQ(maker.seen.rowSum(), 0);
+    EXPECT_TRUE(w().hasPuzzle());
+    EXPECT_FALSE(w().entryActive());
+    EXPECT_EQ(w().windowTitle(), QString::fromUtf8(files::kUntitledCaption));
+
+    // The size dialog cancelled: the puzzle is taken back, and nothing is handed over.
+    dialogs::setBoardSizeAnswerer(
+        [](const dialogs::BoardSize&, dialogs::SizeFor) { return std::nullopt; });
+    expectTyping(Answer::No);
+    child<QPushButton>("cmdMake")->click();
+    EXPECT_EQ(maker.calls, (std::vector<std::string>{"fresh", "end"}));
+}
+
 TEST_F(EntryTest, StartingEntryAsksHowAndForTheSize) {
     start();
     ASSERT_TRUE(child<QPushButton>("cmdMake")->isEnabled());

@@ -161,7 +161,9 @@ TEST_F(PuzzleCopyTest, AFirstStartCopiesThePuzzlesAndTheOpenDialogOffersTheCopy)
         EXPECT_EQ(modeOf(copy()), 0700u);
 
         pf_.answerFileDialog(std::nullopt);
-        EXPECT_EQ(cFOpen(nullptr, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1), 0);
+        EXPECT_EQ(cFOpen(nullptr, buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                         dll::kPuzzleFiles),
+                  0);
         ASSERT_EQ(pf_.fileDialogs().size(), 1u);
         EXPECT_EQ(pf_.fileDialogs()[0].places, (std::vector<std::string>{copy().string()}));
         // No name yet, so the dialog opens in the current folder.
@@ -174,7 +176,7 @@ TEST_F(PuzzleCopyTest, AFirstStartCopiesThePuzzlesAndTheOpenDialogOffersTheCopy)
     Program bare(start());
     EXPECT_TRUE(bare.puzzles().empty());
     pf_.answerFileDialog(std::nullopt);
-    cFOpen(nullptr, buffer.data(), static_cast<std::int32_t>(buffer.size()), -1);
+    cFOpen(nullptr, buffer.data(), static_cast<std::int32_t>(buffer.size()), dll::kPuzzleFiles);
     ASSERT_EQ(pf_.fileDialogs().size(), 2u);
     EXPECT_TRUE(pf_.fileDialogs()[1].places.empty());
     EXPECT_EQ(copied("mini001.kvr"), "played");

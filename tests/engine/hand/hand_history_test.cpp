@@ -77,7 +77,11 @@ protected:
     static Rgb painted(BlockState b) {
         return b == Black ? kCellBlack : b == White ? kCellWhite : kWhite;
     }
-    static int stateCode(BlockState b) { return b == Undecided ? 1 : b == White ? 2 : 3; }
+    static int stateCode(BlockState b) {
+        return b == Undecided ? dll::kStepUndecided
+               : b == White   ? dll::kStepWhite
+                              : dll::kStepBlack;
+    }
 
     int pitch_ = 8;
     RegisteredBoard board_{geometry(5, 8)};
