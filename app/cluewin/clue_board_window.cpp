@@ -27,7 +27,7 @@ namespace {
 // The board window and everything around it as the fitting sees it: always with its clue
 // areas, never with a status bar.
 render::FitInput fitInput(const program::Program& program) {
-    return render::boardWithClues(program.puzzle, program.cellSize, program.settings().optimize);
+    return render::boardWithClues(program.puzzle, program.cellPitch(), program.settings().optimize);
 }
 
 QPoint screenOrigin() {
@@ -75,7 +75,7 @@ bool ClueBoardWindow::isBoardShown() const { return shown_; }
 
 OpenResult ClueBoardWindow::open() {
     const render::FitInput in = fitInput(program_);
-    int cell = program_.cellSize;
+    int cell = program_.cellPitch();
     if (!render::fits(in, cell)) {
         cell = render::largestFitting(in, render::kLargestPitch, render::kSmallestPitch);
         if (cell == 0) {
@@ -83,7 +83,6 @@ OpenResult ClueBoardWindow::open() {
                 "現在お使いの画像モードでは\r最も小さなサイズを使用しても\r"
                 "要素を表示することはできません。\rもっと広い解像度でお願いします。",
                 "ごめんね！", Icon::Exclamation, Buttons::Ok, 0, main_);
-            program_.cellSize = program_.savedCellSize;
             return OpenResult::NoRoom;
         }
     }
@@ -91,12 +90,13 @@ OpenResult ClueBoardWindow::open() {
         platform::messageBox(render::kHardToReadQuestion, render::kHardToReadTitle, Icon::Question,
                              Buttons::YesNo, 0, main_) != Answer::Yes)
         return OpenResult::Declined;
-    program_.cellSize = cell;
+    pitch_.take(program_);
+    pitch_.set(cell);
 
     platform::services().windows->setTopMost(main_, true);
     shown_ = true;
     hiddenWithMain_ = false;
-    layOut();
+    layOut(cell);
     show();
     return OpenResult::Shown;
 }
@@ -117,9 +117,9 @@ int ClueBoardWindow::layoutCell(int cell) const {
     return cell;
 }
 
-void ClueBoardWindow::layOut() {
-    cell_ = layoutCell(program_.cellSize);
-    program_.cellSize = cell_;
+void ClueBoardWindow::layOut(int fromPitch) {
+    cell_ = layoutCell(fromPitch);
+    pitch_.set(cell_);
     render::warnIfHardToRead(cell_, main_);
     // The menu bar as tall as the fitting counts it, so the grid lies where it computed.
     menuBar_->setFixedHeight(platform::services().screen->metrics().menuHeight);
@@ -163,7 +163,7 @@ void ClueBoardWindow::place() {
 }
 
 void ClueBoardWindow::relayout() {
-    if (shown_) layOut();
+    if (shown_) layOut(pitch_.before());
 }
 
 // --- the engine ---
@@ -309,7 +309,7 @@ bool ClueBoardWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void ClueBoardWindow::closeBoard() {
     if (!shown_) return;
-    program_.cellSize = program_.savedCellSize;
+    pitch_.giveBack();
     platform::services().windows->setTopMost(main_, false);
     shown_ = false;
     hiddenWithMain_ = false;

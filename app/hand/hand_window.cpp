@@ -85,7 +85,7 @@ PlayKey playKey(int key) {
 }
 
 render::FitInput fitInput(const program::Program& program, int statusBarHeight) {
-    return render::boardWithClues(program.puzzle, program.cellSize, program.settings().optimize,
+    return render::boardWithClues(program.puzzle, program.cellPitch(), program.settings().optimize,
                                   statusBarHeight);
 }
 
@@ -134,7 +134,7 @@ private:
 };
 
 HandWindow* startHandPlay(program::Program& program, HandHost host) {
-    program.savedCellSize = program.cellSize;
+    program::PitchLease pitch(program);
     const int cell = fitHandWindow(fitInput(program, host.statusBarHeight), host.main);
     if (cell == 0) {
         if (host.backToStart) host.backToStart();
@@ -147,14 +147,14 @@ HandWindow* startHandPlay(program::Program& program, HandHost host) {
         if (host.backToStart) host.backToStart();
         return nullptr;
     }
-    program.cellSize = cell;
-    auto* w = new HandWindow(program, std::move(host));
+    pitch.set(cell);
+    auto* w = new HandWindow(program, std::move(host), std::move(pitch));
     w->show();
     return w;
 }
 
-HandWindow::HandWindow(program::Program& program, HandHost host)
-    : program_(program), host_(std::move(host)), marking_(board_) {
+HandWindow::HandWindow(program::Program& program, HandHost host, program::PitchLease pitch)
+    : program_(program), pitch_(std::move(pitch)), host_(std::move(host)), marking_(board_) {
     setAttribute(Qt::WA_DeleteOnClose);
     buildUi();
     if (host_.main) {
@@ -169,7 +169,7 @@ HandWindow::HandWindow(program::Program& program, HandHost host)
 
     cHandLoad(&surface_->surface());
     SelObj(program_.settings().colours[settings::kBlackPart].rgb(),
-           program_.settings().colours[settings::kWhitePart].rgb(), program_.cellSize);
+           program_.settings().colours[settings::kWhitePart].rgb(), program_.cellPitch());
     setUp();
     const bool group = program_.group.has_value();
     for (HandItem i : {HandItem::Next, HandItem::Previous, HandItem::GroupLine})
@@ -304,7 +304,7 @@ void HandWindow::setUp() {
     item(HandItem::StepBack)->setVisible(steps);
     item(HandItem::StepAhead)->setVisible(steps);
     Set_hDC(&surface_->surface());
-    SetBitmap(program_.cellSize);
+    SetBitmap(program_.cellPitch());
     layOutStatusBar();
     registerBoard();
     // The move history starts empty with every set-up.
@@ -317,7 +317,7 @@ void HandWindow::setUp() {
 }
 
 void HandWindow::registerBoard() {
-    board_.setCellPitch(program_.cellSize);
+    board_.setCellPitch(program_.cellPitch());
     board_.registerWithEngine();
     // The player's grid is also the saved grid the engine may draw from.
     const engine::BoardGeometry& g = board_.geometry();
@@ -419,7 +419,7 @@ void HandWindow::takePuzzleBoard() {
                     .height = p.height,
                     .yokoSlots = p.yokoSlots,
                     .tateSlots = p.tateSlots,
-                    .cellPitch = program_.cellSize,
+                    .cellPitch = program_.cellPitch(),
                     .withClueArea = program_.settings().number ? 1 : 0,
                     .checkTables = true});
     board_.setClues(p.yokoYouso, p.tateYouso);
@@ -484,7 +484,7 @@ bool HandWindow::readPuzzle(const std::string& path) {
         return false;
     }
     const int cell =
-        fitReadPuzzle(render::boardWithClues(r.puzzle, program_.savedCellSize,
+        fitReadPuzzle(render::boardWithClues(r.puzzle, pitch_.before(),
                                              program_.settings().optimize, picture1_->height()),
                       this);
     if (cell == 0) {
@@ -497,7 +497,7 @@ bool HandWindow::readPuzzle(const std::string& path) {
     }
     program_.puzzle = std::move(r.puzzle);
     program_.currentPath = path;
-    program_.cellSize = cell;
+    pitch_.set(cell);
     anotherPuzzle();
     return true;
 }
@@ -556,14 +556,14 @@ void HandWindow::newGame() {
 
 void HandWindow::smaller() {
     if (isMinimized()) return;
-    if (program_.cellSize <= render::kSmallestCluePitch) {
+    if (program_.cellPitch() <= render::kSmallestCluePitch) {
         platform::messageBox("これ以上小さくできません", "ゴメンね", Icon::Exclamation, Buttons::Ok,
                              0, this);
         return;
     }
-    program_.cellSize = smallerCell(program_.cellSize, program_.settings().optimize);
-    SetBitmap(program_.cellSize);
-    render::warnIfHardToRead(program_.cellSize, this);
+    pitch_.set(smallerCell(program_.cellPitch(), program_.settings().optimize));
+    SetBitmap(program_.cellPitch());
+    render::warnIfHardToRead(program_.cellPitch(), this);
     registerBoard();
     resizeToPitch();
 }
@@ -574,18 +574,18 @@ void HandWindow::larger() {
         platform::messageBox("これ以上大きくできません", "ゴメンね", Icon::Exclamation, Buttons::Ok,
                              0, this);
     };
-    if (program_.cellSize >= render::kLargestPitch) {
+    if (program_.cellPitch() >= render::kLargestPitch) {
         refuse();
         return;
     }
-    const int cell = largerCell(program_.cellSize, program_.settings().optimize);
+    const int cell = largerCell(program_.cellPitch(), program_.settings().optimize);
     if (!render::fits(fitInput(program_, picture1_->height()), cell)) {
         refuse();
         return;
     }
-    program_.cellSize = cell;
-    SetBitmap(program_.cellSize);
-    render::warnIfHardToRead(program_.cellSize, this);
+    pitch_.set(cell);
+    SetBitmap(program_.cellPitch());
+    render::warnIfHardToRead(program_.cellPitch(), this);
     registerBoard();
     resizeToPitch();
 }
@@ -754,7 +754,7 @@ void HandWindow::closeEvent(QCloseEvent* event) {
     Set_hDC(host_.mainSurface);
     // The group resumes at this member next time.
     if (program_.group) writeGroupFile(*program_.group, this);
-    program_.cellSize = program_.savedCellSize;
+    pitch_.giveBack();
     if (mini_) mini_->close();
     if (clues_) {
         marking_.setClueWindowsShown(false);

@@ -103,7 +103,8 @@ HandWindow* startHandPlay(program::Program& program, HandHost host);
 class HandWindow : public QWidget {
     Q_OBJECT
 public:
-    HandWindow(program::Program& program, HandHost host);
+    // `pitch`: the lease on the cell size the window was fitted at.
+    HandWindow(program::Program& program, HandHost host, program::PitchLease pitch);
     ~HandWindow() override;
 
     // --- commands ---
@@ -150,7 +151,9 @@ public:
     program::Program& program() const { return program_; }
     engine::RegisteredBoard& board() { return board_; }
     const Marking& marking() const { return marking_; }
-    int cellPitch() const { return program_.cellSize; }
+    int cellPitch() const { return program_.cellPitch(); }
+    // The cell size given back when the window closes.
+    int pitchBefore() const { return pitch_.before(); }
     platform::SurfaceWidget* surfaceWidget() const { return surface_; }
     QLabel* timeLabel() const { return lblTime_; }
     QLabel* positionLabel() const { return label1_; }
@@ -209,6 +212,7 @@ private:
     PlayArrays playArrays();
 
     program::Program& program_;
+    program::PitchLease pitch_;
     HandHost host_;
     engine::RegisteredBoard board_;
     Marking marking_;

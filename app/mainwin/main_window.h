@@ -117,8 +117,8 @@ public:
     const std::optional<files::PuzzleGroup>& group() const { return program_.group; }
     bool cluesSaved() const { return program_.cluesSaved; }
     long long blackTotal() const { return program_.blackTotal; }
-    int cellPitch() const { return program_.cellSize; }
-    int savedCellPitch() const { return program_.savedCellSize; }
+    int cellPitch() const { return program_.cellPitch(); }
+    int savedCellPitch() const { return run_->pitchBefore(); }
     const std::string& currentPath() const { return program_.currentPath; }
     const std::string& helpFile() const { return program_.helpFile(); }
 

@@ -37,8 +37,8 @@ void ScreenRun::start() {
     platform::pumpEvents();
     withClues_ = program.settings().number;
     // While the window is still up, so that a real frame around it can be measured.
-    render::FitInput in = render::boardWithClues(p, program.cellSize, program.settings().optimize,
-                                                 host_.statusBarHeight());
+    render::FitInput in = render::boardWithClues(
+        p, program.cellPitch(), program.settings().optimize, host_.statusBarHeight());
     in.withClues = withClues_;
     window_.hide();
     window_.setAcceptDrops(false);
@@ -46,7 +46,7 @@ void ScreenRun::start() {
     shownTime_ = " 0' 0";
     host_.showTime(shownTime_, false);
     window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
-    program.savedCellSize = program.cellSize;
+    pitch_.take(program);
     host_.leaveEditor();
     if (quitPending_) {
         host_.endProgram();
@@ -55,18 +55,19 @@ void ScreenRun::start() {
 
     const FitResult fit = fitWindow(in, &window_);
     if (!fit.ok) {
-        program.cellSize = program.savedCellSize;
+        pitch_.giveBack();
         state_ = RunState::Idle;
         host_.runNotShown();
         return;
     }
-    program.cellSize = fit.cell;
-    if (withClues_) SetBitmap(program.cellSize);
+    pitch_.set(fit.cell);
+    if (withClues_) SetBitmap(program.cellPitch());
     cMainBrushInit();
     SelObj(program.settings().colours[settings::kBlackPart].rgb(),
-           program.settings().colours[settings::kWhitePart].rgb(), program.cellSize);
+           program.settings().colours[settings::kWhitePart].rgb(), program.cellPitch());
 
-    const engine::SurfaceSize surface = render::boardGeometry(in, program.cellSize).surfaceSize();
+    const engine::SurfaceSize surface =
+        render::boardGeometry(in, program.cellPitch()).surfaceSize();
     host_.showBoard(surface.width, surface.height);
 
     crossFlag_ = program.settings().cross ? -1 : 0;
@@ -83,7 +84,7 @@ void ScreenRun::start() {
     hooks.elapsedSeconds = [this](std::uint32_t s) { passDrawn(s); };
     solve_ = std::make_unique<solve::SolveRun>(
         p,
-        solve::RunOptions{program.settings().doubleCheck, withClues_ ? 1 : 0, program.cellSize,
+        solve::RunOptions{program.settings().doubleCheck, withClues_ ? 1 : 0, program.cellPitch(),
                           &crossFlag_},
         std::move(hooks));
     lastFlush_ = platform::tickMs();
@@ -164,7 +165,7 @@ void ScreenRun::enterResultDisplay() {
 
 void ScreenRun::leaveResult() {
     host_.board()->surface().clear(kWhite);
-    host_.program().cellSize = host_.program().savedCellSize;
+    pitch_.giveBack();
     endOfRun();
 }
 
@@ -172,7 +173,7 @@ void ScreenRun::endOfRun() {
     closeWaitWindow();
     truth_.reset();
     host_.offerTruth(false);
-    host_.program().cellSize = host_.program().savedCellSize;
+    pitch_.giveBack();
     const bool next = nextQueued_;
     nextQueued_ = false;
     state_ = RunState::Idle;
@@ -245,7 +246,7 @@ void ScreenRun::truthCommand() {
                                   .height = p.height,
                                   .yokoSlots = p.yokoSlots,
                                   .tateSlots = p.tateSlots,
-                                  .cellPitch = program.cellSize,
+                                  .cellPitch = program.cellPitch(),
                                   .withClueArea = withClues_ ? 1 : 0};
     truth_ = std::make_unique<TruthCheck>(p, g, host_.board(), &window_);
     truth_->start();

@@ -64,7 +64,6 @@ void TypedEntry::begin(bool fresh) {
     requestLine_ = -1;
     active_ = true;
     c_.box->setFocus();
-    program.savedCellSize = program.cellSize;
     window.hide();
     if (!clueBoard_) {
         clueBoard_ = std::make_unique<cluewin::ClueBoardWindow>(program, &window);
@@ -75,7 +74,7 @@ void TypedEntry::begin(bool fresh) {
     }
     // Shown: the board window has placed the start window over its grid. Declined or no
     // room: entry goes on without it, at the cell size from before.
-    if (clueBoard_->open() == cluewin::OpenResult::NoRoom) program.cellSize = program.savedCellSize;
+    clueBoard_->open();
     window.show();
     setLineSelector();
     showLine(0);
@@ -330,7 +329,6 @@ void TypedEntry::changeSize() {
         windows.setTopMost(window, true);
         return;
     }
-    program.cellSize = program.savedCellSize;
     // What fits the new tables stays where it was; the rest is dropped or empty. The
     // comments, the path and the completed flag go, as with every new size.
     files::Puzzle resized =

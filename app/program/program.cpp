@@ -125,8 +125,7 @@ Program::Program(StartOptions options) : options_(std::move(options)) {
     if (!settings::readStartOptions(settings_).empty())
         std::filesystem::current_path(options_.programFolder, ec);
     setSettings(settings_);
-    cellSize = settings_.cellSize;
-    savedCellSize = cellSize;
+    cellPitch_ = settings_.cellSize;
 }
 
 Program::~Program() {
@@ -136,6 +135,34 @@ Program::~Program() {
 void Program::setSettings(const settings::Settings& s) {
     settings_ = s;
     SetXorColor(settings_.colours[settings::kCluePart].rgb());
+}
+
+PitchLease::PitchLease(PitchLease&& other) noexcept
+    : program_(std::exchange(other.program_, nullptr)), before_(other.before_) {}
+
+PitchLease& PitchLease::operator=(PitchLease&& other) noexcept {
+    if (this != &other) {
+        giveBack();
+        program_ = std::exchange(other.program_, nullptr);
+        before_ = other.before_;
+    }
+    return *this;
+}
+
+void PitchLease::take(Program& program) {
+    giveBack();
+    program_ = &program;
+    before_ = program.cellPitch_;
+}
+
+void PitchLease::set(int pitch) {
+    if (program_) program_->cellPitch_ = pitch;
+}
+
+void PitchLease::giveBack() {
+    if (!program_) return;
+    program_->cellPitch_ = before_;
+    program_ = nullptr;
 }
 
 void Program::discardPuzzle() {

@@ -49,6 +49,36 @@ struct CopyResult {
 CopyResult copyMissingPuzzles(const std::filesystem::path& shipped,
                               const std::filesystem::path& copy);
 
+class Program;
+
+// A window's hold on the pixels per cell in use: taken before the window changes the pitch
+// (fitting a board to the screen, zooming), it gives back the pitch from before when the
+// window is done with it, or when the window goes.
+class PitchLease {
+public:
+    PitchLease() = default;
+    explicit PitchLease(Program& program) { take(program); }
+    ~PitchLease() { giveBack(); }
+    PitchLease(PitchLease&& other) noexcept;
+    PitchLease& operator=(PitchLease&& other) noexcept;
+    PitchLease(const PitchLease&) = delete;
+    PitchLease& operator=(const PitchLease&) = delete;
+
+    // Remembers the pitch in use now (a lease held is given back first).
+    void take(Program& program);
+    bool held() const { return program_ != nullptr; }
+    // The pitch that is given back.
+    int before() const { return before_; }
+    // Puts `pitch` in use; only while held.
+    void set(int pitch);
+    // The pitch from before is in use again; the lease ends. Nothing when not held.
+    void giveBack();
+
+private:
+    Program* program_ = nullptr;
+    int before_ = 0;
+};
+
 class Program {
 public:
     // The start-up before any window: the program's folder becomes current, the engine
@@ -84,10 +114,11 @@ public:
     std::string currentPath;
     bool cluesSaved = false;
     long long blackTotal = 0;   // black cells of the puzzle being solved
-    int cellSize = 20;          // pixels per cell in use; a run may fit it to the screen
-    int savedCellSize = 20;     // the size before a run fitted it, given back after
     bool creationOpen = false;  // the creation window is open
     bool testRunning = false;   // the creation window's uniqueness test is running
+
+    // Pixels per cell in use: the stored size, until a window holding a PitchLease changes it.
+    int cellPitch() const { return cellPitch_; }
 
     // Drops the puzzle held.
     void discardPuzzle();
@@ -116,6 +147,8 @@ private:
     bool giveUp_ = false;
     std::function<void()> onGiveUp_;
     bool engineStarted_ = false;
+    int cellPitch_ = 20;
+    friend class PitchLease;
 };
 
 }  // namespace kvor::program

@@ -160,7 +160,7 @@ TEST_F(HandWindowTest, SolveOpensTheHandWindowWithItsMenuAndClosingGivesTheCellS
     EXPECT_FALSE(main_->isVisible());
     EXPECT_EQ(h().windowTitle(), QStringLiteral("ヌボラ [test.kvr]"));
     EXPECT_EQ(pf_.beeps(), beeps + 1) << "the start's sound";
-    EXPECT_EQ(prog_->savedCellSize, 20);
+    EXPECT_EQ(h().pitchBefore(), 20);
     EXPECT_EQ(P(), 16) << "19 fits and snaps to 16";
     EXPECT_TRUE(board().registered());
     EXPECT_EQ(h().surfaceWidget()->size(),
@@ -199,7 +199,7 @@ TEST_F(HandWindowTest, SolveOpensTheHandWindowWithItsMenuAndClosingGivesTheCellS
     EXPECT_TRUE(main_->isVisible());
     EXPECT_EQ(main_->windowTitle(), QStringLiteral("ヌボラ"));
     EXPECT_FALSE(prog_->hasPuzzle);
-    EXPECT_EQ(prog_->cellSize, 20);
+    EXPECT_EQ(prog_->cellPitch(), 20);
     EXPECT_EQ(engine::state().boardDC, &main_->board()->surface());
     EXPECT_EQ(GetRegistrant(), nullptr) << "no stale board";
 }
@@ -226,7 +226,7 @@ TEST_F(HandWindowTest, APuzzleTooLargeForTheScreenIsNotPlayed) {
     EXPECT_EQ(play(puzzleOf(Picture(40, std::string(40, '#')))), nullptr);
     EXPECT_TRUE(main_->isVisible());
     EXPECT_FALSE(prog_->hasPuzzle);
-    EXPECT_EQ(prog_->cellSize, 20);
+    EXPECT_EQ(prog_->cellPitch(), 20);
 }
 
 TEST_F(HandWindowTest, AFiveWideBoardHasNoSingleStepsAndASavedGameGoesOn) {
@@ -623,7 +623,7 @@ TEST_F(HandWindowTest, SizeStepsStopAtTheLimitsAndAtTheScreen) {
     EXPECT_EQ(P(), 8);
     expectBack(Answer::Ok);
     h().back();
-    EXPECT_EQ(prog_->cellSize, 20);
+    EXPECT_EQ(prog_->cellPitch(), 20);
 }
 
 // Not a timed test: how long a drag across 100 cells of a 50 x 50 board takes, painted as

@@ -44,8 +44,13 @@ TEST_F(ProgramTest, StartsTheEngineAndEndsItOnceRememberingTheFolder) {
     {
         Program p({folder_.path()});
         EXPECT_TRUE(engine::state().initialised);
-        EXPECT_EQ(p.cellSize, 13);
-        EXPECT_EQ(p.savedCellSize, 13);
+        EXPECT_EQ(p.cellPitch(), 13);
+        {
+            PitchLease lease(p);
+            lease.set(7);
+            EXPECT_EQ(p.cellPitch(), 7);
+        }
+        EXPECT_EQ(p.cellPitch(), 13);
         EXPECT_EQ(p.helpFile(), folder_.file("kvor.html"));
         EXPECT_TRUE(pf_.settingsWrites().empty());
 
