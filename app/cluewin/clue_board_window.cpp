@@ -27,7 +27,8 @@ namespace {
 // The board window and everything around it as the fitting sees it: always with its clue
 // areas, never with a status bar.
 render::FitInput fitInput(const program::Program& program) {
-    return render::boardWithClues(program.puzzle, program.cellPitch(), program.settings().optimize);
+    return render::boardWithClues(program.puzzle(), program.cellPitch(),
+                                  program.settings().optimize);
 }
 
 QPoint screenOrigin() {
@@ -169,7 +170,7 @@ void ClueBoardWindow::relayout() {
 // --- the engine ---
 
 void ClueBoardWindow::bindEngine() {
-    files::Puzzle& p = program_.puzzle;
+    files::Puzzle& p = program_.puzzle();
     // This window has no cells: the geometry and the clue tables alone.
     Set_hDC(&surface_->surface());
     InitTable(p.width, p.height, p.yokoSlots, p.tateSlots, cell_, nullptr,
@@ -182,7 +183,7 @@ void ClueBoardWindow::bindEngine() {
 
 void ClueBoardWindow::releaseEngine() {
     if (GetRegistrant() != this) return;
-    const files::Puzzle& p = program_.puzzle;
+    const files::Puzzle& p = program_.puzzle();
     InitTable(0, 0, p.yokoSlots, p.tateSlots, cell_, nullptr, program_.settings().number ? 1 : 0,
               nullptr);
     Set_YT_Pointer(nullptr, nullptr, nullptr, nullptr);
@@ -194,12 +195,12 @@ void ClueBoardWindow::releaseEngine() {
 // --- painting ---
 
 bool ClueBoardWindow::validLine(bool columns, int line) const {
-    const files::Puzzle& p = program_.puzzle;
+    const files::Puzzle& p = program_.puzzle();
     return line >= 0 && line < (columns ? p.width : p.height);
 }
 
 void ClueBoardWindow::drawLine(bool columns, int line) {
-    const files::Puzzle& p = program_.puzzle;
+    const files::Puzzle& p = program_.puzzle();
     const engine::BoardGeometry g = drawnGeometry();
     Surface& dc = surface_->surface();
     const int positions = columns ? p.tateSlots : p.yokoSlots;
@@ -233,7 +234,7 @@ void ClueBoardWindow::drawLine(bool columns, int line) {
 void ClueBoardWindow::paint() {
     platform::BusyPointer busy;
     bindEngine();
-    const files::Puzzle& p = program_.puzzle;
+    const files::Puzzle& p = program_.puzzle();
     const engine::BoardGeometry g = drawnGeometry();
     const int P = g.cellPitch;
     const int right = g.surfaceColumns() * P, bottom = g.surfaceRows() * P;

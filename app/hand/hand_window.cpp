@@ -85,8 +85,8 @@ PlayKey playKey(int key) {
 }
 
 render::FitInput fitInput(const program::Program& program, int statusBarHeight) {
-    return render::boardWithClues(program.puzzle, program.cellPitch(), program.settings().optimize,
-                                  statusBarHeight);
+    return render::boardWithClues(program.puzzle(), program.cellPitch(),
+                                  program.settings().optimize, statusBarHeight);
 }
 
 }  // namespace
@@ -142,8 +142,8 @@ HandWindow* startHandPlay(program::Program& program, HandHost host) {
     }
     if (host.main) host.main->hide();
     program.takeGiveUp();
-    if (program.puzzle.solvedBefore &&
-        !(host.confirmReplay ? host.confirmReplay() : confirmRechallenge(program.puzzle))) {
+    if (program.puzzle().solvedBefore &&
+        !(host.confirmReplay ? host.confirmReplay() : confirmRechallenge(program.puzzle()))) {
         if (host.backToStart) host.backToStart();
         return nullptr;
     }
@@ -162,7 +162,7 @@ HandWindow::HandWindow(program::Program& program, HandHost host, program::PitchL
         setWindowIcon(host_.main->windowIcon());
     }
 
-    files::Puzzle& p = program_.puzzle;
+    files::Puzzle& p = program_.puzzle();
     takePuzzleBoard();
     crossFlag_ = program_.settings().cross ? -1 : 0;
     board_.crossFlag = &crossFlag_;
@@ -171,7 +171,7 @@ HandWindow::HandWindow(program::Program& program, HandHost host, program::PitchL
     SelObj(program_.settings().colours[settings::kBlackPart].rgb(),
            program_.settings().colours[settings::kWhitePart].rgb(), program_.cellPitch());
     setUp();
-    const bool group = program_.group.has_value();
+    const bool group = program_.group().has_value();
     for (HandItem i : {HandItem::Next, HandItem::Previous, HandItem::GroupLine})
         item(i)->setVisible(group);
     updateGroupItems();
@@ -253,7 +253,7 @@ void HandWindow::buildUi() {
     connect(item(HandItem::Hint), &QAction::triggered, this, &HandWindow::hint);
     connect(item(HandItem::GiveUp), &QAction::triggered, this, &HandWindow::giveUp);
     connect(item(HandItem::Fame), &QAction::triggered, this,
-            [this] { hallOfFameCommand(program_.puzzle, program_.currentPath, this); });
+            [this] { hallOfFameCommand(program_.puzzle(), program_.currentPath(), this); });
     connect(item(HandItem::New), &QAction::triggered, this, &HandWindow::newGame);
     connect(item(HandItem::Larger), &QAction::triggered, this, &HandWindow::larger);
     connect(item(HandItem::Smaller), &QAction::triggered, this, &HandWindow::smaller);
@@ -288,7 +288,7 @@ void HandWindow::layOutStatusBar() {
     const int labelHeight = fm.height() + 2 * m.edgeHeight - 1;
     const int timeWidth = fm.horizontalAdvance(QStringLiteral(" 9999'59")) + 2 * m.edgeWidth;
     lblTime_->setGeometry(m.edgeWidth, m.edgeHeight, timeWidth, labelHeight);
-    const files::Puzzle& p = program_.puzzle;
+    const files::Puzzle& p = program_.puzzle();
     const QString widest = QString::fromStdString(num(p.width) + " -" + num(p.height) + " ");
     label1_->setGeometry(m.edgeWidth + timeWidth + m.edgeWidth, m.edgeHeight,
                          fm.horizontalAdvance(widest) + 2 * m.edgeWidth, labelHeight);
@@ -300,7 +300,7 @@ void HandWindow::layOutStatusBar() {
 // --- set-up and drawing ---
 
 void HandWindow::setUp() {
-    const bool steps = program_.puzzle.width != 5;
+    const bool steps = program_.puzzle().width != 5;
     item(HandItem::StepBack)->setVisible(steps);
     item(HandItem::StepAhead)->setVisible(steps);
     Set_hDC(&surface_->surface());
@@ -378,7 +378,7 @@ void HandWindow::openClueWindows() {
 void HandWindow::second() {
     lblTime_->setText(QString::fromStdString(clock_.label()));
     if (onSecond_) onSecond_();
-    if (!finished() && isComplete(program_.puzzle, board_.blockGrid)) complete();
+    if (!finished() && isComplete(program_.puzzle(), board_.blockGrid)) complete();
 }
 
 void HandWindow::complete() {
@@ -395,9 +395,10 @@ void HandWindow::complete() {
         sound::playScene(program_.settings().sounds, kRevealScene);
     };
     hooks.showHallOfFame = [this] {
-        hallOfFameCommand(program_.puzzle, program_.currentPath, this);
+        hallOfFameCommand(program_.puzzle(), program_.currentPath(), this);
     };
-    completePlay(program_.puzzle, play_, program_.currentPath, program_.blackTotal, e, hooks, this);
+    completePlay(program_.puzzle(), play_, program_.currentPath(), program_.blackTotal(), e, hooks,
+                 this);
     for (HandItem i : {HandItem::Save, HandItem::Load, HandItem::New, HandItem::TakeBack,
                        HandItem::Store, HandItem::Restore})
         item(i)->setEnabled(false);
@@ -405,7 +406,7 @@ void HandWindow::complete() {
 
 bool HandWindow::writeOwnPlayState() {
     const HandBoard b{board_.blockGrid, board_.yokoCheck, board_.tateCheck};
-    return writePlayState(program_.currentPath, program_.puzzle, play_, clock_.elapsedMs(), b,
+    return writePlayState(program_.currentPath(), program_.puzzle(), play_, clock_.elapsedMs(), b,
                           this);
 }
 
@@ -414,7 +415,7 @@ bool HandWindow::writeOwnPlayState() {
 // The board of the program's puzzle, with the game its file carried (the copy read is used
 // once).
 void HandWindow::takePuzzleBoard() {
-    files::Puzzle& p = program_.puzzle;
+    files::Puzzle& p = program_.puzzle();
     board_.reshape({.width = p.width,
                     .height = p.height,
                     .yokoSlots = p.yokoSlots,
@@ -434,11 +435,11 @@ void HandWindow::takePuzzleBoard() {
 }
 
 void HandWindow::saveCommand() {
-    if (confirmSave(program_.currentPath, this)) writeOwnPlayState();
+    if (confirmSave(program_.currentPath(), this)) writeOwnPlayState();
 }
 
 void HandWindow::loadCommand() {
-    if (confirmLoad(program_.currentPath, this)) readPuzzle(program_.currentPath);
+    if (confirmLoad(program_.currentPath(), this)) readPuzzle(program_.currentPath());
 }
 
 void HandWindow::nextPuzzle() { moveInGroup(1); }
@@ -447,25 +448,25 @@ void HandWindow::previousPuzzle() { moveInGroup(-1); }
 // The number moves only once the member has been read, so a member that is missing or
 // unreadable leaves the group, the puzzle and the game where they were.
 void HandWindow::moveInGroup(int step) {
-    if (!program_.group) return;
-    const std::int64_t to = std::int64_t{program_.group->currentNumber} + step;
-    if (to < 1 || to > program_.group->highestNumber) return;
+    if (!program_.group()) return;
+    const std::int64_t to = std::int64_t{program_.group()->currentNumber} + step;
+    if (to < 1 || to > program_.group()->highestNumber) return;
     if (!finished()) {
         const Answer a = askSaveBeforeMove(this);
         if (a == Answer::Cancel) return;
         // A game that could not be kept is not left behind.
         if (a == Answer::Yes && !writeOwnPlayState()) return;
     }
-    if (!readPuzzle(files::memberPath(*program_.group, to))) return;
-    program_.group->currentNumber = static_cast<std::int32_t>(to);
+    if (!readPuzzle(files::memberPath(*program_.group(), to))) return;
+    program_.setGroupNumber(static_cast<std::int32_t>(to));
     updateGroupItems();
-    if (program_.puzzle.fameNames[0] != files::kEmptyFameName)
-        hallOfFameCommand(program_.puzzle, program_.currentPath, this);
+    if (program_.puzzle().fameNames[0] != files::kEmptyFameName)
+        hallOfFameCommand(program_.puzzle(), program_.currentPath(), this);
     sound::playScene(program_.settings().sounds, kStartScene);
 }
 
 void HandWindow::updateGroupItems() {
-    const auto& g = program_.group;
+    const auto& g = program_.group();
     item(HandItem::Next)->setEnabled(g && g->currentNumber < g->highestNumber);
     item(HandItem::Previous)->setEnabled(g && g->currentNumber > 1);
 }
@@ -495,8 +496,8 @@ bool HandWindow::readPuzzle(const std::string& path) {
         close();
         return false;
     }
-    program_.puzzle = std::move(r.puzzle);
-    program_.currentPath = path;
+    program_.setPuzzle(std::move(r.puzzle));
+    program_.setCurrentPath(path);
     pitch_.set(cell);
     anotherPuzzle();
     return true;
@@ -509,13 +510,13 @@ void HandWindow::anotherPuzzle() {
     clock_.stop();
     play_ = {};
     marking_.setFinished(false);
-    program_.blackTotal = program_.puzzle.rowSum();
+    program_.setBlackTotal(program_.puzzle().rowSum());
     takePuzzleBoard();
     setUp();
     // setUp has emptied the move history and the stored and backup states.
     emit puzzleReplaced();
     setWindowTitle(QString::fromStdString(
-        files::windowCaption(program_.puzzle.titleComment, program_.currentPath)));
+        files::windowCaption(program_.puzzle().titleComment, program_.currentPath())));
     if (mini_) {
         delete mini_;
         mini_ = nullptr;
@@ -530,7 +531,7 @@ void HandWindow::anotherPuzzle() {
         item(i)->setEnabled(true);
     for (HandItem i : {HandItem::TakeBack, HandItem::Restore}) item(i)->setEnabled(false);
     updateGroupItems();
-    clock_.start(static_cast<std::uint32_t>(std::max<std::int32_t>(program_.puzzle.elapsedMs, 0)),
+    clock_.start(static_cast<std::uint32_t>(std::max<std::int32_t>(program_.puzzle().elapsedMs, 0)),
                  [this] { second(); });
     lblTime_->setText(QString::fromStdString(clock_.label()));
 }
@@ -548,7 +549,7 @@ void HandWindow::newGame() {
     emit boardChanged();
     // The move history starts empty again.
     HandInit();
-    program_.puzzle.hintUsed = false;
+    program_.puzzle().hintUsed = false;
     clock_.restart();
     lblTime_->setText(QString::fromStdString(clock_.label()));
     sound::playScene(program_.settings().sounds, kStartScene);
@@ -614,7 +615,7 @@ void HandWindow::hint() {
                              place.height());
         label1_->setText(t);
     };
-    hintCommand(board_, program_.puzzle.hintUsed, hooks, this);
+    hintCommand(board_, program_.puzzle().hintUsed, hooks, this);
 }
 
 // The request reaches the program once the window has closed, so that the computer run it
@@ -691,7 +692,7 @@ void HandWindow::takeBack() {
 }
 
 void HandWindow::showComment() {
-    const std::string& comment = program_.puzzle.titleComment;
+    const std::string& comment = program_.puzzle().titleComment;
     if (comment.empty())
         platform::messageBox("コメントは登録されていません", "コメント未登録", Icon::Exclamation,
                              Buttons::Ok, 0, this);
@@ -734,7 +735,7 @@ void HandWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!noRoom_ && !finished() && fromOwnFile(program_.currentPath)) {
+    if (!noRoom_ && !finished() && fromOwnFile(program_.currentPath())) {
         const Answer a = platform::messageBox("現在のデータを保存します", "保存確認",
                                               Icon::Exclamation, Buttons::YesNoCancel, 0, this);
         if (a == Answer::Cancel) {
@@ -753,7 +754,7 @@ void HandWindow::closeEvent(QCloseEvent* event) {
     cUnloadHand();
     Set_hDC(host_.mainSurface);
     // The group resumes at this member next time.
-    if (program_.group) writeGroupFile(*program_.group, this);
+    if (program_.group()) writeGroupFile(*program_.group(), this);
     pitch_.giveBack();
     if (mini_) mini_->close();
     if (clues_) {

@@ -29,7 +29,7 @@ ScreenRun::~ScreenRun() = default;
 
 void ScreenRun::start() {
     program::Program& program = host_.program();
-    const files::Puzzle& p = program.puzzle;
+    const files::Puzzle& p = program.puzzle();
     state_ = RunState::Active;
     stopRequested_ = false;
     solve_.reset();
@@ -144,7 +144,7 @@ void ScreenRun::passDrawn(std::uint32_t seconds) {
 }
 
 void ScreenRun::showReport(bool accepted) {
-    files::Puzzle& p = host_.program().puzzle;
+    files::Puzzle& p = host_.program().puzzle();
     if (accepted) {
         solve_->arrays().quietFlag = 0;
         redrawBoard();
@@ -241,7 +241,7 @@ void ScreenRun::showWaitWindow() {
 void ScreenRun::truthCommand() {
     if (state_ != RunState::Finished || (truth_ && truth_->running())) return;
     const program::Program& program = host_.program();
-    const files::Puzzle& p = program.puzzle;
+    const files::Puzzle& p = program.puzzle();
     const engine::BoardGeometry g{.width = p.width,
                                   .height = p.height,
                                   .yokoSlots = p.yokoSlots,

@@ -166,8 +166,8 @@ void PitchLease::giveBack() {
 }
 
 void Program::discardPuzzle() {
-    hasPuzzle = false;
-    puzzle = files::Puzzle{};
+    hasPuzzle_ = false;
+    puzzle_ = files::Puzzle{};
 }
 
 void Program::requestGiveUp() {

@@ -3,6 +3,7 @@
 // start and end. A window keeps only its own widgets and the state of its own work.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -108,14 +109,36 @@ public:
     settings::Settings snapshotSettings() const { return settings_; }
 
     // --- the puzzle held and the state the windows share ---
-    files::Puzzle puzzle;  // meaningful while hasPuzzle
-    bool hasPuzzle = false;
-    std::optional<files::PuzzleGroup> group;  // while a puzzle group is open
-    std::string currentPath;
-    bool cluesSaved = false;
-    long long blackTotal = 0;   // black cells of the puzzle being solved
-    bool creationOpen = false;  // the creation window is open
-    bool testRunning = false;   // the creation window's uniqueness test is running
+    // Meaningful while hasPuzzle(). Editors change its clues in place: the engine holds the
+    // addresses of its tables while a window has them registered.
+    const files::Puzzle& puzzle() const { return puzzle_; }
+    files::Puzzle& puzzle() { return puzzle_; }
+    bool hasPuzzle() const { return hasPuzzle_; }
+    // `p` is the puzzle held from now on.
+    void setPuzzle(files::Puzzle p) {
+        puzzle_ = std::move(p);
+        hasPuzzle_ = true;
+    }
+    // While a puzzle group is open.
+    const std::optional<files::PuzzleGroup>& group() const { return group_; }
+    void setGroup(std::optional<files::PuzzleGroup> g) { group_ = std::move(g); }
+    // The member the open group is on; only while a group is open.
+    void setGroupNumber(std::int32_t number) {
+        if (group_) group_->currentNumber = number;
+    }
+    const std::string& currentPath() const { return currentPath_; }
+    void setCurrentPath(std::string path) { currentPath_ = std::move(path); }
+    bool cluesSaved() const { return cluesSaved_; }
+    void setCluesSaved(bool saved) { cluesSaved_ = saved; }
+    // Black cells of the puzzle being solved.
+    long long blackTotal() const { return blackTotal_; }
+    void setBlackTotal(long long total) { blackTotal_ = total; }
+    // The creation window is open.
+    bool creationOpen() const { return creationOpen_; }
+    void setCreationOpen(bool open) { creationOpen_ = open; }
+    // The creation window's uniqueness test is running.
+    bool testRunning() const { return testRunning_; }
+    void setTestRunning(bool running) { testRunning_ = running; }
 
     // Pixels per cell in use: the stored size, until a window holding a PitchLease changes it.
     int cellPitch() const { return cellPitch_; }
@@ -144,6 +167,14 @@ private:
     std::string helpFile_;
     std::filesystem::path puzzles_;
     settings::Settings settings_;
+    files::Puzzle puzzle_;
+    bool hasPuzzle_ = false;
+    std::optional<files::PuzzleGroup> group_;
+    std::string currentPath_;
+    bool cluesSaved_ = false;
+    long long blackTotal_ = 0;
+    bool creationOpen_ = false;
+    bool testRunning_ = false;
     bool giveUp_ = false;
     std::function<void()> onGiveUp_;
     bool engineStarted_ = false;

@@ -53,16 +53,16 @@ protected:
     }
 
     void setPuzzle(int width, int height, int yokoSlots, int tateSlots) {
-        program_->puzzle = files::Puzzle::blank(width, height, yokoSlots, tateSlots);
-        program_->hasPuzzle = true;
+        program_->setPuzzle(files::Puzzle::blank(width, height, yokoSlots, tateSlots));
     }
     void setRow(int row, std::initializer_list<int> clues) {
         int s = 0;
-        for (int v : clues) program_->puzzle.rowClue(row, s++) = static_cast<std::int16_t>(v);
+        for (int v : clues) program_->puzzle().rowClue(row, s++) = static_cast<std::int16_t>(v);
     }
     void setColumn(int column, std::initializer_list<int> clues) {
         int s = 0;
-        for (int v : clues) program_->puzzle.columnClue(column, s++) = static_cast<std::int16_t>(v);
+        for (int v : clues)
+            program_->puzzle().columnClue(column, s++) = static_cast<std::int16_t>(v);
     }
     void setOption(bool settings::Settings::*option, bool on) {
         settings::Settings s = program_->snapshotSettings();
@@ -391,7 +391,7 @@ TEST_F(ClueBoardWindowTest, OpenAndCloseMakeTheMainWindowTopMostAndGiveTheCellSi
     EXPECT_TRUE(board_->isBoardShown());
     EXPECT_TRUE(board_->isVisible());
     EXPECT_EQ(GetRegistrant(), board_.get());
-    EXPECT_EQ(engine::state().yokoYouso, program_->puzzle.yokoYouso.data());
+    EXPECT_EQ(engine::state().yokoYouso, program_->puzzle().yokoYouso.data());
     using Request = platform::ScriptedPlatform::WindowRequest;
     EXPECT_EQ(pf_.windowRequests().back(), (Request{Request::TopMost, mainWindow_.get(), true}));
 

@@ -90,10 +90,9 @@ protected:
 
     // "解読(&K)" on a puzzle, as after loading it.
     HandWindow* play(const files::Puzzle& p, const std::string& path = "") {
-        prog_->puzzle = p;
-        prog_->hasPuzzle = true;
-        prog_->cluesSaved = true;
-        prog_->currentPath = path;
+        prog_->setPuzzle(p);
+        prog_->setCluesSaved(true);
+        prog_->setCurrentPath(path);
         main_->startCommand();
         return hand_.data();
     }
@@ -198,7 +197,7 @@ TEST_F(HandWindowTest, SolveOpensTheHandWindowWithItsMenuAndClosingGivesTheCellS
     EXPECT_TRUE(hand_.isNull()) << "the window deletes itself";
     EXPECT_TRUE(main_->isVisible());
     EXPECT_EQ(main_->windowTitle(), QStringLiteral("ヌボラ"));
-    EXPECT_FALSE(prog_->hasPuzzle);
+    EXPECT_FALSE(prog_->hasPuzzle());
     EXPECT_EQ(prog_->cellPitch(), 20);
     EXPECT_EQ(engine::state().boardDC, &main_->board()->surface());
     EXPECT_EQ(GetRegistrant(), nullptr) << "no stale board";
@@ -225,7 +224,7 @@ TEST_F(HandWindowTest, APuzzleTooLargeForTheScreenIsNotPlayed) {
                    .icon = Icon::Exclamation});
     EXPECT_EQ(play(puzzleOf(Picture(40, std::string(40, '#')))), nullptr);
     EXPECT_TRUE(main_->isVisible());
-    EXPECT_FALSE(prog_->hasPuzzle);
+    EXPECT_FALSE(prog_->hasPuzzle());
     EXPECT_EQ(prog_->cellPitch(), 20);
 }
 
@@ -241,7 +240,7 @@ TEST_F(HandWindowTest, AFiveWideBoardHasNoSingleStepsAndASavedGameGoesOn) {
     EXPECT_EQ(board().at(2, 1), Black);
     EXPECT_EQ(board().at(0, 0), White);
     EXPECT_EQ(board().yokoCheck[p.yokoSlots - 1], -1);
-    EXPECT_FALSE(prog_->puzzle.boardLoaded) << "taken once";
+    EXPECT_FALSE(prog_->puzzle().boardLoaded) << "taken once";
     const Surface& s = h().surfaceWidget()->surface();
     const QPoint c = at(2, 1);
     EXPECT_EQ(s.pixel(c.x(), c.y()), prog_->settings().colours[settings::kBlackPart].rgb())
@@ -558,7 +557,7 @@ TEST_F(HandWindowTest, NewClearsTheBoardAndRestartsTheClock) {
     ASSERT_NE(play(puzzleOf(kFive)), nullptr);
     click(at(1, 1), Qt::LeftButton);
     h().board().yokoCheck[0] = -1;
-    prog_->puzzle.hintUsed = true;
+    prog_->puzzle().hintUsed = true;
     pf_.expectBox({.text = "データをクリアします。",
                    .title = "データクリア",
                    .icon = Icon::Exclamation,
@@ -575,7 +574,7 @@ TEST_F(HandWindowTest, NewClearsTheBoardAndRestartsTheClock) {
     for (std::int16_t t : board().yokoCheck) EXPECT_EQ(t, 0);
     EXPECT_EQ(cleared.count(), 1);
     EXPECT_EQ(h().startTick(), 90000u);
-    EXPECT_FALSE(prog_->puzzle.hintUsed);
+    EXPECT_FALSE(prog_->puzzle().hintUsed);
     EXPECT_EQ(pf_.beeps(), beeps + 1);
     const QPoint c = at(1, 1);
     EXPECT_EQ(h().surfaceWidget()->surface().pixel(c.x(), c.y()), kWhite);
@@ -738,7 +737,7 @@ TEST_F(HandWindowTest, APuzzleCompletedBeforeIsAskedAboutFirst) {
     expectAsk(Answer::No);
     EXPECT_EQ(play(p, folder_.path() + "/five.kvr"), nullptr);
     EXPECT_TRUE(main_->isVisible());
-    EXPECT_FALSE(prog_->hasPuzzle) << "back at the start";
+    EXPECT_FALSE(prog_->hasPuzzle()) << "back at the start";
     expectAsk(Answer::Yes);
     ASSERT_NE(play(p, folder_.path() + "/five.kvr"), nullptr);
     EXPECT_TRUE(h().isVisible());
@@ -891,7 +890,7 @@ TEST_F(HandWindowTest, AHintNamesCellsWithTheirLineAndLeavesTheWindowAsItWas) {
     h().item(HandItem::Hint)->trigger();
     EXPECT_EQ(told, (QStringList{"横 1: 重なり", "横 1: 重なり", "横 1: 重なり", "横 1: 重なり",
                                  "横 1: 重なり", "縦 1: 重なり"}));
-    EXPECT_TRUE(prog_->puzzle.hintUsed);
+    EXPECT_TRUE(prog_->puzzle().hintUsed);
     EXPECT_EQ(board().blockGrid, grid);
     EXPECT_EQ(h().positionLabel()->geometry(), place);
     EXPECT_TRUE(board().registered());
