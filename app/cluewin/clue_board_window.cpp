@@ -40,6 +40,13 @@ QPoint screenOrigin() {
 
 ClueBoardWindow::ClueBoardWindow(program::Program& program, QWidget* mainWindow)
     : QWidget(nullptr), program_(program), main_(mainWindow) {
+    // A new cell size lays the board out again from it; cross and numbers are drawn anew.
+    settingsNotice_ = program_.listenToSettings([this](const settings::Settings& before) {
+        if (program_.settings().cellSize != before.cellSize)
+            relayout();
+        else
+            repaintAll();
+    });
     // A title alone: no minimise, maximise or system menu, and as a tool window it stays
     // out of the task bar. No parent, so that the main window can float above it.
     const render::WindowFrame frame = render::frameWindow(

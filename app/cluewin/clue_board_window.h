@@ -90,6 +90,7 @@ private:
 
     program::Program& program_;
     program::PitchLease pitch_;  // while shown
+    program::SettingsListening settingsNotice_;
     QWidget* main_;
     QMenuBar* menuBar_ = nullptr;
     QMenu* menu_ = nullptr;

@@ -185,6 +185,8 @@ HandWindow::HandWindow(program::Program& program, HandHost host, program::PitchL
 
     if (program_.settings().mini) openMini();
     if (program_.settings().kakudai) openClueWindows();
+    settingsNotice_ = program_.listenToSettings(
+        [this](const settings::Settings& before) { settingsChanged(before); });
 
     sound::playScene(program_.settings().sounds, kStartScene);
     clock_.start(static_cast<std::uint32_t>(std::max<std::int32_t>(p.elapsedMs, 0)),
@@ -340,6 +342,31 @@ void HandWindow::repaintBoard() {
     surface_->surface().clear(kWhite);
     cPutNumber3(board_.yokoCheck.data(), board_.tateCheck.data());
     marking_.repainted();
+}
+
+void HandWindow::settingsChanged(const settings::Settings& before) {
+    const settings::Settings& now = program_.settings();
+    crossFlag_ = now.cross ? -1 : 0;
+    Set_hDC(&surface_->surface());
+    SelObj(now.colours[settings::kBlackPart].rgb(), now.colours[settings::kWhitePart].rgb(),
+           program_.cellPitch());
+    if (now.cellSize != before.cellSize) {
+        // Fitted to the screen from the new size the program put in use; where nothing fits
+        // the window keeps the size it has.
+        const int cell = fitHandWindow(fitInput(program_, picture1_->height()), this);
+        pitch_.set(cell != 0 ? cell : board_.geometry().cellPitch);
+        SetBitmap(program_.cellPitch());
+        registerBoard();
+        resizeToPitch();
+    } else {
+        repaintBoard();
+    }
+    if (now.mini && !mini_) {
+        openMini();
+    } else if (!now.mini && mini_) {
+        delete mini_;
+        mini_ = nullptr;
+    }
 }
 
 void HandWindow::centre() { render::centreOnScreen(*this); }
@@ -756,6 +783,7 @@ void HandWindow::closeEvent(QCloseEvent* event) {
     // The group resumes at this member next time.
     if (program_.group()) writeGroupFile(*program_.group(), this);
     pitch_.giveBack();
+    settingsNotice_.stop();
     if (mini_) mini_->close();
     if (clues_) {
         marking_.setClueWindowsShown(false);

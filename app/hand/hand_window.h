@@ -207,6 +207,9 @@ private:
     void updateGroupItems();
     void openMini();
     void openClueWindows();
+    // The options in effect changed: the board drawn again with the new colours, cross and
+    // cell size; the reduced picture opened or closed.
+    void settingsChanged(const settings::Settings& before);
     void buildStoreItems();
     void updateStoreItems();
     PlayArrays playArrays();
@@ -225,6 +228,7 @@ private:
     render::MiniWindow* mini_ = nullptr;
     std::unique_ptr<cluewin::EnlargedClueWindows> clues_;
     bool noRoom_ = false;  // closing because a puzzle read cannot fit: no questions
+    program::SettingsListening settingsNotice_;
 
     QMenuBar* menuBar_ = nullptr;
     QMenu* menu_ = nullptr;

@@ -23,6 +23,22 @@ constexpr std::uint32_t kFlushMs = 30;
 
 ScreenRun::ScreenRun(RunHost& host, QWidget& window) : host_(host), window_(window) {
     SetPointer(&idleFlags_[0], &idleFlags_[1], &idleFlags_[2], &crossFlag_);
+    settingsNotice_ =
+        host_.program().listenToSettings([this](const settings::Settings&) { settingsChanged(); });
+}
+
+void ScreenRun::settingsChanged() {
+    if (state_ == RunState::Idle) return;
+    // What the run draws from now on, and the result shown, take the new colours and cross.
+    const settings::Settings& now = host_.program().settings();
+    crossFlag_ = now.cross ? -1 : 0;
+    Set_hDC(&host_.board()->surface());
+    SelObj(now.colours[settings::kBlackPart].rgb(), now.colours[settings::kWhitePart].rgb(),
+           host_.program().cellPitch());
+    if (state_ == RunState::Finished) {
+        drawBoard();
+        host_.board()->flush();
+    }
 }
 
 ScreenRun::~ScreenRun() = default;

@@ -108,6 +108,7 @@ private:
     void endOfRun();
     void showWaitWindow();
     void closeWaitWindow();
+    void settingsChanged();
 
     RunHost& host_;
     QWidget& window_;
@@ -127,6 +128,7 @@ private:
     int waitShowings_ = 0;
     std::unique_ptr<TruthCheck> truth_;
     program::PitchLease pitch_;  // while a run has fitted the board to the screen
+    program::SettingsListening settingsNotice_;
 };
 
 }  // namespace kvor::mainwin

@@ -133,18 +133,35 @@ Program::~Program() {
 }
 
 void Program::setSettings(const settings::Settings& s) {
+    const settings::Settings before = settings_;
     settings_ = s;
     SetXorColor(settings_.colours[settings::kCluePart].rgb());
+    if (s.cellSize != before.cellSize) {
+        cellPitch_ = s.cellSize;
+        for (PitchLease* lease : leases_) lease->before_ = s.cellSize;
+    }
+    // By id, as it stands at each call: a listener may stop itself or another (a window
+    // closing on the change), and one that stopped is not called.
+    std::vector<int> ids;
+    for (const auto& l : listeners_) ids.push_back(l.first);
+    for (int id : ids) {
+        const auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                                     [id](const auto& l) { return l.first == id; });
+        if (it == listeners_.end()) continue;
+        const SettingsListener listener = it->second;
+        listener(before);
+    }
 }
 
-PitchLease::PitchLease(PitchLease&& other) noexcept
-    : program_(std::exchange(other.program_, nullptr)), before_(other.before_) {}
+PitchLease::PitchLease(PitchLease&& other) noexcept { *this = std::move(other); }
 
 PitchLease& PitchLease::operator=(PitchLease&& other) noexcept {
     if (this != &other) {
         giveBack();
         program_ = std::exchange(other.program_, nullptr);
         before_ = other.before_;
+        if (program_)
+            std::replace(program_->leases_.begin(), program_->leases_.end(), &other, this);
     }
     return *this;
 }
@@ -153,6 +170,7 @@ void PitchLease::take(Program& program) {
     giveBack();
     program_ = &program;
     before_ = program.cellPitch_;
+    program.leases_.push_back(this);
 }
 
 void PitchLease::set(int pitch) {
@@ -162,7 +180,34 @@ void PitchLease::set(int pitch) {
 void PitchLease::giveBack() {
     if (!program_) return;
     program_->cellPitch_ = before_;
+    program_->forgetLease(*this);
     program_ = nullptr;
+}
+
+void Program::forgetLease(const PitchLease& lease) { std::erase(leases_, &lease); }
+
+SettingsListening::SettingsListening(SettingsListening&& other) noexcept
+    : program_(std::exchange(other.program_, nullptr)), id_(other.id_) {}
+
+SettingsListening& SettingsListening::operator=(SettingsListening&& other) noexcept {
+    if (this != &other) {
+        stop();
+        program_ = std::exchange(other.program_, nullptr);
+        id_ = other.id_;
+    }
+    return *this;
+}
+
+void SettingsListening::stop() {
+    if (!program_) return;
+    std::erase_if(program_->listeners_, [this](const auto& l) { return l.first == id_; });
+    program_ = nullptr;
+}
+
+SettingsListening Program::listenToSettings(SettingsListener listener) {
+    const int id = nextListener_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return SettingsListening(*this, id);
 }
 
 void Program::discardPuzzle() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/files/puzzle.h"
 #include "app/settings/settings.h"
@@ -76,9 +77,33 @@ public:
     void giveBack();
 
 private:
+    friend class Program;
     Program* program_ = nullptr;
     int before_ = 0;
 };
+
+// A window's hold on the settings notice: told of every change of the settings while held,
+// no longer once it goes.
+class SettingsListening {
+public:
+    SettingsListening() = default;
+    ~SettingsListening() { stop(); }
+    SettingsListening(SettingsListening&& other) noexcept;
+    SettingsListening& operator=(SettingsListening&& other) noexcept;
+    SettingsListening(const SettingsListening&) = delete;
+    SettingsListening& operator=(const SettingsListening&) = delete;
+    void stop();
+
+private:
+    friend class Program;
+    SettingsListening(Program& program, int id) : program_(&program), id_(id) {}
+    Program* program_ = nullptr;
+    int id_ = 0;
+};
+
+// Called with the settings in effect before the change; the program's settings() are the
+// new ones.
+using SettingsListener = std::function<void(const settings::Settings& before)>;
 
 class Program {
 public:
@@ -102,10 +127,14 @@ public:
 
     // --- settings ---
     const settings::Settings& settings() const { return settings_; }
-    // Puts `s` in effect at once, the engine's highlight colour with it. The options dialog
-    // takes a snapshot first, sets each change as it is made, and sets the snapshot back
-    // on Cancel.
+    // Puts `s` in effect at once, the engine's highlight colour with it, and tells every
+    // listener. A new cell size is in use at once and is what every lease gives back. The
+    // options dialog takes a snapshot first, sets each change as it is made, and sets the
+    // snapshot back on Cancel.
     void setSettings(const settings::Settings& s);
+    // `listener` is told of every change until the returned hold goes (a window keeps it
+    // as long as it lives).
+    [[nodiscard]] SettingsListening listenToSettings(SettingsListener listener);
     settings::Settings snapshotSettings() const { return settings_; }
 
     // --- the puzzle held and the state the windows share ---
@@ -179,7 +208,12 @@ private:
     std::function<void()> onGiveUp_;
     bool engineStarted_ = false;
     int cellPitch_ = 20;
+    void forgetLease(const PitchLease& lease);
+    std::vector<PitchLease*> leases_;  // held, so that a new cell size is what they give back
+    std::vector<std::pair<int, SettingsListener>> listeners_;
+    int nextListener_ = 1;
     friend class PitchLease;
+    friend class SettingsListening;
 };
 
 }  // namespace kvor::program

@@ -249,6 +249,42 @@ TEST_F(HandWindowTest, AFiveWideBoardHasNoSingleStepsAndASavedGameGoesOn) {
     h().back();
 }
 
+// What the options dialog sets as the user changes it, and sets back on Cancel.
+TEST_F(HandWindowTest, ChangedSettingsReachTheOpenWindowAndTheirRestoreDoesToo) {
+    files::Puzzle p = puzzleOf(kFive);
+    p.boardLoaded = true;
+    p.handGrid[2 + 1 * 5] = Black;
+    ASSERT_NE(play(p), nullptr);
+    const int pitch = P();
+    const Surface& s = h().surfaceWidget()->surface();
+    const auto blackCell = [&] { return s.pixel(at(2, 1).x(), at(2, 1).y()); };
+    const settings::Settings before = prog_->snapshotSettings();
+    const Rgb black = before.colours[settings::kBlackPart].rgb();
+    ASSERT_EQ(blackCell(), black);
+
+    settings::Settings changed = before;
+    changed.colours[settings::kBlackPart] = {0, 128, 0};
+    changed.mini = !before.mini;
+    prog_->setSettings(changed);
+    EXPECT_EQ(blackCell(), rgb(0, 128, 0));
+    EXPECT_EQ(h().miniWindow() != nullptr, changed.mini);
+    prog_->setSettings(before);
+    EXPECT_EQ(blackCell(), black);
+    EXPECT_EQ(h().miniWindow() != nullptr, before.mini);
+
+    changed = before;
+    changed.cellSize = 12;
+    prog_->setSettings(changed);
+    EXPECT_EQ(P(), 12);
+    EXPECT_EQ(h().surfaceWidget()->width(), (p.yokoSlots + 5) * 12 + 1);
+    EXPECT_EQ(blackCell(), black);
+    prog_->setSettings(before);
+    EXPECT_EQ(P(), pitch);
+    expectBack(Answer::Ok);
+    h().back();
+    EXPECT_EQ(prog_->cellPitch(), before.cellSize);
+}
+
 TEST_F(HandWindowTest, ButtonsOnEachCellStateAsTheWindowReceivesThem) {
     ASSERT_NE(play(puzzleOf(kFive)), nullptr);
     QSignalSpy changed(hand_.data(), &HandWindow::cellChanged);

@@ -298,6 +298,27 @@ TEST_F(MainWindowTest, WithoutCluesTheBoardIsDrawnAlone) {
     EXPECT_EQ(s.pixel(2 * 20, 20 + 5), kWhite);
 }
 
+// What the options dialog sets as the user changes it, and sets back on Cancel.
+TEST_F(MainWindowTest, ChangedColoursReachTheResultShownAndTheirRestoreDoesToo) {
+    start();
+    open(save("Frame.kvr", puzzleOf(kFrame)));
+    expectReport(kFrameReport, "ヌボラ 完成");
+    w().startCommand();
+    ASSERT_EQ(w().runState(), RunState::Finished);
+    const Surface& s = w().board()->surface();
+    const auto cells = [&] {
+        return std::pair{s.pixel(3 * 20 + 5, 3 * 20 + 5), s.pixel(4 * 20 + 5, 4 * 20 + 5)};
+    };
+    const settings::Settings before = w().program().snapshotSettings();
+    settings::Settings changed = before;
+    changed.colours[settings::kBlackPart] = {0, 128, 0};
+    changed.colours[settings::kWhitePart] = {0, 0, 160};
+    w().program().setSettings(changed);
+    EXPECT_EQ(cells(), std::pair(rgb(0, 128, 0), rgb(0, 0, 160)));
+    w().program().setSettings(before);
+    EXPECT_EQ(cells(), std::pair(rgb(255, 0, 255), rgb(192, 192, 192)));
+}
+
 TEST_F(MainWindowTest, UnsolvablePuzzleShowsTheMessageAndKeepsTheBoard) {
     start();
     open(save("Two.kvr", puzzleOf(kTwoWays)));

@@ -39,6 +39,32 @@ protected:
     fs::path cwd_;
 };
 
+TEST_F(ProgramTest, TellsItsListenersAndANewCellSizeIsWhatALeaseGivesBack) {
+    Program p({folder_.path()});
+    std::vector<int> heard;
+    SettingsListening second;
+    SettingsListening first = p.listenToSettings([&](const settings::Settings& before) {
+        heard.push_back(before.cellSize);
+        second.stop();  // a window that closes on the change is not told of it
+    });
+    second = p.listenToSettings([&](const settings::Settings&) { heard.push_back(-1); });
+    PitchLease lease(p);
+    lease.set(7);
+    settings::Settings s = p.snapshotSettings();
+    s.cellSize = 12;
+    p.setSettings(s);
+    EXPECT_EQ(heard, std::vector<int>{20});
+    EXPECT_EQ(p.cellPitch(), 12);
+    lease.set(9);
+    PitchLease moved = std::move(lease);
+    EXPECT_FALSE(lease.held());
+    moved.giveBack();
+    EXPECT_EQ(p.cellPitch(), 12);
+    first.stop();
+    p.setSettings(p.snapshotSettings());
+    EXPECT_EQ(heard.size(), 1u);
+}
+
 TEST_F(ProgramTest, StartsTheEngineAndEndsItOnceRememberingTheFolder) {
     pf_.settings().write("Kvor", "Color", "Size", " 13");
     {
