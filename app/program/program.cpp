@@ -130,6 +130,8 @@ Program::Program(StartOptions options) : options_(std::move(options)) {
 
 Program::~Program() {
     if (engineStarted_) DllRelease();
+    for (PitchLease* lease : leases_) lease->program_ = nullptr;
+    for (SettingsListening* listening : listenings_) listening->program_ = nullptr;
 }
 
 void Program::setSettings(const settings::Settings& s) {
@@ -186,14 +188,21 @@ void PitchLease::giveBack() {
 
 void Program::forgetLease(const PitchLease& lease) { std::erase(leases_, &lease); }
 
-SettingsListening::SettingsListening(SettingsListening&& other) noexcept
-    : program_(std::exchange(other.program_, nullptr)), id_(other.id_) {}
+SettingsListening::SettingsListening(Program& program, int id) : program_(&program), id_(id) {
+    program.listenings_.push_back(this);
+}
+
+SettingsListening::SettingsListening(SettingsListening&& other) noexcept {
+    *this = std::move(other);
+}
 
 SettingsListening& SettingsListening::operator=(SettingsListening&& other) noexcept {
     if (this != &other) {
         stop();
         program_ = std::exchange(other.program_, nullptr);
         id_ = other.id_;
+        if (program_)
+            std::replace(program_->listenings_.begin(), program_->listenings_.end(), &other, this);
     }
     return *this;
 }
@@ -201,6 +210,7 @@ SettingsListening& SettingsListening::operator=(SettingsListening&& other) noexc
 void SettingsListening::stop() {
     if (!program_) return;
     std::erase_if(program_->listeners_, [this](const auto& l) { return l.first == id_; });
+    std::erase(program_->listenings_, this);
     program_ = nullptr;
 }
 

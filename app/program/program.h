@@ -96,7 +96,7 @@ public:
 
 private:
     friend class Program;
-    SettingsListening(Program& program, int id) : program_(&program), id_(id) {}
+    SettingsListening(Program& program, int id);
     Program* program_ = nullptr;
     int id_ = 0;
 };
@@ -114,7 +114,7 @@ public:
     // leaves the program's folder) and the stored options are read. A value that cannot be read
     // keeps its default, and start-up goes on in the program's folder.
     explicit Program(StartOptions options);
-    // Ends the engine if end() has not.
+    // Ends the engine if end() has not. Leases and listenings still held let go of it.
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -211,6 +211,7 @@ private:
     void forgetLease(const PitchLease& lease);
     std::vector<PitchLease*> leases_;  // held, so that a new cell size is what they give back
     std::vector<std::pair<int, SettingsListener>> listeners_;
+    std::vector<SettingsListening*> listenings_;  // so that one outliving the program is let go
     int nextListener_ = 1;
     friend class PitchLease;
     friend class SettingsListening;

@@ -65,6 +65,19 @@ TEST_F(ProgramTest, TellsItsListenersAndANewCellSizeIsWhatALeaseGivesBack) {
     EXPECT_EQ(heard.size(), 1u);
 }
 
+TEST_F(ProgramTest, ALeaseOrAListeningThatOutlivesTheProgramLetsGoOfIt) {
+    PitchLease lease;
+    SettingsListening listening;
+    {
+        Program p({folder_.path()});
+        lease.take(p);
+        listening = p.listenToSettings([](const settings::Settings&) {});
+    }
+    EXPECT_FALSE(lease.held());
+    lease.giveBack();
+    listening.stop();
+}
+
 TEST_F(ProgramTest, StartsTheEngineAndEndsItOnceRememberingTheFolder) {
     pf_.settings().write("Kvor", "Color", "Size", " 13");
     {
