@@ -42,7 +42,7 @@ ClueBoardWindow::ClueBoardWindow(program::Program& program, QWidget* mainWindow)
     : QWidget(nullptr), program_(program), main_(mainWindow) {
     // A new cell size lays the board out again from it; cross and numbers are drawn anew.
     settingsNotice_ = program_.listenToSettings([this](const settings::Settings& before) {
-        if (program_.settings().cellSize != before.cellSize)
+        if (program_.settings().cellPitch != before.cellPitch)
             relayout();
         else
             repaintAll();

@@ -350,7 +350,7 @@ void HandWindow::settingsChanged(const settings::Settings& before) {
     Set_hDC(&surface_->surface());
     SelObj(now.colours[settings::kBlackPart].rgb(), now.colours[settings::kWhitePart].rgb(),
            program_.cellPitch());
-    if (now.cellSize != before.cellSize) {
+    if (now.cellPitch != before.cellPitch) {
         // Fitted to the screen from the new size the program put in use; where nothing fits
         // the window keeps the size it has.
         const int cell = fitHandWindow(fitInput(program_, picture1_->height()), this);

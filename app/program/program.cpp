@@ -125,7 +125,7 @@ Program::Program(StartOptions options) : options_(std::move(options)) {
     if (!settings::readStartOptions(settings_).empty())
         std::filesystem::current_path(options_.programFolder, ec);
     setSettings(settings_);
-    cellPitch_ = settings_.cellSize;
+    cellPitch_ = settings_.cellPitch;
 }
 
 Program::~Program() {
@@ -138,9 +138,9 @@ void Program::setSettings(const settings::Settings& s) {
     const settings::Settings before = settings_;
     settings_ = s;
     SetXorColor(settings_.colours[settings::kCluePart].rgb());
-    if (s.cellSize != before.cellSize) {
-        cellPitch_ = s.cellSize;
-        for (PitchLease* lease : leases_) lease->before_ = s.cellSize;
+    if (s.cellPitch != before.cellPitch) {
+        cellPitch_ = s.cellPitch;
+        for (PitchLease* lease : leases_) lease->before_ = s.cellPitch;
     }
     // By id, as it stands at each call: a listener may stop itself or another (a window
     // closing on the change), and one that stopped is not called.

@@ -273,7 +273,7 @@ TEST_F(HandWindowTest, ChangedSettingsReachTheOpenWindowAndTheirRestoreDoesToo) 
     EXPECT_EQ(h().miniWindow() != nullptr, before.mini);
 
     changed = before;
-    changed.cellSize = 12;
+    changed.cellPitch = 12;
     prog_->setSettings(changed);
     EXPECT_EQ(P(), 12);
     EXPECT_EQ(h().surfaceWidget()->width(), (p.yokoSlots + 5) * 12 + 1);
@@ -282,7 +282,7 @@ TEST_F(HandWindowTest, ChangedSettingsReachTheOpenWindowAndTheirRestoreDoesToo) 
     EXPECT_EQ(P(), pitch);
     expectBack(Answer::Ok);
     h().back();
-    EXPECT_EQ(prog_->cellPitch(), before.cellSize);
+    EXPECT_EQ(prog_->cellPitch(), before.cellPitch);
 }
 
 TEST_F(HandWindowTest, ButtonsOnEachCellStateAsTheWindowReceivesThem) {

@@ -108,7 +108,7 @@ const std::string kFrameReport =
 TEST_F(MainWindowTest, StartsWithEveryDefaultOnAnEmptyStore) {
     start();
     EXPECT_EQ(w().settings().colours, settings::kDefaultColours);
-    EXPECT_EQ(w().settings().cellSize, 20);
+    EXPECT_EQ(w().settings().cellPitch, 20);
     EXPECT_FALSE(w().settings().computer);
     EXPECT_TRUE(w().settings().number && w().settings().cross && w().settings().doubleCheck &&
                 w().settings().optimize && w().settings().kakudai && w().settings().mini);

@@ -44,14 +44,14 @@ TEST_F(ProgramTest, TellsItsListenersAndANewCellSizeIsWhatALeaseGivesBack) {
     std::vector<int> heard;
     SettingsListening second;
     SettingsListening first = p.listenToSettings([&](const settings::Settings& before) {
-        heard.push_back(before.cellSize);
+        heard.push_back(before.cellPitch);
         second.stop();  // a window that closes on the change is not told of it
     });
     second = p.listenToSettings([&](const settings::Settings&) { heard.push_back(-1); });
     PitchLease lease(p);
     lease.set(7);
     settings::Settings s = p.snapshotSettings();
-    s.cellSize = 12;
+    s.cellPitch = 12;
     p.setSettings(s);
     EXPECT_EQ(heard, std::vector<int>{20});
     EXPECT_EQ(p.cellPitch(), 12);
