@@ -27,7 +27,8 @@ namespace {
 // The board window and everything around it as the fitting sees it: always with its clue
 // areas, never with a status bar.
 render::FitInput fitInput(const program::Program& program) {
-    return render::boardWithClues(program.puzzle, program.cellSize, program.settings().optimize);
+    return render::boardWithClues(program.puzzle(), program.cellPitch(),
+                                  program.settings().optimize);
 }
 
 QPoint screenOrigin() {
@@ -39,6 +40,13 @@ QPoint screenOrigin() {
 
 ClueBoardWindow::ClueBoardWindow(program::Program& program, QWidget* mainWindow)
     : QWidget(nullptr), program_(program), main_(mainWindow) {
+    // A new cell size lays the board out again from it; cross and numbers are drawn anew.
+    settingsNotice_ = program_.listenToSettings([this](const settings::Settings& before) {
+        if (program_.settings().cellPitch != before.cellPitch)
+            relayout();
+        else
+            repaintAll();
+    });
     // A title alone: no minimise, maximise or system menu, and as a tool window it stays
     // out of the task bar. No parent, so that the main window can float above it.
     const render::WindowFrame frame = render::frameWindow(
@@ -75,7 +83,7 @@ bool ClueBoardWindow::isBoardShown() const { return shown_; }
 
 OpenResult ClueBoardWindow::open() {
     const render::FitInput in = fitInput(program_);
-    int cell = program_.cellSize;
+    int cell = program_.cellPitch();
     if (!render::fits(in, cell)) {
         cell = render::largestFitting(in, render::kLargestPitch, render::kSmallestPitch);
         if (cell == 0) {
@@ -83,7 +91,6 @@ OpenResult ClueBoardWindow::open() {
                 "現在お使いの画像モードでは\r最も小さなサイズを使用しても\r"
                 "要素を表示することはできません。\rもっと広い解像度でお願いします。",
                 "ごめんね！", Icon::Exclamation, Buttons::Ok, 0, main_);
-            program_.cellSize = program_.savedCellSize;
             return OpenResult::NoRoom;
         }
     }
@@ -91,12 +98,13 @@ OpenResult ClueBoardWindow::open() {
         platform::messageBox(render::kHardToReadQuestion, render::kHardToReadTitle, Icon::Question,
                              Buttons::YesNo, 0, main_) != Answer::Yes)
         return OpenResult::Declined;
-    program_.cellSize = cell;
+    pitch_.take(program_);
+    pitch_.set(cell);
 
     platform::services().windows->setTopMost(main_, true);
     shown_ = true;
     hiddenWithMain_ = false;
-    layOut();
+    layOut(cell);
     show();
     return OpenResult::Shown;
 }
@@ -117,9 +125,9 @@ int ClueBoardWindow::layoutCell(int cell) const {
     return cell;
 }
 
-void ClueBoardWindow::layOut() {
-    cell_ = layoutCell(program_.cellSize);
-    program_.cellSize = cell_;
+void ClueBoardWindow::layOut(int fromPitch) {
+    cell_ = layoutCell(fromPitch);
+    pitch_.set(cell_);
     render::warnIfHardToRead(cell_, main_);
     // The menu bar as tall as the fitting counts it, so the grid lies where it computed.
     menuBar_->setFixedHeight(platform::services().screen->metrics().menuHeight);
@@ -163,13 +171,13 @@ void ClueBoardWindow::place() {
 }
 
 void ClueBoardWindow::relayout() {
-    if (shown_) layOut();
+    if (shown_) layOut(pitch_.before());
 }
 
 // --- the engine ---
 
 void ClueBoardWindow::bindEngine() {
-    files::Puzzle& p = program_.puzzle;
+    files::Puzzle& p = program_.puzzle();
     // This window has no cells: the geometry and the clue tables alone.
     Set_hDC(&surface_->surface());
     InitTable(p.width, p.height, p.yokoSlots, p.tateSlots, cell_, nullptr,
@@ -182,7 +190,7 @@ void ClueBoardWindow::bindEngine() {
 
 void ClueBoardWindow::releaseEngine() {
     if (GetRegistrant() != this) return;
-    const files::Puzzle& p = program_.puzzle;
+    const files::Puzzle& p = program_.puzzle();
     InitTable(0, 0, p.yokoSlots, p.tateSlots, cell_, nullptr, program_.settings().number ? 1 : 0,
               nullptr);
     Set_YT_Pointer(nullptr, nullptr, nullptr, nullptr);
@@ -194,12 +202,12 @@ void ClueBoardWindow::releaseEngine() {
 // --- painting ---
 
 bool ClueBoardWindow::validLine(bool columns, int line) const {
-    const files::Puzzle& p = program_.puzzle;
+    const files::Puzzle& p = program_.puzzle();
     return line >= 0 && line < (columns ? p.width : p.height);
 }
 
 void ClueBoardWindow::drawLine(bool columns, int line) {
-    const files::Puzzle& p = program_.puzzle;
+    const files::Puzzle& p = program_.puzzle();
     const engine::BoardGeometry g = drawnGeometry();
     Surface& dc = surface_->surface();
     const int positions = columns ? p.tateSlots : p.yokoSlots;
@@ -233,7 +241,7 @@ void ClueBoardWindow::drawLine(bool columns, int line) {
 void ClueBoardWindow::paint() {
     platform::BusyPointer busy;
     bindEngine();
-    const files::Puzzle& p = program_.puzzle;
+    const files::Puzzle& p = program_.puzzle();
     const engine::BoardGeometry g = drawnGeometry();
     const int P = g.cellPitch;
     const int right = g.surfaceColumns() * P, bottom = g.surfaceRows() * P;
@@ -309,7 +317,7 @@ bool ClueBoardWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void ClueBoardWindow::closeBoard() {
     if (!shown_) return;
-    program_.cellSize = program_.savedCellSize;
+    pitch_.giveBack();
     platform::services().windows->setTopMost(main_, false);
     shown_ = false;
     hiddenWithMain_ = false;

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "app/program/program.h"
 #include "engine/board_geometry.h"
 
 class QAction;
@@ -14,10 +15,6 @@ class QMenuBar;
 
 namespace kvor::platform {
 class SurfaceWidget;
-}
-
-namespace kvor::program {
-class Program;
 }
 
 namespace kvor::cluewin {
@@ -41,7 +38,8 @@ public:
     // the largest size that fits), asks or tells through message boxes, opens it, makes
     // the main window top-most and moves it over the grid.
     OpenResult open();
-    // After the puzzle's sizes changed: fitted, laid out, registered and painted again.
+    // After the puzzle's sizes changed: fitted again from the cell size before the window
+    // opened, laid out, registered and painted again.
     void relayout();
     // Clears and paints every line again (after an insert or a delete).
     void repaintAll();
@@ -78,7 +76,7 @@ private:
     engine::BoardGeometry drawnGeometry() const;
     // The cell size the layout takes from `cell`: snapped, and small enough for the screen.
     int layoutCell(int cell) const;
-    void layOut();
+    void layOut(int fromPitch);
     void place();
     // The engine draws on this window's surface with the puzzle's clue tables.
     void bindEngine();
@@ -91,6 +89,8 @@ private:
     void click(int x, int y);
 
     program::Program& program_;
+    program::PitchLease pitch_;  // while shown
+    program::SettingsListening settingsNotice_;
     QWidget* main_;
     QMenuBar* menuBar_ = nullptr;
     QMenu* menu_ = nullptr;

@@ -39,8 +39,8 @@ platform::SurfaceWidget* EnlargedClueWindows::makeWindow(const char* name, const
 void EnlargedClueWindows::open() {
     if (!row_) row_ = makeWindow("YokoYouso", kRowWindowTitle);
     if (!column_) column_ = makeWindow("TateYouso", kColumnWindowTitle);
-    const int yokoSlots = std::max(program_.puzzle.yokoSlots, 1);
-    const int tateSlots = std::max(program_.puzzle.tateSlots, 1);
+    const int yokoSlots = std::max(program_.puzzle().yokoSlots, 1);
+    const int tateSlots = std::max(program_.puzzle().tateSlots, 1);
     row_->setSurfaceSize(kEnlargedStep * yokoSlots, kEnlargedTile);
     column_->setSurfaceSize(kEnlargedTile, kEnlargedStep * tateSlots - 1);
     struct Placed {

@@ -85,8 +85,8 @@ PlayKey playKey(int key) {
 }
 
 render::FitInput fitInput(const program::Program& program, int statusBarHeight) {
-    return render::boardWithClues(program.puzzle, program.cellSize, program.settings().optimize,
-                                  statusBarHeight);
+    return render::boardWithClues(program.puzzle(), program.cellPitch(),
+                                  program.settings().optimize, statusBarHeight);
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ private:
 };
 
 HandWindow* startHandPlay(program::Program& program, HandHost host) {
-    program.savedCellSize = program.cellSize;
+    program::PitchLease pitch(program);
     const int cell = fitHandWindow(fitInput(program, host.statusBarHeight), host.main);
     if (cell == 0) {
         if (host.backToStart) host.backToStart();
@@ -142,19 +142,19 @@ HandWindow* startHandPlay(program::Program& program, HandHost host) {
     }
     if (host.main) host.main->hide();
     program.takeGiveUp();
-    if (program.puzzle.solvedBefore &&
-        !(host.confirmReplay ? host.confirmReplay() : confirmRechallenge(program.puzzle))) {
+    if (program.puzzle().solvedBefore &&
+        !(host.confirmReplay ? host.confirmReplay() : confirmRechallenge(program.puzzle()))) {
         if (host.backToStart) host.backToStart();
         return nullptr;
     }
-    program.cellSize = cell;
-    auto* w = new HandWindow(program, std::move(host));
+    pitch.set(cell);
+    auto* w = new HandWindow(program, std::move(host), std::move(pitch));
     w->show();
     return w;
 }
 
-HandWindow::HandWindow(program::Program& program, HandHost host)
-    : program_(program), host_(std::move(host)), marking_(board_) {
+HandWindow::HandWindow(program::Program& program, HandHost host, program::PitchLease pitch)
+    : program_(program), pitch_(std::move(pitch)), host_(std::move(host)), marking_(board_) {
     setAttribute(Qt::WA_DeleteOnClose);
     buildUi();
     if (host_.main) {
@@ -162,16 +162,16 @@ HandWindow::HandWindow(program::Program& program, HandHost host)
         setWindowIcon(host_.main->windowIcon());
     }
 
-    files::Puzzle& p = program_.puzzle;
+    files::Puzzle& p = program_.puzzle();
     takePuzzleBoard();
     crossFlag_ = program_.settings().cross ? -1 : 0;
     board_.crossFlag = &crossFlag_;
 
     cHandLoad(&surface_->surface());
     SelObj(program_.settings().colours[settings::kBlackPart].rgb(),
-           program_.settings().colours[settings::kWhitePart].rgb(), program_.cellSize);
+           program_.settings().colours[settings::kWhitePart].rgb(), program_.cellPitch());
     setUp();
-    const bool group = program_.group.has_value();
+    const bool group = program_.group().has_value();
     for (HandItem i : {HandItem::Next, HandItem::Previous, HandItem::GroupLine})
         item(i)->setVisible(group);
     updateGroupItems();
@@ -185,6 +185,8 @@ HandWindow::HandWindow(program::Program& program, HandHost host)
 
     if (program_.settings().mini) openMini();
     if (program_.settings().kakudai) openClueWindows();
+    settingsNotice_ = program_.listenToSettings(
+        [this](const settings::Settings& before) { settingsChanged(before); });
 
     sound::playScene(program_.settings().sounds, kStartScene);
     clock_.start(static_cast<std::uint32_t>(std::max<std::int32_t>(p.elapsedMs, 0)),
@@ -253,7 +255,7 @@ void HandWindow::buildUi() {
     connect(item(HandItem::Hint), &QAction::triggered, this, &HandWindow::hint);
     connect(item(HandItem::GiveUp), &QAction::triggered, this, &HandWindow::giveUp);
     connect(item(HandItem::Fame), &QAction::triggered, this,
-            [this] { hallOfFameCommand(program_.puzzle, program_.currentPath, this); });
+            [this] { hallOfFameCommand(program_.puzzle(), program_.currentPath(), this); });
     connect(item(HandItem::New), &QAction::triggered, this, &HandWindow::newGame);
     connect(item(HandItem::Larger), &QAction::triggered, this, &HandWindow::larger);
     connect(item(HandItem::Smaller), &QAction::triggered, this, &HandWindow::smaller);
@@ -288,7 +290,7 @@ void HandWindow::layOutStatusBar() {
     const int labelHeight = fm.height() + 2 * m.edgeHeight - 1;
     const int timeWidth = fm.horizontalAdvance(QStringLiteral(" 9999'59")) + 2 * m.edgeWidth;
     lblTime_->setGeometry(m.edgeWidth, m.edgeHeight, timeWidth, labelHeight);
-    const files::Puzzle& p = program_.puzzle;
+    const files::Puzzle& p = program_.puzzle();
     const QString widest = QString::fromStdString(num(p.width) + " -" + num(p.height) + " ");
     label1_->setGeometry(m.edgeWidth + timeWidth + m.edgeWidth, m.edgeHeight,
                          fm.horizontalAdvance(widest) + 2 * m.edgeWidth, labelHeight);
@@ -300,11 +302,11 @@ void HandWindow::layOutStatusBar() {
 // --- set-up and drawing ---
 
 void HandWindow::setUp() {
-    const bool steps = program_.puzzle.width != 5;
+    const bool steps = program_.puzzle().width != 5;
     item(HandItem::StepBack)->setVisible(steps);
     item(HandItem::StepAhead)->setVisible(steps);
     Set_hDC(&surface_->surface());
-    SetBitmap(program_.cellSize);
+    SetBitmap(program_.cellPitch());
     layOutStatusBar();
     registerBoard();
     // The move history starts empty with every set-up.
@@ -317,7 +319,7 @@ void HandWindow::setUp() {
 }
 
 void HandWindow::registerBoard() {
-    board_.setCellPitch(program_.cellSize);
+    board_.setCellPitch(program_.cellPitch());
     board_.registerWithEngine();
     // The player's grid is also the saved grid the engine may draw from.
     const engine::BoardGeometry& g = board_.geometry();
@@ -340,6 +342,31 @@ void HandWindow::repaintBoard() {
     surface_->surface().clear(kWhite);
     cPutNumber3(board_.yokoCheck.data(), board_.tateCheck.data());
     marking_.repainted();
+}
+
+void HandWindow::settingsChanged(const settings::Settings& before) {
+    const settings::Settings& now = program_.settings();
+    crossFlag_ = now.cross ? -1 : 0;
+    Set_hDC(&surface_->surface());
+    SelObj(now.colours[settings::kBlackPart].rgb(), now.colours[settings::kWhitePart].rgb(),
+           program_.cellPitch());
+    if (now.cellPitch != before.cellPitch) {
+        // Fitted to the screen from the new size the program put in use; where nothing fits
+        // the window keeps the size it has.
+        const int cell = fitHandWindow(fitInput(program_, picture1_->height()), this);
+        pitch_.set(cell != 0 ? cell : board_.geometry().cellPitch);
+        SetBitmap(program_.cellPitch());
+        registerBoard();
+        resizeToPitch();
+    } else {
+        repaintBoard();
+    }
+    if (now.mini && !mini_) {
+        openMini();
+    } else if (!now.mini && mini_) {
+        delete mini_;
+        mini_ = nullptr;
+    }
 }
 
 void HandWindow::centre() { render::centreOnScreen(*this); }
@@ -378,7 +405,7 @@ void HandWindow::openClueWindows() {
 void HandWindow::second() {
     lblTime_->setText(QString::fromStdString(clock_.label()));
     if (onSecond_) onSecond_();
-    if (!finished() && isComplete(program_.puzzle, board_.blockGrid)) complete();
+    if (!finished() && isComplete(program_.puzzle(), board_.blockGrid)) complete();
 }
 
 void HandWindow::complete() {
@@ -395,9 +422,10 @@ void HandWindow::complete() {
         sound::playScene(program_.settings().sounds, kRevealScene);
     };
     hooks.showHallOfFame = [this] {
-        hallOfFameCommand(program_.puzzle, program_.currentPath, this);
+        hallOfFameCommand(program_.puzzle(), program_.currentPath(), this);
     };
-    completePlay(program_.puzzle, play_, program_.currentPath, program_.blackTotal, e, hooks, this);
+    completePlay(program_.puzzle(), play_, program_.currentPath(), program_.blackTotal(), e, hooks,
+                 this);
     for (HandItem i : {HandItem::Save, HandItem::Load, HandItem::New, HandItem::TakeBack,
                        HandItem::Store, HandItem::Restore})
         item(i)->setEnabled(false);
@@ -405,7 +433,7 @@ void HandWindow::complete() {
 
 bool HandWindow::writeOwnPlayState() {
     const HandBoard b{board_.blockGrid, board_.yokoCheck, board_.tateCheck};
-    return writePlayState(program_.currentPath, program_.puzzle, play_, clock_.elapsedMs(), b,
+    return writePlayState(program_.currentPath(), program_.puzzle(), play_, clock_.elapsedMs(), b,
                           this);
 }
 
@@ -414,12 +442,12 @@ bool HandWindow::writeOwnPlayState() {
 // The board of the program's puzzle, with the game its file carried (the copy read is used
 // once).
 void HandWindow::takePuzzleBoard() {
-    files::Puzzle& p = program_.puzzle;
+    files::Puzzle& p = program_.puzzle();
     board_.reshape({.width = p.width,
                     .height = p.height,
                     .yokoSlots = p.yokoSlots,
                     .tateSlots = p.tateSlots,
-                    .cellPitch = program_.cellSize,
+                    .cellPitch = program_.cellPitch(),
                     .withClueArea = program_.settings().number ? 1 : 0,
                     .checkTables = true});
     board_.setClues(p.yokoYouso, p.tateYouso);
@@ -434,11 +462,11 @@ void HandWindow::takePuzzleBoard() {
 }
 
 void HandWindow::saveCommand() {
-    if (confirmSave(program_.currentPath, this)) writeOwnPlayState();
+    if (confirmSave(program_.currentPath(), this)) writeOwnPlayState();
 }
 
 void HandWindow::loadCommand() {
-    if (confirmLoad(program_.currentPath, this)) readPuzzle(program_.currentPath);
+    if (confirmLoad(program_.currentPath(), this)) readPuzzle(program_.currentPath());
 }
 
 void HandWindow::nextPuzzle() { moveInGroup(1); }
@@ -447,25 +475,25 @@ void HandWindow::previousPuzzle() { moveInGroup(-1); }
 // The number moves only once the member has been read, so a member that is missing or
 // unreadable leaves the group, the puzzle and the game where they were.
 void HandWindow::moveInGroup(int step) {
-    if (!program_.group) return;
-    const std::int64_t to = std::int64_t{program_.group->currentNumber} + step;
-    if (to < 1 || to > program_.group->highestNumber) return;
+    if (!program_.group()) return;
+    const std::int64_t to = std::int64_t{program_.group()->currentNumber} + step;
+    if (to < 1 || to > program_.group()->highestNumber) return;
     if (!finished()) {
         const Answer a = askSaveBeforeMove(this);
         if (a == Answer::Cancel) return;
         // A game that could not be kept is not left behind.
         if (a == Answer::Yes && !writeOwnPlayState()) return;
     }
-    if (!readPuzzle(files::memberPath(*program_.group, to))) return;
-    program_.group->currentNumber = static_cast<std::int32_t>(to);
+    if (!readPuzzle(files::memberPath(*program_.group(), to))) return;
+    program_.setGroupNumber(static_cast<std::int32_t>(to));
     updateGroupItems();
-    if (program_.puzzle.fameNames[0] != files::kEmptyFameName)
-        hallOfFameCommand(program_.puzzle, program_.currentPath, this);
+    if (program_.puzzle().fameNames[0] != files::kEmptyFameName)
+        hallOfFameCommand(program_.puzzle(), program_.currentPath(), this);
     sound::playScene(program_.settings().sounds, kStartScene);
 }
 
 void HandWindow::updateGroupItems() {
-    const auto& g = program_.group;
+    const auto& g = program_.group();
     item(HandItem::Next)->setEnabled(g && g->currentNumber < g->highestNumber);
     item(HandItem::Previous)->setEnabled(g && g->currentNumber > 1);
 }
@@ -484,7 +512,7 @@ bool HandWindow::readPuzzle(const std::string& path) {
         return false;
     }
     const int cell =
-        fitReadPuzzle(render::boardWithClues(r.puzzle, program_.savedCellSize,
+        fitReadPuzzle(render::boardWithClues(r.puzzle, pitch_.before(),
                                              program_.settings().optimize, picture1_->height()),
                       this);
     if (cell == 0) {
@@ -495,9 +523,9 @@ bool HandWindow::readPuzzle(const std::string& path) {
         close();
         return false;
     }
-    program_.puzzle = std::move(r.puzzle);
-    program_.currentPath = path;
-    program_.cellSize = cell;
+    program_.setPuzzle(std::move(r.puzzle));
+    program_.setCurrentPath(path);
+    pitch_.set(cell);
     anotherPuzzle();
     return true;
 }
@@ -509,13 +537,13 @@ void HandWindow::anotherPuzzle() {
     clock_.stop();
     play_ = {};
     marking_.setFinished(false);
-    program_.blackTotal = program_.puzzle.rowSum();
+    program_.setBlackTotal(program_.puzzle().rowSum());
     takePuzzleBoard();
     setUp();
     // setUp has emptied the move history and the stored and backup states.
     emit puzzleReplaced();
     setWindowTitle(QString::fromStdString(
-        files::windowCaption(program_.puzzle.titleComment, program_.currentPath)));
+        files::windowCaption(program_.puzzle().titleComment, program_.currentPath())));
     if (mini_) {
         delete mini_;
         mini_ = nullptr;
@@ -530,7 +558,7 @@ void HandWindow::anotherPuzzle() {
         item(i)->setEnabled(true);
     for (HandItem i : {HandItem::TakeBack, HandItem::Restore}) item(i)->setEnabled(false);
     updateGroupItems();
-    clock_.start(static_cast<std::uint32_t>(std::max<std::int32_t>(program_.puzzle.elapsedMs, 0)),
+    clock_.start(static_cast<std::uint32_t>(std::max<std::int32_t>(program_.puzzle().elapsedMs, 0)),
                  [this] { second(); });
     lblTime_->setText(QString::fromStdString(clock_.label()));
 }
@@ -548,7 +576,7 @@ void HandWindow::newGame() {
     emit boardChanged();
     // The move history starts empty again.
     HandInit();
-    program_.puzzle.hintUsed = false;
+    program_.puzzle().hintUsed = false;
     clock_.restart();
     lblTime_->setText(QString::fromStdString(clock_.label()));
     sound::playScene(program_.settings().sounds, kStartScene);
@@ -556,14 +584,14 @@ void HandWindow::newGame() {
 
 void HandWindow::smaller() {
     if (isMinimized()) return;
-    if (program_.cellSize <= render::kSmallestCluePitch) {
+    if (program_.cellPitch() <= render::kSmallestCluePitch) {
         platform::messageBox("これ以上小さくできません", "ゴメンね", Icon::Exclamation, Buttons::Ok,
                              0, this);
         return;
     }
-    program_.cellSize = smallerCell(program_.cellSize, program_.settings().optimize);
-    SetBitmap(program_.cellSize);
-    render::warnIfHardToRead(program_.cellSize, this);
+    pitch_.set(smallerCell(program_.cellPitch(), program_.settings().optimize));
+    SetBitmap(program_.cellPitch());
+    render::warnIfHardToRead(program_.cellPitch(), this);
     registerBoard();
     resizeToPitch();
 }
@@ -574,18 +602,18 @@ void HandWindow::larger() {
         platform::messageBox("これ以上大きくできません", "ゴメンね", Icon::Exclamation, Buttons::Ok,
                              0, this);
     };
-    if (program_.cellSize >= render::kLargestPitch) {
+    if (program_.cellPitch() >= render::kLargestPitch) {
         refuse();
         return;
     }
-    const int cell = largerCell(program_.cellSize, program_.settings().optimize);
+    const int cell = largerCell(program_.cellPitch(), program_.settings().optimize);
     if (!render::fits(fitInput(program_, picture1_->height()), cell)) {
         refuse();
         return;
     }
-    program_.cellSize = cell;
-    SetBitmap(program_.cellSize);
-    render::warnIfHardToRead(program_.cellSize, this);
+    pitch_.set(cell);
+    SetBitmap(program_.cellPitch());
+    render::warnIfHardToRead(program_.cellPitch(), this);
     registerBoard();
     resizeToPitch();
 }
@@ -614,7 +642,7 @@ void HandWindow::hint() {
                              place.height());
         label1_->setText(t);
     };
-    hintCommand(board_, program_.puzzle.hintUsed, hooks, this);
+    hintCommand(board_, program_.puzzle().hintUsed, hooks, this);
 }
 
 // The request reaches the program once the window has closed, so that the computer run it
@@ -691,7 +719,7 @@ void HandWindow::takeBack() {
 }
 
 void HandWindow::showComment() {
-    const std::string& comment = program_.puzzle.titleComment;
+    const std::string& comment = program_.puzzle().titleComment;
     if (comment.empty())
         platform::messageBox("コメントは登録されていません", "コメント未登録", Icon::Exclamation,
                              Buttons::Ok, 0, this);
@@ -734,7 +762,7 @@ void HandWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!noRoom_ && !finished() && fromOwnFile(program_.currentPath)) {
+    if (!noRoom_ && !finished() && fromOwnFile(program_.currentPath())) {
         const Answer a = platform::messageBox("現在のデータを保存します", "保存確認",
                                               Icon::Exclamation, Buttons::YesNoCancel, 0, this);
         if (a == Answer::Cancel) {
@@ -753,8 +781,9 @@ void HandWindow::closeEvent(QCloseEvent* event) {
     cUnloadHand();
     Set_hDC(host_.mainSurface);
     // The group resumes at this member next time.
-    if (program_.group) writeGroupFile(*program_.group, this);
-    program_.cellSize = program_.savedCellSize;
+    if (program_.group()) writeGroupFile(*program_.group(), this);
+    pitch_.giveBack();
+    settingsNotice_.stop();
     if (mini_) mini_->close();
     if (clues_) {
         marking_.setClueWindowsShown(false);

@@ -103,7 +103,8 @@ HandWindow* startHandPlay(program::Program& program, HandHost host);
 class HandWindow : public QWidget {
     Q_OBJECT
 public:
-    HandWindow(program::Program& program, HandHost host);
+    // `pitch`: the lease on the cell size the window was fitted at.
+    HandWindow(program::Program& program, HandHost host, program::PitchLease pitch);
     ~HandWindow() override;
 
     // --- commands ---
@@ -150,7 +151,9 @@ public:
     program::Program& program() const { return program_; }
     engine::RegisteredBoard& board() { return board_; }
     const Marking& marking() const { return marking_; }
-    int cellPitch() const { return program_.cellSize; }
+    int cellPitch() const { return program_.cellPitch(); }
+    // The cell size given back when the window closes.
+    int pitchBefore() const { return pitch_.before(); }
     platform::SurfaceWidget* surfaceWidget() const { return surface_; }
     QLabel* timeLabel() const { return lblTime_; }
     QLabel* positionLabel() const { return label1_; }
@@ -204,11 +207,15 @@ private:
     void updateGroupItems();
     void openMini();
     void openClueWindows();
+    // The options in effect changed: the board drawn again with the new colours, cross and
+    // cell size; the reduced picture opened or closed.
+    void settingsChanged(const settings::Settings& before);
     void buildStoreItems();
     void updateStoreItems();
     PlayArrays playArrays();
 
     program::Program& program_;
+    program::PitchLease pitch_;
     HandHost host_;
     engine::RegisteredBoard board_;
     Marking marking_;
@@ -221,6 +228,7 @@ private:
     render::MiniWindow* mini_ = nullptr;
     std::unique_ptr<cluewin::EnlargedClueWindows> clues_;
     bool noRoom_ = false;  // closing because a puzzle read cannot fit: no questions
+    program::SettingsListening settingsNotice_;
 
     QMenuBar* menuBar_ = nullptr;
     QMenu* menu_ = nullptr;

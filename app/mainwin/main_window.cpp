@@ -219,8 +219,8 @@ void MainWindow::buildUi() {
     cmdOpt_->setEnabled(false);
     connect(cmdOpt_, &QPushButton::clicked, this, [this] {
         if (cmdOpt_->text() == kCommentCaption)
-            dialogs::editComments(this, program_.puzzle.titleComment,
-                                  program_.puzzle.solvedComment);
+            dialogs::editComments(this, program_.puzzle().titleComment,
+                                  program_.puzzle().solvedComment);
     });
     connect(cmdEnd_, &QPushButton::clicked, this, &MainWindow::startCommand);
     connect(cmdMake_, &QPushButton::clicked, this, &MainWindow::makeCommand);
@@ -294,7 +294,7 @@ void MainWindow::enterIdle() {
 void MainWindow::resetForNewPuzzle() {
     endEntry();
     run_->forgetBoard();
-    program_.cluesSaved = false;
+    program_.setCluesSaved(false);
     lblMes_->clear();
     text1_->clear();
     setEditorControls(false);
@@ -334,23 +334,23 @@ void MainWindow::updateMenu() {
 
 bool MainWindow::loadFile(const std::string& path) {
     // Any load ends group mode; a group file starts it again.
-    program_.group.reset();
+    program_.setGroup(std::nullopt);
     files::LoadResult r = files::readPuzzleFile(path);
     files::makeWallpaper(r);
     files::showLoadMessages(r, this);
     if (!r.ok()) return false;
-    program_.puzzle = std::move(r.puzzle);
-    program_.hasPuzzle = true;
-    program_.group = std::move(r.group);
+    program_.setPuzzle(std::move(r.puzzle));
+    program_.setGroup(std::move(r.group));
     // A group's member is the puzzle now.
-    if (!r.path.empty()) program_.currentPath = r.path;
-    setCaption(files::windowCaption(program_.puzzle.titleComment, r.path.empty() ? path : r.path));
+    if (!r.path.empty()) program_.setCurrentPath(r.path);
+    setCaption(
+        files::windowCaption(program_.puzzle().titleComment, r.path.empty() ? path : r.path));
     return true;
 }
 
 void MainWindow::afterLoad() {
     endEntry();
-    program_.cluesSaved = true;
+    program_.setCluesSaved(true);
     cmdMake_->setText(kChangeCaption);
     setEditorControls(false);
     cmdEnd_->setEnabled(true);
@@ -363,13 +363,13 @@ void MainWindow::openCommand() {
     if (cFOpen(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), dll::kPuzzleFiles) ==
         0)
         return;
-    program_.currentPath = std::string(buffer.data());
-    if (loadFile(program_.currentPath)) afterLoad();
+    program_.setCurrentPath(std::string(buffer.data()));
+    if (loadFile(program_.currentPath())) afterLoad();
 }
 
 void MainWindow::saveCommand() {
-    if (ended_ || !program_.hasPuzzle || run_->state() != RunState::Idle) return;
-    if (program_.puzzle.rowSum() != program_.puzzle.columnSum() &&
+    if (ended_ || !program_.hasPuzzle() || run_->state() != RunState::Idle) return;
+    if (program_.puzzle().rowSum() != program_.puzzle().columnSum() &&
         platform::messageBox("問題に矛盾がありますが書き込みを行います", "確認", Icon::Exclamation,
                              Buttons::OkCancel, 0, this) != Answer::Ok)
         return;
@@ -377,17 +377,17 @@ void MainWindow::saveCommand() {
     if (cFSave(this, buffer.data(), static_cast<std::int32_t>(buffer.size()), dll::kPuzzleFiles) ==
         0)
         return;
-    program_.currentPath = files::cutAfterExtension(buffer.data());
-    if (files::upperExtension(program_.currentPath) != "KVR") {
+    program_.setCurrentPath(files::cutAfterExtension(buffer.data()));
+    if (files::upperExtension(program_.currentPath()) != "KVR") {
         const files::FileMessage m = files::loadMessage(files::LoadError::Invalid);
         platform::messageBox(m.text, m.title, m.icon, Buttons::Ok, 0, this);
         return;
     }
-    if (files::saveMainWindowFile(program_.currentPath, program_.puzzle, this) !=
+    if (files::saveMainWindowFile(program_.currentPath(), program_.puzzle(), this) !=
         files::SaveError::None)
         return;
-    setCaption(files::windowCaption(program_.puzzle.titleComment, program_.currentPath));
-    program_.cluesSaved = true;
+    setCaption(files::windowCaption(program_.puzzle().titleComment, program_.currentPath()));
+    program_.setCluesSaved(true);
     cmdEnd_->setEnabled(true);
     focusButton(cmdEnd_);
 }
@@ -402,9 +402,9 @@ void MainWindow::dropFile(const std::string& path) {
     if (!loadFile(path)) return;
     endEntry();
     setAcceptDrops(false);
-    program_.cluesSaved = true;
+    program_.setCluesSaved(true);
     cmdEnd_->setEnabled(true);
-    program_.currentPath = path;
+    program_.setCurrentPath(path);
     if (run_->state() == RunState::Finished) {
         run_->solveNextAfterResult();
     } else {
@@ -414,7 +414,7 @@ void MainWindow::dropFile(const std::string& path) {
 
 void MainWindow::queueStart() {
     QTimer::singleShot(0, this, [this] {
-        if (ended_ || run_->state() != RunState::Idle || !program_.hasPuzzle) return;
+        if (ended_ || run_->state() != RunState::Idle || !program_.hasPuzzle()) return;
         startCommand();
         // Play by hand keeps the window hidden while it plays.
         if (!ended_ && !isVisible() && !handPlaying_) {
@@ -443,26 +443,26 @@ void MainWindow::dropEvent(QDropEvent* event) {
 // --- the run ---
 
 void MainWindow::startCommand() {
-    if (ended_ || !program_.hasPuzzle || run_->state() != RunState::Idle) return;
-    if (!program_.cluesSaved) {
+    if (ended_ || !program_.hasPuzzle() || run_->state() != RunState::Idle) return;
+    if (!program_.cluesSaved()) {
         if (platform::messageBox("ファイルの保存がされていません。\r強制描画します。",
                                  "保存しましょう", Icon::Exclamation, Buttons::OkCancel, 1,
                                  this) != Answer::Ok)
             return;
-        program_.currentPath.clear();
+        program_.setCurrentPath({});
         setCaption("ヌボラ (無題)");
     }
-    if (program_.puzzle.rowSum() != program_.puzzle.columnSum()) {
+    if (program_.puzzle().rowSum() != program_.puzzle().columnSum()) {
         const solve::BoxText box = solve::mismatchBox();
         if (platform::messageBox(box.text(), box.title, Icon::Question, Buttons::YesNo, 1, this) ==
             Answer::Yes)
-            printClueListing(program_.puzzle, this);
+            printClueListing(program_.puzzle(), this);
         if (text1_->isEnabled()) text1_->setFocus();
         show();
         return;
     }
-    program_.blackTotal = program_.puzzle.rowSum();
-    if (program_.blackTotal != 0) program_.cluesSaved = true;
+    program_.setBlackTotal(program_.puzzle().rowSum());
+    if (program_.blackTotal() != 0) program_.setCluesSaved(true);
     endEntry();
     if (!program_.settings().computer && handPlay_) {
         handPlaying_ = true;  // until the start window is back, or a give-up's run starts
@@ -475,10 +475,10 @@ void MainWindow::startCommand() {
 void MainWindow::giveUp() {
     // After the giving window's own handler has returned, as a dropped puzzle's start is.
     QTimer::singleShot(0, this, [this] {
-        if (ended_ || run_->state() != RunState::Idle || !program_.hasPuzzle ||
+        if (ended_ || run_->state() != RunState::Idle || !program_.hasPuzzle() ||
             !program_.takeGiveUp())
             return;
-        program_.blackTotal = program_.puzzle.rowSum();
+        program_.setBlackTotal(program_.puzzle().rowSum());
         handPlaying_ = false;
         run_->start();
     });
@@ -521,8 +521,8 @@ void MainWindow::makeCommand() {
 
 bool MainWindow::newBlankPuzzle(dialogs::SizeFor form) {
     dialogs::BoardSize current;
-    const files::Puzzle& held = program_.puzzle;
-    if (program_.hasPuzzle &&
+    const files::Puzzle& held = program_.puzzle();
+    if (program_.hasPuzzle() &&
         files::sizesValid(held.width, held.height, held.yokoSlots, held.tateSlots))
         current = {held.width, held.height, held.yokoSlots, held.tateSlots};
     setAcceptDrops(false);
@@ -536,11 +536,10 @@ bool MainWindow::newBlankPuzzle(dialogs::SizeFor form) {
     const int yokoSlots = typed ? size->yokoSlots : 1;
     const int tateSlots = typed ? size->tateSlots : 1;
     if (!files::sizesValid(size->width, size->height, yokoSlots, tateSlots)) return false;
-    program_.group.reset();
-    program_.puzzle = files::Puzzle::blank(size->width, size->height, yokoSlots, tateSlots);
-    program_.hasPuzzle = true;
-    program_.currentPath.clear();
-    program_.cluesSaved = false;
+    program_.setGroup(std::nullopt);
+    program_.setPuzzle(files::Puzzle::blank(size->width, size->height, yokoSlots, tateSlots));
+    program_.setCurrentPath({});
+    program_.setCluesSaved(false);
     setWindowTitle(kUntitledCaption);
     updateMenu();
     return true;
@@ -567,7 +566,7 @@ void MainWindow::leaveEditor() { text1_->clear(); }
 void MainWindow::showBoard(int surfaceWidth, int surfaceHeight) {
     showBoardLayout(surfaceWidth, surfaceHeight);
     centre();
-    setCaption(files::windowCaption(program_.puzzle.titleComment, program_.currentPath));
+    setCaption(files::windowCaption(program_.puzzle().titleComment, program_.currentPath()));
     show();
 }
 

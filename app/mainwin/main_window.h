@@ -112,14 +112,14 @@ public:
     // The program's state as this window sees it.
     program::Program& program() const override { return program_; }
     const settings::Settings& settings() const { return program_.settings(); }
-    bool hasPuzzle() const { return program_.hasPuzzle; }
-    const files::Puzzle& puzzle() const { return program_.puzzle; }
-    const std::optional<files::PuzzleGroup>& group() const { return program_.group; }
-    bool cluesSaved() const { return program_.cluesSaved; }
-    long long blackTotal() const { return program_.blackTotal; }
-    int cellPitch() const { return program_.cellSize; }
-    int savedCellPitch() const { return program_.savedCellSize; }
-    const std::string& currentPath() const { return program_.currentPath; }
+    bool hasPuzzle() const { return program_.hasPuzzle(); }
+    const files::Puzzle& puzzle() const { return program_.puzzle(); }
+    const std::optional<files::PuzzleGroup>& group() const { return program_.group(); }
+    bool cluesSaved() const { return program_.cluesSaved(); }
+    long long blackTotal() const { return program_.blackTotal(); }
+    int cellPitch() const { return program_.cellPitch(); }
+    int savedCellPitch() const { return run_->pitchBefore(); }
+    const std::string& currentPath() const { return program_.currentPath(); }
     const std::string& helpFile() const { return program_.helpFile(); }
 
     // Clue entry: whether it runs, the direction (false for rows) and the line edited.

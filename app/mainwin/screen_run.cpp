@@ -23,13 +23,29 @@ constexpr std::uint32_t kFlushMs = 30;
 
 ScreenRun::ScreenRun(RunHost& host, QWidget& window) : host_(host), window_(window) {
     SetPointer(&idleFlags_[0], &idleFlags_[1], &idleFlags_[2], &crossFlag_);
+    settingsNotice_ =
+        host_.program().listenToSettings([this](const settings::Settings&) { settingsChanged(); });
+}
+
+void ScreenRun::settingsChanged() {
+    if (state_ == RunState::Idle) return;
+    // What the run draws from now on, and the result shown, take the new colours and cross.
+    const settings::Settings& now = host_.program().settings();
+    crossFlag_ = now.cross ? -1 : 0;
+    Set_hDC(&host_.board()->surface());
+    SelObj(now.colours[settings::kBlackPart].rgb(), now.colours[settings::kWhitePart].rgb(),
+           host_.program().cellPitch());
+    if (state_ == RunState::Finished) {
+        drawBoard();
+        host_.board()->flush();
+    }
 }
 
 ScreenRun::~ScreenRun() = default;
 
 void ScreenRun::start() {
     program::Program& program = host_.program();
-    const files::Puzzle& p = program.puzzle;
+    const files::Puzzle& p = program.puzzle();
     state_ = RunState::Active;
     stopRequested_ = false;
     solve_.reset();
@@ -37,8 +53,8 @@ void ScreenRun::start() {
     platform::pumpEvents();
     withClues_ = program.settings().number;
     // While the window is still up, so that a real frame around it can be measured.
-    render::FitInput in = render::boardWithClues(p, program.cellSize, program.settings().optimize,
-                                                 host_.statusBarHeight());
+    render::FitInput in = render::boardWithClues(
+        p, program.cellPitch(), program.settings().optimize, host_.statusBarHeight());
     in.withClues = withClues_;
     window_.hide();
     window_.setAcceptDrops(false);
@@ -46,7 +62,7 @@ void ScreenRun::start() {
     shownTime_ = " 0' 0";
     host_.showTime(shownTime_, false);
     window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
-    program.savedCellSize = program.cellSize;
+    pitch_.take(program);
     host_.leaveEditor();
     if (quitPending_) {
         host_.endProgram();
@@ -55,18 +71,19 @@ void ScreenRun::start() {
 
     const FitResult fit = fitWindow(in, &window_);
     if (!fit.ok) {
-        program.cellSize = program.savedCellSize;
+        pitch_.giveBack();
         state_ = RunState::Idle;
         host_.runNotShown();
         return;
     }
-    program.cellSize = fit.cell;
-    if (withClues_) SetBitmap(program.cellSize);
+    pitch_.set(fit.cell);
+    if (withClues_) SetBitmap(program.cellPitch());
     cMainBrushInit();
     SelObj(program.settings().colours[settings::kBlackPart].rgb(),
-           program.settings().colours[settings::kWhitePart].rgb(), program.cellSize);
+           program.settings().colours[settings::kWhitePart].rgb(), program.cellPitch());
 
-    const engine::SurfaceSize surface = render::boardGeometry(in, program.cellSize).surfaceSize();
+    const engine::SurfaceSize surface =
+        render::boardGeometry(in, program.cellPitch()).surfaceSize();
     host_.showBoard(surface.width, surface.height);
 
     crossFlag_ = program.settings().cross ? -1 : 0;
@@ -83,7 +100,7 @@ void ScreenRun::start() {
     hooks.elapsedSeconds = [this](std::uint32_t s) { passDrawn(s); };
     solve_ = std::make_unique<solve::SolveRun>(
         p,
-        solve::RunOptions{program.settings().doubleCheck, withClues_ ? 1 : 0, program.cellSize,
+        solve::RunOptions{program.settings().doubleCheck, withClues_ ? 1 : 0, program.cellPitch(),
                           &crossFlag_},
         std::move(hooks));
     lastFlush_ = platform::tickMs();
@@ -143,7 +160,7 @@ void ScreenRun::passDrawn(std::uint32_t seconds) {
 }
 
 void ScreenRun::showReport(bool accepted) {
-    files::Puzzle& p = host_.program().puzzle;
+    files::Puzzle& p = host_.program().puzzle();
     if (accepted) {
         solve_->arrays().quietFlag = 0;
         redrawBoard();
@@ -164,7 +181,7 @@ void ScreenRun::enterResultDisplay() {
 
 void ScreenRun::leaveResult() {
     host_.board()->surface().clear(kWhite);
-    host_.program().cellSize = host_.program().savedCellSize;
+    pitch_.giveBack();
     endOfRun();
 }
 
@@ -172,7 +189,7 @@ void ScreenRun::endOfRun() {
     closeWaitWindow();
     truth_.reset();
     host_.offerTruth(false);
-    host_.program().cellSize = host_.program().savedCellSize;
+    pitch_.giveBack();
     const bool next = nextQueued_;
     nextQueued_ = false;
     state_ = RunState::Idle;
@@ -240,12 +257,12 @@ void ScreenRun::showWaitWindow() {
 void ScreenRun::truthCommand() {
     if (state_ != RunState::Finished || (truth_ && truth_->running())) return;
     const program::Program& program = host_.program();
-    const files::Puzzle& p = program.puzzle;
+    const files::Puzzle& p = program.puzzle();
     const engine::BoardGeometry g{.width = p.width,
                                   .height = p.height,
                                   .yokoSlots = p.yokoSlots,
                                   .tateSlots = p.tateSlots,
-                                  .cellPitch = program.cellSize,
+                                  .cellPitch = program.cellPitch(),
                                   .withClueArea = withClues_ ? 1 : 0};
     truth_ = std::make_unique<TruthCheck>(p, g, host_.board(), &window_);
     truth_->start();

@@ -93,6 +93,10 @@ public:
     QWidget* waitWindow() const;
     int waitWindowShowings() const { return waitShowings_; }
     const TruthCheck* truthCheck() const { return truth_.get(); }
+    // The cell size given back when the run ends: the one in use when no run holds one.
+    int pitchBefore() const {
+        return pitch_.held() ? pitch_.before() : host_.program().cellPitch();
+    }
 
 private:
     void drawBoard();
@@ -104,6 +108,7 @@ private:
     void endOfRun();
     void showWaitWindow();
     void closeWaitWindow();
+    void settingsChanged();
 
     RunHost& host_;
     QWidget& window_;
@@ -122,6 +127,8 @@ private:
     QWidget* wait_ = nullptr;
     int waitShowings_ = 0;
     std::unique_ptr<TruthCheck> truth_;
+    program::PitchLease pitch_;  // while a run has fitted the board to the screen
+    program::SettingsListening settingsNotice_;
 };
 
 }  // namespace kvor::mainwin

@@ -64,7 +64,6 @@ void TypedEntry::begin(bool fresh) {
     requestLine_ = -1;
     active_ = true;
     c_.box->setFocus();
-    program.savedCellSize = program.cellSize;
     window.hide();
     if (!clueBoard_) {
         clueBoard_ = std::make_unique<cluewin::ClueBoardWindow>(program, &window);
@@ -75,7 +74,7 @@ void TypedEntry::begin(bool fresh) {
     }
     // Shown: the board window has placed the start window over its grid. Declined or no
     // room: entry goes on without it, at the cell size from before.
-    if (clueBoard_->open() == cluewin::OpenResult::NoRoom) program.cellSize = program.savedCellSize;
+    clueBoard_->open();
     window.show();
     setLineSelector();
     showLine(0);
@@ -88,7 +87,7 @@ void TypedEntry::end() {
 }
 
 int TypedEntry::lineCount(bool columns) const {
-    const files::Puzzle& p = host_.program().puzzle;
+    const files::Puzzle& p = host_.program().puzzle();
     return columns ? p.width : p.height;
 }
 
@@ -104,7 +103,7 @@ void TypedEntry::selectorMoved(int line) {
 
 void TypedEntry::showLine(int line) {
     const bool columns = columns_;
-    const files::Puzzle& p = host_.program().puzzle;
+    const files::Puzzle& p = host_.program().puzzle();
     QWidget& window = host_.startWindow();
     line = std::clamp(line, 0, std::max(0, lineCount(columns) - 1));
     line_ = line;
@@ -194,7 +193,7 @@ void TypedEntry::commitLine() {
         return;
     }
     const bool columns = columns_;
-    files::Puzzle& p = host_.program().puzzle;
+    files::Puzzle& p = host_.program().puzzle();
     const int slotCount = columns ? p.tateSlots : p.yokoSlots;
     const std::optional<std::vector<int>> values =
         ClueEntry::lineValues(text.toStdU16String(), columns ? p.height : p.width, slotCount);
@@ -293,7 +292,7 @@ void TypedEntry::moveLines(bool insert) {
                                  "\rよろしいですか？";
     if (platform::messageBox(question, insert ? "要素挿入" : "要素削除", Icon::Question,
                              Buttons::YesNo, 1, &host_.startWindow()) == Answer::Yes) {
-        files::Puzzle& p = host_.program().puzzle;
+        files::Puzzle& p = host_.program().puzzle();
         const int slotCount = columns ? p.tateSlots : p.yokoSlots;
         const int last = lineCount(columns) - 1;
         auto copyLine = [&](int from, int to) {
@@ -322,7 +321,7 @@ void TypedEntry::changeSize() {
     QWidget* window = &host_.startWindow();
     platform::WindowManager& windows = *platform::services().windows;
     windows.setTopMost(window, false);
-    files::Puzzle& old = program.puzzle;
+    files::Puzzle& old = program.puzzle();
     const std::optional<dialogs::BoardSize> size =
         dialogs::askBoardSize(window, {old.width, old.height, old.yokoSlots, old.tateSlots},
                               dialogs::SizeFor::TypedEntry);
@@ -330,7 +329,6 @@ void TypedEntry::changeSize() {
         windows.setTopMost(window, true);
         return;
     }
-    program.cellSize = program.savedCellSize;
     // What fits the new tables stays where it was; the rest is dropped or empty. The
     // comments, the path and the completed flag go, as with every new size.
     files::Puzzle resized =
@@ -341,14 +339,14 @@ void TypedEntry::changeSize() {
     for (int c = 0; c < std::min(old.width, resized.width); ++c)
         for (int s = 0; s < std::min(old.tateSlots, resized.tateSlots); ++s)
             resized.columnClue(c, s) = old.columnClue(c, s);
-    program.puzzle = std::move(resized);
-    program.currentPath.clear();
+    program.setPuzzle(std::move(resized));
+    program.setCurrentPath({});
     line_ = 0;
     requestLine_ = -1;
     setLineSelector();
     windows.setTopMost(window, true);
     if (boardShown()) clueBoard_->relayout();
-    program.cluesSaved = false;
+    program.setCluesSaved(false);
     showLine(0);
 }
 

@@ -125,22 +125,104 @@ Program::Program(StartOptions options) : options_(std::move(options)) {
     if (!settings::readStartOptions(settings_).empty())
         std::filesystem::current_path(options_.programFolder, ec);
     setSettings(settings_);
-    cellSize = settings_.cellSize;
-    savedCellSize = cellSize;
+    cellPitch_ = settings_.cellPitch;
 }
 
 Program::~Program() {
     if (engineStarted_) DllRelease();
+    for (PitchLease* lease : leases_) lease->program_ = nullptr;
+    for (SettingsListening* listening : listenings_) listening->program_ = nullptr;
 }
 
 void Program::setSettings(const settings::Settings& s) {
+    const settings::Settings before = settings_;
     settings_ = s;
     SetXorColor(settings_.colours[settings::kCluePart].rgb());
+    if (s.cellPitch != before.cellPitch) {
+        cellPitch_ = s.cellPitch;
+        for (PitchLease* lease : leases_) lease->before_ = s.cellPitch;
+    }
+    // By id, as it stands at each call: a listener may stop itself or another (a window
+    // closing on the change), and one that stopped is not called.
+    std::vector<int> ids;
+    for (const auto& l : listeners_) ids.push_back(l.first);
+    for (int id : ids) {
+        const auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                                     [id](const auto& l) { return l.first == id; });
+        if (it == listeners_.end()) continue;
+        const SettingsListener listener = it->second;
+        listener(before);
+    }
+}
+
+PitchLease::PitchLease(PitchLease&& other) noexcept { *this = std::move(other); }
+
+PitchLease& PitchLease::operator=(PitchLease&& other) noexcept {
+    if (this != &other) {
+        giveBack();
+        program_ = std::exchange(other.program_, nullptr);
+        before_ = other.before_;
+        if (program_)
+            std::replace(program_->leases_.begin(), program_->leases_.end(), &other, this);
+    }
+    return *this;
+}
+
+void PitchLease::take(Program& program) {
+    giveBack();
+    program_ = &program;
+    before_ = program.cellPitch_;
+    program.leases_.push_back(this);
+}
+
+void PitchLease::set(int pitch) {
+    if (program_) program_->cellPitch_ = pitch;
+}
+
+void PitchLease::giveBack() {
+    if (!program_) return;
+    program_->cellPitch_ = before_;
+    program_->forgetLease(*this);
+    program_ = nullptr;
+}
+
+void Program::forgetLease(const PitchLease& lease) { std::erase(leases_, &lease); }
+
+SettingsListening::SettingsListening(Program& program, int id) : program_(&program), id_(id) {
+    program.listenings_.push_back(this);
+}
+
+SettingsListening::SettingsListening(SettingsListening&& other) noexcept {
+    *this = std::move(other);
+}
+
+SettingsListening& SettingsListening::operator=(SettingsListening&& other) noexcept {
+    if (this != &other) {
+        stop();
+        program_ = std::exchange(other.program_, nullptr);
+        id_ = other.id_;
+        if (program_)
+            std::replace(program_->listenings_.begin(), program_->listenings_.end(), &other, this);
+    }
+    return *this;
+}
+
+void SettingsListening::stop() {
+    if (!program_) return;
+    std::erase_if(program_->listeners_, [this](const auto& l) { return l.first == id_; });
+    std::erase(program_->listenings_, this);
+    program_ = nullptr;
+}
+
+SettingsListening Program::listenToSettings(SettingsListener listener) {
+    const int id = nextListener_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return SettingsListening(*this, id);
 }
 
 void Program::discardPuzzle() {
-    hasPuzzle = false;
-    puzzle = files::Puzzle{};
+    hasPuzzle_ = false;
+    puzzle_ = files::Puzzle{};
 }
 
 void Program::requestGiveUp() {

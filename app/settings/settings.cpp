@@ -25,8 +25,8 @@ constexpr const char* kColourKeys[kColourCount][3] = {
     {"MSR_Color", "MSG_Color", "MSB_Color"},
 };
 
-constexpr int kMinCellSize = 3;
-constexpr int kMaxCellSize = 20;
+constexpr int kMinCellPitch = 3;
+constexpr int kMaxCellPitch = 20;
 
 struct FlagKey {
     const char* key;
@@ -209,7 +209,7 @@ Failures readStartFolder(Settings& s, const std::filesystem::path& programFolder
 Failures readStartOptions(Settings& s) {
     Reader r(kColor);
     readColour(r, s, kBlackPart);
-    r.number("Size", 20, kMinCellSize, kMaxCellSize, s.cellSize);
+    r.number("Size", 20, kMinCellPitch, kMaxCellPitch, s.cellPitch);
     for (int entry = kWhitePart; entry < kColourCount; ++entry) readColour(r, s, entry);
     r.section(kMenu);
     for (const FlagKey& f : kFlags) r.flag(f.key, f.defaultValue, s.*f.member);
@@ -299,7 +299,7 @@ bool writeOptions(const Settings& s) {
         w.number(kColourKeys[entry][1], s.colours[entry].green);
         w.number(kColourKeys[entry][2], s.colours[entry].blue);
     }
-    w.number("Size", s.cellSize);
+    w.number("Size", s.cellPitch);
     w.section(kMenu);
     for (const FlagKey& f : kFlags) w.flag(f.key, s.*f.member);
     return w.ok();

@@ -88,7 +88,7 @@ struct Settings {
     bool mini = true;         // "画像縮小表示"
     // "Color"
     std::array<ColourEntry, kColourCount> colours = kDefaultColours;
-    int cellSize = 20;  // 3 .. 20
+    int cellPitch = 20;  // 3 .. 20
     // "Sound": the file of each scene, kBeepSound, or empty for silence
     std::array<std::string, kSceneCount> sounds = {kBeepSound, kBeepSound, kBeepSound, kBeepSound,
                                                    kBeepSound, kBeepSound, kBeepSound, kBeepSound,

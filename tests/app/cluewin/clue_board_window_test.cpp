@@ -53,16 +53,16 @@ protected:
     }
 
     void setPuzzle(int width, int height, int yokoSlots, int tateSlots) {
-        program_->puzzle = files::Puzzle::blank(width, height, yokoSlots, tateSlots);
-        program_->hasPuzzle = true;
+        program_->setPuzzle(files::Puzzle::blank(width, height, yokoSlots, tateSlots));
     }
     void setRow(int row, std::initializer_list<int> clues) {
         int s = 0;
-        for (int v : clues) program_->puzzle.rowClue(row, s++) = static_cast<std::int16_t>(v);
+        for (int v : clues) program_->puzzle().rowClue(row, s++) = static_cast<std::int16_t>(v);
     }
     void setColumn(int column, std::initializer_list<int> clues) {
         int s = 0;
-        for (int v : clues) program_->puzzle.columnClue(column, s++) = static_cast<std::int16_t>(v);
+        for (int v : clues)
+            program_->puzzle().columnClue(column, s++) = static_cast<std::int16_t>(v);
     }
     void setOption(bool settings::Settings::*option, bool on) {
         settings::Settings s = program_->snapshotSettings();
@@ -74,7 +74,12 @@ protected:
         return board_->findChild<platform::SurfaceWidget*>(QStringLiteral("picBoard"));
     }
     const Surface& surface() { return surfaceWidget()->surface(); }
-    int cell() const { return program_->cellSize; }
+    int cell() const { return program_->cellPitch(); }
+    // The cell size in use before the board opens, as a window before it left it.
+    void setPitch(int pitch) {
+        if (!pitch_.held()) pitch_.take(*program_);
+        pitch_.set(pitch);
+    }
 
     // The interior pixels of surface cell (cx, cy).
     std::vector<Rgb> interior(const Surface& s, int cx, int cy) {
@@ -104,6 +109,7 @@ protected:
     kvor::testing::TempDir folder_;
     fs::path cwd_;
     std::unique_ptr<program::Program> program_;
+    program::PitchLease pitch_;
     std::unique_ptr<QWidget> mainWindow_;
     std::unique_ptr<ClueBoardWindow> board_;
 };
@@ -310,7 +316,7 @@ TEST_F(ClueBoardWindowTest, OptimizeSnapsTheCellSizeToADigitTile) {
     for (bool optimize : {true, false}) {
         SCOPED_TRACE(optimize);
         setOption(&settings::Settings::optimize, optimize);
-        program_->cellSize = 14;
+        setPitch(14);
         open();
         const int expected = optimize ? 12 : 14;
         EXPECT_EQ(cell(), expected);
@@ -350,7 +356,6 @@ TEST_F(ClueBoardWindowTest, ASmallScreenAsksBeforeDrawingSmallAndNoRoomGivesUp) 
 
     // Not even cell size 3 fits: 22 * 3 + 45 pixels down.
     pf_.setScreenSize({400, 110});
-    program_->cellSize = 16;
     pf_.expectBox({.text = "現在お使いの画像モードでは\r最も小さなサイズを使用しても\r"
                            "要素を表示することはできません。\rもっと広い解像度でお願いします。",
                    .title = "ごめんね！",
@@ -381,12 +386,12 @@ TEST_F(ClueBoardWindowTest, PlacesTheMainWindowAtTheGridCorner) {
 }
 
 TEST_F(ClueBoardWindowTest, OpenAndCloseMakeTheMainWindowTopMostAndGiveTheCellSizeBack) {
-    program_->savedCellSize = 16;
+    setPitch(16);
     open();
     EXPECT_TRUE(board_->isBoardShown());
     EXPECT_TRUE(board_->isVisible());
     EXPECT_EQ(GetRegistrant(), board_.get());
-    EXPECT_EQ(engine::state().yokoYouso, program_->puzzle.yokoYouso.data());
+    EXPECT_EQ(engine::state().yokoYouso, program_->puzzle().yokoYouso.data());
     using Request = platform::ScriptedPlatform::WindowRequest;
     EXPECT_EQ(pf_.windowRequests().back(), (Request{Request::TopMost, mainWindow_.get(), true}));
 

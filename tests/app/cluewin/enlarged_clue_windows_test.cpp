@@ -30,7 +30,7 @@ protected:
         program_ = std::make_unique<program::Program>(program::StartOptions{folder_.path()});
         // 6 x 4 with 4 row slots and 3 column slots: row 2 is "3 1", column 1 "12 7", the
         // rest empty.
-        ClueSet& p = program_->puzzle;
+        ClueSet& p = program_->puzzle();
         p.width = 6;
         p.height = 4;
         p.yokoSlots = 4;

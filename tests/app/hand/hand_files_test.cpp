@@ -219,15 +219,15 @@ TEST_F(HandFilesTest, AGameSavedMidwayComesBackInTheWindowAndInTheNextPlay) {
         EXPECT_EQ(board().blockGrid, grid);
         EXPECT_EQ(board().yokoCheck, yoko);
         EXPECT_EQ(board().tateCheck, tate);
-        EXPECT_EQ(prog_->puzzle.fameNames[0], "一郎");
-        EXPECT_EQ(prog_->puzzle.fameTimes[0], 90'000);
-        EXPECT_EQ(prog_->puzzle.solvedComment, "完成です");
+        EXPECT_EQ(prog_->puzzle().fameNames[0], "一郎");
+        EXPECT_EQ(prog_->puzzle().fameTimes[0], 90'000);
+        EXPECT_EQ(prog_->puzzle().solvedComment, "完成です");
         EXPECT_EQ(h().windowTitle(), QStringLiteral("ヌボラ [題名]"));
         EXPECT_EQ(h().elapsedMs(), 65'000u);
         EXPECT_TRUE(h().clockRunning());
     };
     expectSaved("read again in the window");
-    EXPECT_EQ(prog_->blackTotal, 4);
+    EXPECT_EQ(prog_->blackTotal(), 4);
     pf_.advance(1'000);
     EXPECT_EQ(h().timeLabel()->text(), QStringLiteral("    1'06")) << "the clock goes on";
     closeUnsaved();
@@ -245,15 +245,15 @@ TEST_F(HandFilesTest, TheHintAndCompletionFlagsComeBackAsTheyWereSaved) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.solvedBefore << c.hintUsed);
         ASSERT_NE(openAndPlay(path), nullptr);
-        prog_->puzzle.solvedBefore = c.solvedBefore;
-        prog_->puzzle.hintUsed = c.hintUsed;
+        prog_->puzzle().solvedBefore = c.solvedBefore;
+        prog_->puzzle().hintUsed = c.hintUsed;
         save();
-        prog_->puzzle.solvedBefore = prog_->puzzle.hintUsed = !c.hintUsed;
+        prog_->puzzle().solvedBefore = prog_->puzzle().hintUsed = !c.hintUsed;
         load();
-        EXPECT_EQ(prog_->puzzle.solvedBefore, c.solvedBefore);
-        EXPECT_EQ(prog_->puzzle.hintUsed, c.hintUsed);
+        EXPECT_EQ(prog_->puzzle().solvedBefore, c.solvedBefore);
+        EXPECT_EQ(prog_->puzzle().hintUsed, c.hintUsed);
         // The next game starts clean whatever this one left.
-        prog_->puzzle.solvedBefore = prog_->puzzle.hintUsed = false;
+        prog_->puzzle().solvedBefore = prog_->puzzle().hintUsed = false;
         save();
         closeUnsaved();
     }
@@ -284,7 +284,7 @@ TEST_F(HandFilesTest, AFileThatCannotBeReadShowsItsBoxAndTheGameGoesOn) {
         h().loadCommand();
         EXPECT_NE(pf_.shownBoxes().back().details.find(path), std::string::npos);
         EXPECT_EQ(board().at(1, 1), White);
-        EXPECT_EQ(prog_->currentPath, path);
+        EXPECT_EQ(prog_->currentPath(), path);
         EXPECT_TRUE(h().clockRunning());
         EXPECT_TRUE(board().registered());
     }
@@ -303,7 +303,7 @@ TEST_F(HandFilesTest, AGroupIsPlayedThroughAndResumesAtTheMemberReached) {
     const std::string group = saveGroup(1, 3);
     pf_.setTime(10'000);
     ASSERT_NE(openAndPlay(group), nullptr);
-    ASSERT_TRUE(endsWith(prog_->currentPath, "/BOOK001.KVR"));
+    ASSERT_TRUE(endsWith(prog_->currentPath(), "/BOOK001.KVR"));
     EXPECT_TRUE(h().item(HandItem::Next)->isVisible());
     EXPECT_TRUE(h().item(HandItem::Next)->isEnabled());
     EXPECT_FALSE(h().item(HandItem::Previous)->isEnabled());
@@ -326,11 +326,11 @@ TEST_F(HandFilesTest, AGroupIsPlayedThroughAndResumesAtTheMemberReached) {
     int beeps = pf_.beeps();
     h().item(HandItem::Next)->trigger();
     EXPECT_EQ(pf_.beeps(), beeps + 1) << "the start's sound";
-    EXPECT_EQ(prog_->currentPath, path2);
-    EXPECT_EQ(prog_->group->currentNumber, 2);
+    EXPECT_EQ(prog_->currentPath(), path2);
+    EXPECT_EQ(prog_->group()->currentNumber, 2);
     EXPECT_EQ(board().geometry().width, 12);
     EXPECT_EQ(board().geometry().height, 10);
-    EXPECT_EQ(prog_->blackTotal, second.rowSum());
+    EXPECT_EQ(prog_->blackTotal(), second.rowSum());
     EXPECT_EQ(h().windowTitle(), QStringLiteral("ヌボラ [二番]"));
     EXPECT_FALSE(h().finished());
     EXPECT_TRUE(h().clockRunning());
@@ -347,13 +347,13 @@ TEST_F(HandFilesTest, AGroupIsPlayedThroughAndResumesAtTheMemberReached) {
     board().at(3, 4) = Black;
     expectSaveQuestion(Answer::Yes);
     h().nextPuzzle();
-    ASSERT_EQ(prog_->group->currentNumber, 3);
-    EXPECT_TRUE(endsWith(prog_->currentPath, "/book003.kvr"));
+    ASSERT_EQ(prog_->group()->currentNumber, 3);
+    EXPECT_TRUE(endsWith(prog_->currentPath(), "/book003.kvr"));
     EXPECT_FALSE(h().item(HandItem::Next)->isEnabled());
     const std::size_t boxes = pf_.shownBoxes().size();
     h().nextPuzzle();
     EXPECT_EQ(pf_.shownBoxes().size(), boxes);
-    EXPECT_EQ(prog_->group->currentNumber, 3);
+    EXPECT_EQ(prog_->group()->currentNumber, 3);
     EXPECT_EQ(board().geometry().width, 3);
 
     // Back with F6: the second as it was saved, then the first, whose hall of fame opens.
@@ -370,7 +370,7 @@ TEST_F(HandFilesTest, AGroupIsPlayedThroughAndResumesAtTheMemberReached) {
     });
     h().previousPuzzle();
     EXPECT_EQ(shown, QStringLiteral("１位　一郎"));
-    EXPECT_EQ(prog_->group->currentNumber, 1);
+    EXPECT_EQ(prog_->group()->currentNumber, 1);
     EXPECT_FALSE(h().item(HandItem::Previous)->isEnabled());
     expectSaveQuestion(Answer::No);
     h().nextPuzzle();
@@ -380,7 +380,7 @@ TEST_F(HandFilesTest, AGroupIsPlayedThroughAndResumesAtTheMemberReached) {
 
     // The main window opens the group at the member reached, with its saved game.
     ASSERT_NE(openAndPlay(group), nullptr);
-    EXPECT_EQ(prog_->currentPath, path2);
+    EXPECT_EQ(prog_->currentPath(), path2);
     EXPECT_EQ(board().at(3, 4), Black);
     closeUnsaved();
 }
@@ -395,8 +395,8 @@ TEST_F(HandFilesTest, AMissingMemberLeavesTheGroupAndTheGameWhereTheyWere) {
     pf_.expectBox({.text = "ファイルが見つかりません", .title = "", .icon = Icon::Exclamation});
     h().nextPuzzle();
     EXPECT_NE(pf_.shownBoxes().back().details.find("BOOK002.KVR"), std::string::npos);
-    EXPECT_EQ(prog_->group->currentNumber, 1);
-    EXPECT_EQ(prog_->currentPath, path1);
+    EXPECT_EQ(prog_->group()->currentNumber, 1);
+    EXPECT_EQ(prog_->currentPath(), path1);
     EXPECT_EQ(board().at(2, 2), Black);
     EXPECT_TRUE(h().clockRunning());
     EXPECT_TRUE(h().item(HandItem::Next)->isEnabled()) << "it may be tried again";
@@ -417,7 +417,7 @@ TEST_F(HandFilesTest, AFailedSaveLosesNothingAndTheGroupStaysOnTheGame) {
         expectSaveQuestion(Answer::Yes);
         pf_.expectBox({.text = "Error!", .title = "", .icon = Icon::None});
         h().nextPuzzle();
-        EXPECT_EQ(prog_->group->currentNumber, 1) << "not left without its save";
+        EXPECT_EQ(prog_->group()->currentNumber, 1) << "not left without its save";
         EXPECT_EQ(board().at(0, 0), Black);
 
         expectOkCancel("書き込みを行います。\r以前のファイルのデータは無効になります。");

@@ -90,10 +90,9 @@ protected:
 
     // "解読(&K)" on a puzzle, as after loading it.
     HandWindow* play(const files::Puzzle& p, const std::string& path = "") {
-        prog_->puzzle = p;
-        prog_->hasPuzzle = true;
-        prog_->cluesSaved = true;
-        prog_->currentPath = path;
+        prog_->setPuzzle(p);
+        prog_->setCluesSaved(true);
+        prog_->setCurrentPath(path);
         main_->startCommand();
         return hand_.data();
     }
@@ -160,7 +159,7 @@ TEST_F(HandWindowTest, SolveOpensTheHandWindowWithItsMenuAndClosingGivesTheCellS
     EXPECT_FALSE(main_->isVisible());
     EXPECT_EQ(h().windowTitle(), QStringLiteral("ヌボラ [test.kvr]"));
     EXPECT_EQ(pf_.beeps(), beeps + 1) << "the start's sound";
-    EXPECT_EQ(prog_->savedCellSize, 20);
+    EXPECT_EQ(h().pitchBefore(), 20);
     EXPECT_EQ(P(), 16) << "19 fits and snaps to 16";
     EXPECT_TRUE(board().registered());
     EXPECT_EQ(h().surfaceWidget()->size(),
@@ -198,8 +197,8 @@ TEST_F(HandWindowTest, SolveOpensTheHandWindowWithItsMenuAndClosingGivesTheCellS
     EXPECT_TRUE(hand_.isNull()) << "the window deletes itself";
     EXPECT_TRUE(main_->isVisible());
     EXPECT_EQ(main_->windowTitle(), QStringLiteral("ヌボラ"));
-    EXPECT_FALSE(prog_->hasPuzzle);
-    EXPECT_EQ(prog_->cellSize, 20);
+    EXPECT_FALSE(prog_->hasPuzzle());
+    EXPECT_EQ(prog_->cellPitch(), 20);
     EXPECT_EQ(engine::state().boardDC, &main_->board()->surface());
     EXPECT_EQ(GetRegistrant(), nullptr) << "no stale board";
 }
@@ -225,8 +224,8 @@ TEST_F(HandWindowTest, APuzzleTooLargeForTheScreenIsNotPlayed) {
                    .icon = Icon::Exclamation});
     EXPECT_EQ(play(puzzleOf(Picture(40, std::string(40, '#')))), nullptr);
     EXPECT_TRUE(main_->isVisible());
-    EXPECT_FALSE(prog_->hasPuzzle);
-    EXPECT_EQ(prog_->cellSize, 20);
+    EXPECT_FALSE(prog_->hasPuzzle());
+    EXPECT_EQ(prog_->cellPitch(), 20);
 }
 
 TEST_F(HandWindowTest, AFiveWideBoardHasNoSingleStepsAndASavedGameGoesOn) {
@@ -241,13 +240,49 @@ TEST_F(HandWindowTest, AFiveWideBoardHasNoSingleStepsAndASavedGameGoesOn) {
     EXPECT_EQ(board().at(2, 1), Black);
     EXPECT_EQ(board().at(0, 0), White);
     EXPECT_EQ(board().yokoCheck[p.yokoSlots - 1], -1);
-    EXPECT_FALSE(prog_->puzzle.boardLoaded) << "taken once";
+    EXPECT_FALSE(prog_->puzzle().boardLoaded) << "taken once";
     const Surface& s = h().surfaceWidget()->surface();
     const QPoint c = at(2, 1);
     EXPECT_EQ(s.pixel(c.x(), c.y()), prog_->settings().colours[settings::kBlackPart].rgb())
         << "drawn as it was left";
     expectBack(Answer::Ok);
     h().back();
+}
+
+// What the options dialog sets as the user changes it, and sets back on Cancel.
+TEST_F(HandWindowTest, ChangedSettingsReachTheOpenWindowAndTheirRestoreDoesToo) {
+    files::Puzzle p = puzzleOf(kFive);
+    p.boardLoaded = true;
+    p.handGrid[2 + 1 * 5] = Black;
+    ASSERT_NE(play(p), nullptr);
+    const int pitch = P();
+    const Surface& s = h().surfaceWidget()->surface();
+    const auto blackCell = [&] { return s.pixel(at(2, 1).x(), at(2, 1).y()); };
+    const settings::Settings before = prog_->snapshotSettings();
+    const Rgb black = before.colours[settings::kBlackPart].rgb();
+    ASSERT_EQ(blackCell(), black);
+
+    settings::Settings changed = before;
+    changed.colours[settings::kBlackPart] = {0, 128, 0};
+    changed.mini = !before.mini;
+    prog_->setSettings(changed);
+    EXPECT_EQ(blackCell(), rgb(0, 128, 0));
+    EXPECT_EQ(h().miniWindow() != nullptr, changed.mini);
+    prog_->setSettings(before);
+    EXPECT_EQ(blackCell(), black);
+    EXPECT_EQ(h().miniWindow() != nullptr, before.mini);
+
+    changed = before;
+    changed.cellPitch = 12;
+    prog_->setSettings(changed);
+    EXPECT_EQ(P(), 12);
+    EXPECT_EQ(h().surfaceWidget()->width(), (p.yokoSlots + 5) * 12 + 1);
+    EXPECT_EQ(blackCell(), black);
+    prog_->setSettings(before);
+    EXPECT_EQ(P(), pitch);
+    expectBack(Answer::Ok);
+    h().back();
+    EXPECT_EQ(prog_->cellPitch(), before.cellPitch);
 }
 
 TEST_F(HandWindowTest, ButtonsOnEachCellStateAsTheWindowReceivesThem) {
@@ -558,7 +593,7 @@ TEST_F(HandWindowTest, NewClearsTheBoardAndRestartsTheClock) {
     ASSERT_NE(play(puzzleOf(kFive)), nullptr);
     click(at(1, 1), Qt::LeftButton);
     h().board().yokoCheck[0] = -1;
-    prog_->puzzle.hintUsed = true;
+    prog_->puzzle().hintUsed = true;
     pf_.expectBox({.text = "データをクリアします。",
                    .title = "データクリア",
                    .icon = Icon::Exclamation,
@@ -575,7 +610,7 @@ TEST_F(HandWindowTest, NewClearsTheBoardAndRestartsTheClock) {
     for (std::int16_t t : board().yokoCheck) EXPECT_EQ(t, 0);
     EXPECT_EQ(cleared.count(), 1);
     EXPECT_EQ(h().startTick(), 90000u);
-    EXPECT_FALSE(prog_->puzzle.hintUsed);
+    EXPECT_FALSE(prog_->puzzle().hintUsed);
     EXPECT_EQ(pf_.beeps(), beeps + 1);
     const QPoint c = at(1, 1);
     EXPECT_EQ(h().surfaceWidget()->surface().pixel(c.x(), c.y()), kWhite);
@@ -623,7 +658,7 @@ TEST_F(HandWindowTest, SizeStepsStopAtTheLimitsAndAtTheScreen) {
     EXPECT_EQ(P(), 8);
     expectBack(Answer::Ok);
     h().back();
-    EXPECT_EQ(prog_->cellSize, 20);
+    EXPECT_EQ(prog_->cellPitch(), 20);
 }
 
 // Not a timed test: how long a drag across 100 cells of a 50 x 50 board takes, painted as
@@ -738,7 +773,7 @@ TEST_F(HandWindowTest, APuzzleCompletedBeforeIsAskedAboutFirst) {
     expectAsk(Answer::No);
     EXPECT_EQ(play(p, folder_.path() + "/five.kvr"), nullptr);
     EXPECT_TRUE(main_->isVisible());
-    EXPECT_FALSE(prog_->hasPuzzle) << "back at the start";
+    EXPECT_FALSE(prog_->hasPuzzle()) << "back at the start";
     expectAsk(Answer::Yes);
     ASSERT_NE(play(p, folder_.path() + "/five.kvr"), nullptr);
     EXPECT_TRUE(h().isVisible());
@@ -891,7 +926,7 @@ TEST_F(HandWindowTest, AHintNamesCellsWithTheirLineAndLeavesTheWindowAsItWas) {
     h().item(HandItem::Hint)->trigger();
     EXPECT_EQ(told, (QStringList{"横 1: 重なり", "横 1: 重なり", "横 1: 重なり", "横 1: 重なり",
                                  "横 1: 重なり", "縦 1: 重なり"}));
-    EXPECT_TRUE(prog_->puzzle.hintUsed);
+    EXPECT_TRUE(prog_->puzzle().hintUsed);
     EXPECT_EQ(board().blockGrid, grid);
     EXPECT_EQ(h().positionLabel()->geometry(), place);
     EXPECT_TRUE(board().registered());

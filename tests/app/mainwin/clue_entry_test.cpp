@@ -121,7 +121,7 @@ TEST_F(ClueEntryTest, EnterStoresValidLinesAndRefusesTheOthers) {
     startTyping({10, 10, 3, 3});
     for (const Case& c : cases) {
         w().requestLine(false, 2);
-        files::Puzzle& p = w().program().puzzle;
+        files::Puzzle& p = w().program().puzzle();
         for (int s = 0; s < 3; ++s) p.rowClue(2, s) = 9;
         type(c.keys);
         const QString typed = boxText();
@@ -145,7 +145,7 @@ TEST_F(ClueEntryTest, EnterStoresValidLinesAndRefusesTheOthers) {
 
     // Enter on an empty box moves on and keeps what the line holds.
     w().requestLine(false, 4);
-    w().program().puzzle.rowClue(4, 0) = 3;
+    w().program().puzzle().rowClue(4, 0) = 3;
     box()->clear();
     type("\n");
     EXPECT_EQ(w().entryLine(), 5);
@@ -308,9 +308,9 @@ TEST_F(EntryTest, ASizeChangeKeepsTheCluesThatStillFit) {
     for (int c = 0; c < 10; ++c) type("1\n");
     ASSERT_FALSE(w().entryColumns());
     w().requestLine(false, 5);
-    w().program().cluesSaved = true;
-    w().program().currentPath = "somewhere.kvr";
-    w().program().puzzle.titleComment = "題";
+    w().program().setCluesSaved(true);
+    w().program().setCurrentPath("somewhere.kvr");
+    w().program().puzzle().titleComment = "題";
 
     // Fewer slots: every row keeps its first two clues.
     bool leftTopMost = false;
@@ -456,7 +456,7 @@ TEST_F(EntryTest, NoHandsABlankPuzzleToTheCreationWindow) {
         files::Puzzle seen;
         void begin(bool fresh) override {
             calls.push_back(fresh ? "fresh" : "kept");
-            seen = program->puzzle;
+            seen = program->puzzle();
         }
         void end() override { calls.push_back("end"); }
     };

@@ -108,7 +108,7 @@ const std::string kFrameReport =
 TEST_F(MainWindowTest, StartsWithEveryDefaultOnAnEmptyStore) {
     start();
     EXPECT_EQ(w().settings().colours, settings::kDefaultColours);
-    EXPECT_EQ(w().settings().cellSize, 20);
+    EXPECT_EQ(w().settings().cellPitch, 20);
     EXPECT_FALSE(w().settings().computer);
     EXPECT_TRUE(w().settings().number && w().settings().cross && w().settings().doubleCheck &&
                 w().settings().optimize && w().settings().kakudai && w().settings().mini);
@@ -296,6 +296,27 @@ TEST_F(MainWindowTest, WithoutCluesTheBoardIsDrawnAlone) {
     EXPECT_EQ(s.pixel(5, 5), rgb(255, 0, 255));
     // No dotted line between cells 1 and 2 of row 1 (white), only the background.
     EXPECT_EQ(s.pixel(2 * 20, 20 + 5), kWhite);
+}
+
+// What the options dialog sets as the user changes it, and sets back on Cancel.
+TEST_F(MainWindowTest, ChangedColoursReachTheResultShownAndTheirRestoreDoesToo) {
+    start();
+    open(save("Frame.kvr", puzzleOf(kFrame)));
+    expectReport(kFrameReport, "ヌボラ 完成");
+    w().startCommand();
+    ASSERT_EQ(w().runState(), RunState::Finished);
+    const Surface& s = w().board()->surface();
+    const auto cells = [&] {
+        return std::pair{s.pixel(3 * 20 + 5, 3 * 20 + 5), s.pixel(4 * 20 + 5, 4 * 20 + 5)};
+    };
+    const settings::Settings before = w().program().snapshotSettings();
+    settings::Settings changed = before;
+    changed.colours[settings::kBlackPart] = {0, 128, 0};
+    changed.colours[settings::kWhitePart] = {0, 0, 160};
+    w().program().setSettings(changed);
+    EXPECT_EQ(cells(), std::pair(rgb(0, 128, 0), rgb(0, 0, 160)));
+    w().program().setSettings(before);
+    EXPECT_EQ(cells(), std::pair(rgb(255, 0, 255), rgb(192, 192, 192)));
 }
 
 TEST_F(MainWindowTest, UnsolvablePuzzleShowsTheMessageAndKeepsTheBoard) {

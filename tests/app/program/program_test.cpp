@@ -39,13 +39,57 @@ protected:
     fs::path cwd_;
 };
 
+TEST_F(ProgramTest, TellsItsListenersAndANewCellSizeIsWhatALeaseGivesBack) {
+    Program p({folder_.path()});
+    std::vector<int> heard;
+    SettingsListening second;
+    SettingsListening first = p.listenToSettings([&](const settings::Settings& before) {
+        heard.push_back(before.cellPitch);
+        second.stop();  // a window that closes on the change is not told of it
+    });
+    second = p.listenToSettings([&](const settings::Settings&) { heard.push_back(-1); });
+    PitchLease lease(p);
+    lease.set(7);
+    settings::Settings s = p.snapshotSettings();
+    s.cellPitch = 12;
+    p.setSettings(s);
+    EXPECT_EQ(heard, std::vector<int>{20});
+    EXPECT_EQ(p.cellPitch(), 12);
+    lease.set(9);
+    PitchLease moved = std::move(lease);
+    EXPECT_FALSE(lease.held());
+    moved.giveBack();
+    EXPECT_EQ(p.cellPitch(), 12);
+    first.stop();
+    p.setSettings(p.snapshotSettings());
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(ProgramTest, ALeaseOrAListeningThatOutlivesTheProgramLetsGoOfIt) {
+    PitchLease lease;
+    SettingsListening listening;
+    {
+        Program p({folder_.path()});
+        lease.take(p);
+        listening = p.listenToSettings([](const settings::Settings&) {});
+    }
+    EXPECT_FALSE(lease.held());
+    lease.giveBack();
+    listening.stop();
+}
+
 TEST_F(ProgramTest, StartsTheEngineAndEndsItOnceRememberingTheFolder) {
     pf_.settings().write("Kvor", "Color", "Size", " 13");
     {
         Program p({folder_.path()});
         EXPECT_TRUE(engine::state().initialised);
-        EXPECT_EQ(p.cellSize, 13);
-        EXPECT_EQ(p.savedCellSize, 13);
+        EXPECT_EQ(p.cellPitch(), 13);
+        {
+            PitchLease lease(p);
+            lease.set(7);
+            EXPECT_EQ(p.cellPitch(), 7);
+        }
+        EXPECT_EQ(p.cellPitch(), 13);
         EXPECT_EQ(p.helpFile(), folder_.file("kvor.html"));
         EXPECT_TRUE(pf_.settingsWrites().empty());
 

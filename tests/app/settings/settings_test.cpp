@@ -52,7 +52,7 @@ TEST_F(Stored, AnEmptyStoreGivesEveryDefaultAndWritesNothing) {
     EXPECT_TRUE(readCluePosition(ClueWindow::Yoko, s.yokoPos).empty());
     EXPECT_EQ(s, Settings{});
     // The defaults themselves.
-    EXPECT_EQ(s.cellSize, 20);
+    EXPECT_EQ(s.cellPitch, 20);
     EXPECT_EQ(s.colours[kBlackPart], (ColourEntry{255, 0, 255}));
     EXPECT_EQ(s.colours[kWhitePart], (ColourEntry{192, 192, 192}));
     EXPECT_EQ(s.colours[kCluePart].rgb(), rgb(0, 255, 0));
@@ -72,7 +72,7 @@ TEST_F(Stored, AnEmptyStoreGivesEveryDefaultAndWritesNothing) {
 TEST_F(Stored, EverythingWrittenReadsBackAndIsStoredAsNumberText) {
     Settings s;
     s.colours = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}}};
-    s.cellSize = 13;
+    s.cellPitch = 13;
     s.computer = true;
     s.cross = false;
     s.mini = false;
@@ -136,7 +136,7 @@ TEST_F(Stored, AFailedReadKeepsItsValueAndTheNextKeysAreStillRead) {
     EXPECT_EQ(failures,
               (Failures{"Color/MG_Color", "Color/MB_Color", "Color/Size", "Menu/Computer"}));
     EXPECT_EQ(s.colours[kBlackPart], (ColourEntry{1, 0, 255}));
-    EXPECT_EQ(s.cellSize, 20);
+    EXPECT_EQ(s.cellPitch, 20);
     EXPECT_EQ(s.colours[kWhitePart].blue, 7);
     EXPECT_FALSE(s.computer);
     EXPECT_FALSE(s.number);
@@ -155,7 +155,7 @@ TEST_F(Stored, CellSizeIsTakenAsStoredWithinItsRange) {
         store("Color", "Size", c.text);
         Settings s;
         EXPECT_EQ(readStartOptions(s).empty(), c.ok) << c.text;
-        EXPECT_EQ(s.cellSize, c.size) << c.text;
+        EXPECT_EQ(s.cellPitch, c.size) << c.text;
     }
 }
 
@@ -240,7 +240,7 @@ TEST_F(StartFolder, AMissingOrVanishedFolderLeavesTheProgramFolderCurrent) {
     // The next steps go on as usual.
     store("Color", "Size", " 12");
     EXPECT_TRUE(readStartOptions(s).empty());
-    EXPECT_EQ(s.cellSize, 12);
+    EXPECT_EQ(s.cellPitch, 12);
 }
 
 TEST_F(StartFolder, AFirstStartBeginsInTheHomeFolderAndAStoredFolderWins) {
