@@ -3,6 +3,8 @@
 #   - nothing under app/ includes an engine header other than the public ones;
 #   - no window folder includes another window folder, and the rooms below the windows
 #     include none;
+#   - the arrows point one way: the engine includes nothing of app/, the platform nothing of
+#     the engine or of app/;
 #   - the engine, the platform's core, the double and the rooms the headless tools are built
 #     on include no Qt header (nor a header of platform/qt).
 # Quoted includes are taken relative to the including file when such a file exists there,
@@ -103,6 +105,20 @@ while read -r file; do
     fi
   done < <(includes "$file")
 done < <(sources app)
+
+# --- one way: app -> engine -> platform ---
+while read -r file; do
+  scanned=$((scanned + 1))
+  case "$file" in engine/*) below=engine ;; *) below=platform ;; esac
+  while IFS=$'\t' read -r line kind target; do
+    [ "$kind" = quoted ] || continue
+    case "$below:$target" in
+      engine:app/* | platform:app/* | platform:engine/*)
+        fail "$file:$line: includes $target; the $below includes nothing of the layers above it"
+        ;;
+    esac
+  done < <(includes "$file")
+done < <(sources engine platform)
 
 # --- no Qt ---
 while read -r file; do
