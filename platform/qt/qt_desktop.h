@@ -75,6 +75,8 @@ public:
     // start hands over. Texts that came before there was a handler follow from the event loop.
     void setMessageHandler(std::function<void(const QString&)> handler);
     void setMessageHandler(std::function<void(const std::string&)> handler) override;
+    // Texts handed over that wait for a handler.
+    int waitingTexts() const { return static_cast<int>(early_.size()); }
     // After acquire() found the lock held: hands `text` to the holder; false when it could
     // not be delivered within `timeoutMs`, or when the holder went meanwhile (state() is
     // Taken then).

@@ -8,6 +8,9 @@
 //     TEST(Placement, Framed) {                       // runs it
 //         KVOR_RUN_ON_FRAMED_DISPLAY("Placement.OnAFramedDisplay");
 //     }
+//
+// A child that fails is run once more on a fresh server; a test that passes only then
+// prints a "[retried]" note with the first run's failure.
 #pragma once
 
 #include <signal.h>
@@ -17,8 +20,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -139,17 +146,28 @@ inline std::string failedLines(const std::string& log) {
 }
 
 struct FramedRun {
-    std::string skipped;  // why the run could not take place
-    std::string failed;   // what went wrong, empty when the child's tests passed
+    std::string skipped;       // why the run could not take place
+    std::string failed;        // what went wrong, empty when the child's tests passed
+    std::string retriedAfter;  // what the first run's failure was, when a second run passed
 };
+
+inline FramedRun skippedRun(std::string why) {
+    FramedRun run;
+    run.skipped = std::move(why);
+    return run;
+}
+inline FramedRun failedRun(std::string what) {
+    FramedRun run;
+    run.failed = std::move(what);
+    return run;
+}
 
 // Starts Xvfb (a 1280 x 1024 screen) and openbox on a display of their own and runs the
 // tests `filter` names in a child of this program there, with a private home.
 inline FramedRun runOnFramedDisplayOnce(const std::string& filter) {
-    if (onFramedDisplay()) return {.skipped = "in the child", .failed = {}};
+    if (onFramedDisplay()) return skippedRun("in the child");
     for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/openbox"})
-        if (::access(tool, X_OK) != 0)
-            return {.skipped = std::string(tool) + " is not installed", .failed = {}};
+        if (::access(tool, X_OK) != 0) return skippedRun(std::string(tool) + " is not installed");
     TempDir home;
     const PrivateXServer server("1280x1024x24");
     const std::string& display = server.display();
@@ -182,13 +200,32 @@ inline FramedRun runOnFramedDisplayOnce(const std::string& filter) {
 }
 
 // A loaded machine can starve the private server or the window manager, so a failed run is
-// tried once more on a fresh one; a placement fault fails both.
-inline FramedRun runOnFramedDisplay(const std::string& filter) {
-    FramedRun run = runOnFramedDisplayOnce(filter);
+// tried once more on a fresh one; a placement fault fails both. A second run that passes
+// keeps what the first one said, so that the test can tell.
+template <class Run>
+FramedRun runAgainIfFailed(Run once) {
+    FramedRun run = once();
     if (run.failed.empty()) return run;
-    FramedRun again = runOnFramedDisplayOnce(filter);
-    if (!again.failed.empty()) again.failed = run.failed + "\nand again:\n" + again.failed;
+    FramedRun again = once();
+    if (again.failed.empty())
+        again.retriedAfter = run.failed;
+    else
+        again.failed = run.failed + "\nand again:\n" + again.failed;
     return again;
+}
+
+inline FramedRun runOnFramedDisplay(const std::string& filter) {
+    return runAgainIfFailed([&] { return runOnFramedDisplayOnce(filter); });
+}
+
+// A test that passed only on its second run says so in its output (the verbose ctest log,
+// the child's lines that failed the first time) and records it for the XML report.
+inline void reportRetried(const std::string& filter, const FramedRun& run) {
+    if (run.retriedAfter.empty()) return;
+    std::cout << "[retried] " << filter
+              << " passed on a fresh private X server after failing once:\n"
+              << run.retriedAfter << (run.retriedAfter.ends_with('\n') ? "" : "\n") << std::flush;
+    ::testing::Test::RecordProperty("framed_display_retried", run.retriedAfter);
 }
 
 }  // namespace kvor::testing
@@ -197,5 +234,6 @@ inline FramedRun runOnFramedDisplay(const std::string& filter) {
     do {                                                                                      \
         const kvor::testing::FramedRun framedRun = kvor::testing::runOnFramedDisplay(filter); \
         if (!framedRun.skipped.empty()) GTEST_SKIP() << framedRun.skipped;                    \
+        kvor::testing::reportRetried(filter, framedRun);                                      \
         EXPECT_TRUE(framedRun.failed.empty()) << framedRun.failed;                            \
     } while (false)

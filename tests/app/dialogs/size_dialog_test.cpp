@@ -1,6 +1,7 @@
 #include "app/dialogs/size_dialog.h"
 
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,18 @@ struct LeaveCase {
     const char* shown;  // once left
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << (c.mode == SizeFor::Mouse ? "Mouse" : "TypedEntry") << ": \"" << c.typed << "\" in "
+        << c.from << " shows \"" << c.shown << '"';
+}
+
+// Each case runs by its mode, field and what is typed, e.g. TypedEntry_x_23.
+std::string leaveCaseName(const ::testing::TestParamInfo<LeaveCase>& info) {
+    const LeaveCase& c = info.param;
+    return std::string(c.mode == SizeFor::Mouse ? "Mouse" : "TypedEntry") + "_" + c.from + "_" +
+           (*c.typed ? c.typed : "nothing");
+}
+
 class LeavingAField : public SizeDialogTest, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(LeavingAField, CorrectsItsValue) {
@@ -153,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(SizeDialog, LeavingAField,
                                            LeaveCase{SizeFor::TypedEntry, 'h', "0", " 1"},
                                            LeaveCase{SizeFor::TypedEntry, 'h', "45", "30"},
                                            LeaveCase{SizeFor::TypedEntry, 'v', "", " 1"},
-                                           LeaveCase{SizeFor::TypedEntry, 'v', "12", "12"}));
+                                           LeaveCase{SizeFor::TypedEntry, 'v', "12", "12"}),
+                         leaveCaseName);
 
 TEST_F(SizeDialogTest, ScrollingRoundsDownAndSelectsTheField) {
     open();

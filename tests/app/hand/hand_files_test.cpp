@@ -243,7 +243,8 @@ TEST_F(HandFilesTest, TheHintAndCompletionFlagsComeBackAsTheyWereSaved) {
     } cases[] = {{false, true}, {true, true}, {true, false}, {false, false}};
     const std::string path = save("five.kvr", puzzleOf(kFive));
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.solvedBefore << c.hintUsed);
+        SCOPED_TRACE(::testing::Message()
+                     << "solved before " << c.solvedBefore << ", hint used " << c.hintUsed);
         ASSERT_NE(openAndPlay(path), nullptr);
         prog_->puzzle().solvedBefore = c.solvedBefore;
         prog_->puzzle().hintUsed = c.hintUsed;

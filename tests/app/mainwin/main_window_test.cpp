@@ -966,6 +966,20 @@ TEST_F(MainWindowTest, AGiveUpThroughTheProgramStartsTheComputerRun) {
 // What the screen shows of the board after a give-up's run ends in "不成立": the window comes
 // back from hiding for the run, a box covers part of it, and after the box the board is
 // drawn again. The whole board must reach the screen, not only the strip under the box.
+// Whether the screen shows `w` where it lies, plain in its background colour: nothing of
+// what is under it is left there. Where it lies as the platform has it: the widget's own
+// copy may still be where the frame went.
+bool onScreenAlone(const QWidget& w) {
+    const QRect g = w.windowHandle()->geometry();
+    const QImage shown = w.screen()
+                             ->grabWindow(0, g.x(), g.y(), g.width(), g.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    QImage plain(shown.size(), QImage::Format_RGB32);
+    plain.fill(w.palette().color(QPalette::Window));
+    return !shown.isNull() && shown == plain;
+}
+
 TEST_F(MainWindowTest, OnAFramedDisplayTheBoardAfterAnUnsolvableGiveUpReachesTheScreen) {
     if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
     // A framed 25 x 25 board with two ways of placing a diagonal pair in its middle.
@@ -988,17 +1002,18 @@ TEST_F(MainWindowTest, OnAFramedDisplayTheBoardAfterAnUnsolvableGiveUpReachesThe
     using kvor::testing::kManagerDeadlineMs;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hand, kManagerDeadlineMs));
     QWidget cover(nullptr, Qt::Dialog);  // the box, over a strip of the board
-    pf_.expectBox({.text = "残念ながら、この問題は不成立です。",
-                   .title = "Oh, My God!!",
-                   .answer = Answer::Ok,
-                   .whileShown = [&] {
-                       const QRect b(w().board()->mapToGlobal(QPoint(0, 0)), w().board()->size());
-                       cover.setGeometry(b.x(), b.center().y(), b.width(), 40);
-                       cover.show();
-                       ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover, kManagerDeadlineMs));
-                       QTest::qWait(200);
-                       cover.hide();
-                   }});
+    pf_.expectBox(
+        {.text = "残念ながら、この問題は不成立です。",
+         .title = "Oh, My God!!",
+         .answer = Answer::Ok,
+         .whileShown = [&] {
+             const QRect b(w().board()->mapToGlobal(QPoint(0, 0)), w().board()->size());
+             cover.setGeometry(b.x(), b.center().y(), b.width(), 40);
+             cover.show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover, kManagerDeadlineMs));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return onScreenAlone(cover); }, kManagerDeadlineMs));
+             cover.hide();
+         }});
     w().program().requestGiveUp();
     hand.close();
     ASSERT_TRUE(

@@ -101,6 +101,11 @@ struct Group {
     std::size_t cacheSets = 0;  // the line cache's size, 0 as the board has it
 };
 
+void PrintTo(const Group& g, std::ostream* os) {
+    *os << g.count << " pictures of side " << g.side << ", seed " << g.seed << ", cache sets "
+        << g.cacheSets;
+}
+
 // One group per test, so that they can run side by side.
 class PlainAndFastSolver : public ::testing::TestWithParam<Group> {};
 

@@ -57,6 +57,8 @@ struct Technique {
     void (*run)();
 };
 
+void PrintTo(const Technique& t, std::ostream* os) { *os << t.name; }
+
 class PlainAndFastLines : public ::testing::TestWithParam<Technique> {};
 
 TEST_P(PlainAndFastLines, EveryShortRowDecidesTheSame) {

@@ -23,8 +23,6 @@
 #include <string>
 #include <vector>
 
-#include <QDeadlineTimer>
-
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -282,9 +280,7 @@ TEST(QtInstanceLock, ALaterStartHandsItsTextToTheHolder) {
     holder.setMessageHandler([&got](const QString& text) { got << text; });
     ASSERT_FALSE(later.acquire("kvor32"));
     EXPECT_TRUE(later.sendToHolder(QStringLiteral("/パズル/問題.kvr")));
-    QDeadlineTimer patience(30000);
-    while (got.isEmpty() && !patience.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !got.isEmpty(); }, 30000));
     EXPECT_EQ(got, QStringList{QStringLiteral("/パズル/問題.kvr")});
     QtInstanceLock alone;
     EXPECT_FALSE(alone.sendToHolder(QStringLiteral("x")));  // never refused: no holder known
@@ -301,14 +297,13 @@ TEST(QtInstanceLock, ATextHandedOverBeforeTheHandlerIsSetArrivesOnceItIs) {
     ASSERT_TRUE(holder.acquire("kvor32"));
     ASSERT_FALSE(later.acquire("kvor32"));
     EXPECT_TRUE(later.sendToHolder(std::string("/パズル/早い.kvr")));
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holderLock.waitingTexts() == 1; }, 30000));
     std::vector<std::string> got;
     holder.setMessageHandler([&got](const std::string& text) { got.push_back(text); });
     EXPECT_TRUE(got.empty());  // not from inside the set-up
-    QDeadlineTimer patience(30000);
-    while (got.empty() && !patience.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !got.empty(); }, 30000));
     EXPECT_EQ(got, std::vector<std::string>{"/パズル/早い.kvr"});
+    EXPECT_EQ(holderLock.waitingTexts(), 0);
 }
 
 // The hand-over's holder and texts arriving at it, waited for in the event loop.
@@ -381,6 +376,7 @@ TEST(QtInstanceLock, AFailedAcceptOnlyPausesTheHandOver) {
         full.freeOne();  // for the start's socket
         EXPECT_TRUE(later.sendToHolder(QStringLiteral("/早い.kvr")));
         full.fill();  // the one it gave back
+        // What must not happen has no moment to wait for: what is queued by now runs.
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         EXPECT_TRUE(holder.got.isEmpty());
     }
@@ -404,6 +400,7 @@ TEST(QtInstanceLock, TheHolderHoldsFewClientsAndDropsIdleOnes) {
         QtInstanceLock later;
         ASSERT_FALSE(later.acquire("kvor32"));
         EXPECT_TRUE(later.sendToHolder(QStringLiteral("/待つ.kvr")));
+        // As above: nothing to wait for, what is queued runs.
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         EXPECT_EQ(holder.lock.connections(), 2);
         EXPECT_TRUE(holder.got.isEmpty());

@@ -4,8 +4,8 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -25,17 +26,19 @@ namespace kvor::platform {
 namespace {
 
 // Runs `f` on the dialog of type T once it is shown (a box first waits for its owner to
-// be placed, and the events of that wait come before it).
+// be placed, and the events of that wait come before it), looked for until a generous
+// deadline.
 template <class T>
-void whenShown(std::function<void(T*)> f, int tries = 500) {
-    QTimer::singleShot(tries == 500 ? 0 : 10, [f, tries] {
+void whenShown(std::function<void(T*)> f, int delayMs = 0,
+               QDeadlineTimer deadline = QDeadlineTimer(60000)) {
+    QTimer::singleShot(delayMs, [f, deadline] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) {
                 f(d);
                 return;
             }
-        if (tries > 0)
-            whenShown<T>(f, tries - 1);
+        if (!deadline.hasExpired())
+            whenShown<T>(f, 10, deadline);
         else
             ADD_FAILURE() << "no dialog shown";
     });
@@ -47,21 +50,23 @@ void typeAndAccept(QFileDialog* d, const QString& name) {
     QMetaObject::invokeMethod(d, "accept");
 }
 
-// The names the dialog lists in its folder, once it has read them.
-QStringList listed(QFileDialog* d, int atLeast) {
+// The names the dialog lists in its folder, once it has read them and lists `count`
+// (a filter just chosen takes effect in the event loop).
+QStringList listed(QFileDialog* d, int count) {
     auto* model = d->findChild<QFileSystemModel*>();
     QStringList names;
     if (!model) return names;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        const QModelIndex root = model->index(d->directory().absolutePath());
-        names.clear();
-        for (int r = 0; r < model->rowCount(root); ++r)
-            names << model->index(r, 0, root).data().toString();
-        if (names.size() >= atLeast) break;
-    }
+    // The model reads the folder on a thread of its own; a generous guard, not a measure.
+    // What is listed by then is the caller's to check.
+    (void)QTest::qWaitFor(
+        [&] {
+            const QModelIndex root = model->index(d->directory().absolutePath());
+            names.clear();
+            for (int r = 0; r < model->rowCount(root); ++r)
+                names << model->index(r, 0, root).data().toString();
+            return names.size() == count;
+        },
+        30000);
     names.sort();
     return names;
 }

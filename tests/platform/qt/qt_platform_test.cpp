@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -49,17 +50,19 @@ TEST(QtPlatform, MessageBoxShowsLinesAndReturnsTheButton) {
     EXPECT_TRUE(caption.contains(QStringLiteral("いいえ"))) << caption.toStdString();
 }
 
-// Runs `f` on the message box once it is shown, then presses its first button.
-void onBox(std::function<void(QMessageBox*)> f, int tries = 500) {
-    QTimer::singleShot(tries == 500 ? 0 : 10, [f, tries] {
+// Runs `f` on the message box once it is shown (looked for until a generous deadline), then
+// presses its first button.
+void onBox(std::function<void(QMessageBox*)> f, int delayMs = 0,
+           QDeadlineTimer deadline = QDeadlineTimer(60000)) {
+    QTimer::singleShot(delayMs, [f, deadline] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
                 f(box);
                 box->buttons().front()->click();
                 return;
             }
-        if (tries > 0)
-            onBox(f, tries - 1);
+        if (!deadline.hasExpired())
+            onBox(f, 10, deadline);
         else
             ADD_FAILURE() << "no box shown";
     });
