@@ -104,10 +104,21 @@ constexpr int kPlacementWaitMs = 1000;
 // Space left and right of the title, inside the title bar.
 constexpr int kTitlePadding = 12;
 
+// The frame around `w`: as the platform has it once it has been told, else the widget's
+// copy. That copy (QWidget::frameGeometry()) is renewed only as the widget moves or
+// resizes: beside a size the window system has just sent, it gives sides that are no frame
+// at all (negative, or a window's height), and a caption that tall would widen a box
+// across the screen.
 QMargins marginsOf(const QWidget* w) {
+    auto sound = [](const QMargins& m) {
+        return m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0;
+    };
+    if (const QWindow* handle = w->windowHandle())
+        if (const QMargins m = handle->frameMargins(); !m.isNull() && sound(m)) return m;
     const QRect inner = w->geometry(), outer = w->frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    const QMargins copy(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    return sound(copy) ? copy : QMargins();
 }
 
 // The frame the window manager puts around `window`: its own once it is known, else its

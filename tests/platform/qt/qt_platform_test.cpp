@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdlib>
 #include <functional>
 
 #include "tests/support/framed_display.h"
@@ -124,20 +125,29 @@ TEST(QtPlatformFramed, MessageBoxFrameIsCentredOnItsOwnersFrameAndOnTheScreen) {
     MessageBoxRequest r;
     r.text = "お待たせ致しました。";
     r.owner = &owner;
-    auto framedBox = [&] {
+    // A busy window manager may first announce a size and place of its own; the box must
+    // end at its own size, centred.
+    auto settledBox = [&](const QRect& on) {
         QRect seen;
         onBox([&](QMessageBox* box) {
             EXPECT_TRUE(kvor::testing::waitUntilFramed(*box));
-            seen = kvor::testing::frameOf(*box);
+            auto centred = [&] {
+                seen = kvor::testing::frameOf(*box);
+                return box->size() == box->minimumSize() &&
+                       std::abs(seen.center().x() - on.center().x()) <= 2 &&
+                       std::abs(seen.center().y() - on.center().y()) <= 2;
+            };
+            if (!QTest::qWaitFor(centred, kvor::testing::kManagerDeadlineMs))
+                ADD_FAILURE() << "the box never settled centred at its own size";
         });
         messageBox(r);
         return seen;
     };
     for (QWidget* on : {&owner, static_cast<QWidget*>(nullptr)}) {
         r.owner = on;
-        const QRect box = framedBox();
         const QRect centre = on ? kvor::testing::frameOf(owner)
                                 : QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect box = settledBox(centre);
         EXPECT_NEAR(box.center().x(), centre.center().x(), 2) << (on ? "owner" : "screen");
         EXPECT_NEAR(box.center().y(), centre.center().y(), 2) << (on ? "owner" : "screen");
     }
