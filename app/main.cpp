@@ -11,9 +11,9 @@
 #include <QIcon>
 #include <QTimer>
 
-#include "app/hand/hand_window.h"
 #include "app/mainwin/main_window.h"
 #include "app/mainwin/open_request.h"
+#include "app/wiring.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/text/file_io.h"
@@ -54,11 +54,7 @@ int main(int argc, char** argv) {
          std::filesystem::path(QDir::homePath().toStdString())});
     kvor::mainwin::MainWindow window(program);
     window.setHandPlay([&program](kvor::mainwin::MainWindow& w) {
-        kvor::hand::startHandPlay(program, {.main = &w,
-                                            .mainSurface = &w.board()->surface(),
-                                            .statusBarHeight = w.statusBarHeight(),
-                                            .backToStart = [&w] { w.returnToStart(); },
-                                            .endProgram = [&w] { w.endWithoutAsking(); }});
+        kvor::hand::startHandPlay(program, kvor::wiring::handHostOf(w));
     });
     if (!file.path.empty())
         QTimer::singleShot(0, &window, [&window, path = file.path] { window.dropFile(path); });

@@ -100,7 +100,7 @@ while read -r file; do
     [ -n "$other" ] || continue
     if [ -n "$own" ] && [ "$other" != "$own" ]; then
       fail "$file:$line: includes $target; no window folder includes another"
-    elif [ -z "$own" ] && [ "$file" != app/main.cpp ]; then
+    elif [ -z "$own" ] && [ "$file" != app/main.cpp ] && [ "$file" != app/wiring.h ]; then
       fail "$file:$line: includes $target; the rooms below the windows include no window folder"
     fi
   done < <(includes "$file")

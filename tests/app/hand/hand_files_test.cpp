@@ -28,6 +28,7 @@
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wired_program.h"
 
 namespace kvor::hand {
 namespace {
@@ -78,29 +79,12 @@ TEST(HandFiles, OnlyTheOwnFormatIsWrittenOrReadAndBothAskWithCancelTheDefault) {
     }
 }
 
-// The main window with play by hand handed in as main does it; puzzles come from files.
-class HandFilesTest : public ::testing::Test {
+// The main window with play by hand handed in as main does it; puzzles come from files, and
+// the end of the program is counted instead of taken.
+class HandFilesTest : public kvor::testing::WiredProgramTest {
 protected:
-    void SetUp() override {
-        kvor::testing::qtApp();
-        engine::resetState();
-        cwd_ = fs::current_path();
-        prog_ = std::make_unique<program::Program>(program::StartOptions{folder_.path()});
-        main_ = std::make_unique<mainwin::MainWindow>(*prog_);
-        main_->setHandPlay([this](mainwin::MainWindow& w) {
-            hand_ = startHandPlay(*prog_, {.main = &w,
-                                           .mainSurface = &w.board()->surface(),
-                                           .statusBarHeight = w.statusBarHeight(),
-                                           .backToStart = [&w] { w.returnToStart(); },
-                                           .endProgram = [this] { ++programEnds_; }});
-        });
-    }
-    void TearDown() override {
-        delete hand_.data();
-        main_.reset();
-        prog_.reset();
-        fs::current_path(cwd_);
-        engine::resetState();
+    HandFilesTest() {
+        adjustHost_ = [this](HandHost& host) { host.endProgram = [this] { ++programEnds_; }; };
     }
 
     std::string save(const std::string& name, const files::Puzzle& p) {
@@ -167,13 +151,7 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    kvor::testing::Scripted pf_;
-    kvor::testing::TempDir folder_;
     kvor::testing::TempDir files_;
-    fs::path cwd_;
-    std::unique_ptr<program::Program> prog_;
-    std::unique_ptr<mainwin::MainWindow> main_;
-    QPointer<HandWindow> hand_;
     int programEnds_ = 0;
 };
 

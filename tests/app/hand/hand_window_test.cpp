@@ -35,6 +35,7 @@
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wired_program.h"
 
 namespace kvor::hand {
 namespace {
@@ -65,29 +66,8 @@ protected:
 };
 
 // The main window with play by hand handed in as main does it.
-class HandWindowTest : public ::testing::Test {
+class HandWindowTest : public kvor::testing::WiredProgramTest {
 protected:
-    void SetUp() override {
-        kvor::testing::qtApp();
-        engine::resetState();
-        cwd_ = fs::current_path();
-        prog_ = std::make_unique<program::Program>(program::StartOptions{folder_.path()});
-        main_ = std::make_unique<mainwin::MainWindow>(*prog_);
-        main_->setHandPlay([this](mainwin::MainWindow& w) {
-            hand_ = startHandPlay(*prog_, {.main = &w,
-                                           .mainSurface = &w.board()->surface(),
-                                           .statusBarHeight = w.statusBarHeight(),
-                                           .backToStart = [&w] { w.returnToStart(); }});
-        });
-    }
-    void TearDown() override {
-        delete hand_.data();
-        main_.reset();
-        prog_.reset();
-        fs::current_path(cwd_);
-        engine::resetState();
-    }
-
     // "解読(&K)" on a puzzle, as after loading it.
     HandWindow* play(const files::Puzzle& p, const std::string& path = "") {
         prog_->setPuzzle(p);
@@ -138,13 +118,6 @@ protected:
                        .answer = answer,
                        .where = where});
     }
-
-    kvor::testing::Scripted pf_;
-    kvor::testing::TempDir folder_;
-    fs::path cwd_;
-    std::unique_ptr<program::Program> prog_;
-    std::unique_ptr<mainwin::MainWindow> main_;
-    QPointer<HandWindow> hand_;
 };
 
 TEST_F(HandWindowTest, SolveOpensTheHandWindowWithItsMenuAndClosingGivesTheCellSizeBack) {
