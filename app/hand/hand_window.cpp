@@ -367,6 +367,12 @@ void HandWindow::settingsChanged(const settings::Settings& before) {
         delete mini_;
         mini_ = nullptr;
     }
+    if (now.kakudai && !clues_) {
+        openClueWindows();
+    } else if (!now.kakudai && clues_) {
+        marking_.setClueWindowsShown(false);
+        clues_.reset();  // stores where they were, as at the end of play
+    }
 }
 
 void HandWindow::centre() { render::centreOnScreen(*this); }

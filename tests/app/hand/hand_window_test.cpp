@@ -265,12 +265,18 @@ TEST_F(HandWindowTest, ChangedSettingsReachTheOpenWindowAndTheirRestoreDoesToo) 
     settings::Settings changed = before;
     changed.colours[settings::kBlackPart] = {0, 128, 0};
     changed.mini = !before.mini;
+    changed.kakudai = !before.kakudai;
+    const auto cluesShown = [&] {
+        return h().clueWindows() != nullptr && h().clueWindows()->isOpen();
+    };
     prog_->setSettings(changed);
     EXPECT_EQ(blackCell(), rgb(0, 128, 0));
     EXPECT_EQ(h().miniWindow() != nullptr, changed.mini);
+    EXPECT_EQ(cluesShown(), changed.kakudai);
     prog_->setSettings(before);
     EXPECT_EQ(blackCell(), black);
     EXPECT_EQ(h().miniWindow() != nullptr, before.mini);
+    EXPECT_EQ(cluesShown(), before.kakudai);
 
     changed = before;
     changed.cellPitch = 12;
