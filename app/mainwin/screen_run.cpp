@@ -31,12 +31,16 @@ void ScreenRun::settingsChanged(const settings::Settings& before) {
     if (state_ == RunState::Idle) return;
     program::Program& program = host_.program();
     const settings::Settings& now = program.settings();
-    // The result shown is fitted again to a new cell size, as at the run's start; a run
-    // still going keeps its size, and so does a board where nothing fits.
-    const bool refit = state_ == RunState::Finished && now.cellPitch != before.cellPitch &&
-                       solve_ && !(truth_ && truth_->running());
+    // The result shown is fitted again to a new cell size or with the clue area shown or
+    // not, as at the run's start; a run still going keeps its shape, and a board where
+    // nothing fits keeps its size.
+    const bool refit = state_ == RunState::Finished &&
+                       (now.cellPitch != before.cellPitch || now.number != withClues_) && solve_ &&
+                       !(truth_ && truth_->running());
     if (refit) {
         const int shown = solve_->arrays().geometry().cellPitch;
+        withClues_ = now.number;
+        solve_->arrays().setClueArea(withClues_ ? 1 : 0);
         render::FitInput in = render::boardWithClues(program.puzzle(), program.cellPitch(),
                                                      now.optimize, host_.statusBarHeight());
         in.withClues = withClues_;
