@@ -49,6 +49,12 @@ public:
         if (registered()) registerWithEngine();
     }
 
+    // The clue area drawn or not, arrays untouched; the registrant registers it at once.
+    void setClueArea(int withClueArea) {
+        g_.withClueArea = withClueArea;
+        if (registered()) registerWithEngine();
+    }
+
     // Copies clue tables in the engine's layout into the board's own, as far as both go.
     void setClues(const std::vector<std::int16_t>& yoko, const std::vector<std::int16_t>& tate) {
         std::copy_n(yoko.begin(), std::min(yoko.size(), yokoYouso.size()), yokoYouso.begin());

@@ -350,6 +350,8 @@ void HandWindow::settingsChanged(const settings::Settings& before) {
     Set_hDC(&surface_->surface());
     SelObj(now.colours[settings::kBlackPart].rgb(), now.colours[settings::kWhitePart].rgb(),
            program_.cellPitch());
+    // Registered as opening with the option would; the play window draws its clues anyway.
+    if (now.number != before.number) board_.setClueArea(now.number ? 1 : 0);
     if (now.cellPitch != before.cellPitch) {
         // Fitted to the screen from the new size the program put in use; where nothing fits
         // the window keeps the size it has.
@@ -359,6 +361,7 @@ void HandWindow::settingsChanged(const settings::Settings& before) {
         registerBoard();
         resizeToPitch();
     } else {
+        if (now.number != before.number) registerBoard();
         repaintBoard();
     }
     if (now.mini && !mini_) {
@@ -366,6 +369,12 @@ void HandWindow::settingsChanged(const settings::Settings& before) {
     } else if (!now.mini && mini_) {
         delete mini_;
         mini_ = nullptr;
+    }
+    if (now.kakudai && !clues_) {
+        openClueWindows();
+    } else if (!now.kakudai && clues_) {
+        marking_.setClueWindowsShown(false);
+        clues_.reset();  // stores where they were, as at the end of play
     }
 }
 

@@ -23,18 +23,40 @@ constexpr std::uint32_t kFlushMs = 30;
 
 ScreenRun::ScreenRun(RunHost& host, QWidget& window) : host_(host), window_(window) {
     SetPointer(&idleFlags_[0], &idleFlags_[1], &idleFlags_[2], &crossFlag_);
-    settingsNotice_ =
-        host_.program().listenToSettings([this](const settings::Settings&) { settingsChanged(); });
+    settingsNotice_ = host_.program().listenToSettings(
+        [this](const settings::Settings& before) { settingsChanged(before); });
 }
 
-void ScreenRun::settingsChanged() {
+void ScreenRun::settingsChanged(const settings::Settings& before) {
     if (state_ == RunState::Idle) return;
+    program::Program& program = host_.program();
+    const settings::Settings& now = program.settings();
+    // The result shown is fitted again to a new cell size or with the clue area shown or
+    // not, as at the run's start; a run still going keeps its shape, and a board where
+    // nothing fits keeps its size.
+    const bool refit = state_ == RunState::Finished &&
+                       (now.cellPitch != before.cellPitch || now.number != withClues_) && solve_ &&
+                       !(truth_ && truth_->running());
+    if (refit) {
+        const int shown = solve_->arrays().geometry().cellPitch;
+        withClues_ = now.number;
+        solve_->arrays().setClueArea(withClues_ ? 1 : 0);
+        render::FitInput in = render::boardWithClues(program.puzzle(), program.cellPitch(),
+                                                     now.optimize, host_.statusBarHeight());
+        in.withClues = withClues_;
+        const FitResult fit = fitWindow(in, &window_);
+        pitch_.set(fit.ok ? fit.cell : shown);
+        if (withClues_) SetBitmap(program.cellPitch());
+        solve_->arrays().setCellPitch(program.cellPitch());
+        const engine::SurfaceSize surface =
+            render::boardGeometry(in, program.cellPitch()).surfaceSize();
+        host_.showBoard(surface.width, surface.height);
+    }
     // What the run draws from now on, and the result shown, take the new colours and cross.
-    const settings::Settings& now = host_.program().settings();
     crossFlag_ = now.cross ? -1 : 0;
     Set_hDC(&host_.board()->surface());
     SelObj(now.colours[settings::kBlackPart].rgb(), now.colours[settings::kWhitePart].rgb(),
-           host_.program().cellPitch());
+           program.cellPitch());
     if (state_ == RunState::Finished) {
         drawBoard();
         host_.board()->flush();

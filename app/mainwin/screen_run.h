@@ -108,7 +108,7 @@ private:
     void endOfRun();
     void showWaitWindow();
     void closeWaitWindow();
-    void settingsChanged();
+    void settingsChanged(const settings::Settings& before);
 
     RunHost& host_;
     QWidget& window_;

@@ -238,12 +238,36 @@ TEST_F(HandWindowTest, ChangedSettingsReachTheOpenWindowAndTheirRestoreDoesToo) 
     settings::Settings changed = before;
     changed.colours[settings::kBlackPart] = {0, 128, 0};
     changed.mini = !before.mini;
+    changed.kakudai = !before.kakudai;
+    const auto cluesShown = [&] {
+        return h().clueWindows() != nullptr && h().clueWindows()->isOpen();
+    };
     prog_->setSettings(changed);
     EXPECT_EQ(blackCell(), rgb(0, 128, 0));
     EXPECT_EQ(h().miniWindow() != nullptr, changed.mini);
+    EXPECT_EQ(cluesShown(), changed.kakudai);
     prog_->setSettings(before);
     EXPECT_EQ(blackCell(), black);
     EXPECT_EQ(h().miniWindow() != nullptr, before.mini);
+    EXPECT_EQ(cluesShown(), before.kakudai);
+
+    // The clue numbers on or off: the board is registered as opening with it would, and the
+    // play window, which needs its clues, draws them either way.
+    const auto clueInk = [&] {
+        int n = 0;
+        for (int y = board().tateSlots() * pitch; y < s.height(); ++y)
+            for (int x = 0; x < board().yokoSlots() * pitch; ++x) n += s.pixel(x, y) != kWhite;
+        return n;
+    };
+    const int ink = clueInk();
+    changed = before;
+    changed.number = !before.number;
+    prog_->setSettings(changed);
+    EXPECT_EQ(board().geometry().withClueArea, changed.number ? 1 : 0);
+    EXPECT_EQ(clueInk(), ink);
+    EXPECT_EQ(blackCell(), black);
+    prog_->setSettings(before);
+    EXPECT_EQ(board().geometry().withClueArea, before.number ? 1 : 0);
 
     changed = before;
     changed.cellPitch = 12;

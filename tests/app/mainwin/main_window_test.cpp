@@ -319,6 +319,46 @@ TEST_F(MainWindowTest, ChangedColoursReachTheResultShownAndTheirRestoreDoesToo) 
     EXPECT_EQ(cells(), std::pair(rgb(255, 0, 255), rgb(192, 192, 192)));
 }
 
+// A new cell size, or the clue numbers shown or not, refit the result shown as the run's
+// start did: the board, its surface and the window take it, and its restore takes them back.
+TEST_F(MainWindowTest, ANewCellSizeOrClueAreaReshapesTheResultShownAndItsRestoreDoesToo) {
+    start();
+    open(save("Frame.kvr", puzzleOf(kFrame)));
+    expectReport(kFrameReport, "ヌボラ 完成");
+    w().startCommand();
+    ASSERT_EQ(w().runState(), RunState::Finished);
+    const int pitch = w().program().cellPitch();
+    const QSize board = w().board()->size();
+    const auto cells = [&](int at) {
+        const Surface& s = w().board()->surface();
+        return std::pair{s.pixel(3 * at + 5, 3 * at + 5), s.pixel(4 * at + 5, 4 * at + 5)};
+    };
+    const auto shown = cells(pitch);
+    const settings::Settings before = w().program().snapshotSettings();
+    settings::Settings changed = before;
+    changed.cellPitch = 12;
+    w().program().setSettings(changed);
+    EXPECT_EQ(w().program().cellPitch(), 12);
+    EXPECT_EQ(w().board()->width(), (board.width() - 1) / pitch * 12 + 1);
+    EXPECT_EQ(w().board()->height(), (board.height() - 1) / pitch * 12 + 1);
+    EXPECT_EQ(cells(12), shown);
+    w().program().setSettings(before);
+    EXPECT_EQ(w().program().cellPitch(), pitch);
+    EXPECT_EQ(w().board()->size(), board);
+    EXPECT_EQ(cells(pitch), shown);
+
+    // Without the clue numbers the board is the cells alone, drawn from its corner.
+    changed = before;
+    changed.number = !before.number;
+    w().program().setSettings(changed);
+    EXPECT_EQ(w().board()->size(), QSize(5 * pitch + 1, 5 * pitch + 1));
+    EXPECT_EQ(w().board()->surface().pixel(5, 5), shown.first);
+    EXPECT_EQ(w().board()->surface().pixel(pitch + 5, pitch + 5), shown.second);
+    w().program().setSettings(before);
+    EXPECT_EQ(w().board()->size(), board);
+    EXPECT_EQ(cells(pitch), shown);
+}
+
 TEST_F(MainWindowTest, UnsolvablePuzzleShowsTheMessageAndKeepsTheBoard) {
     start();
     open(save("Two.kvr", puzzleOf(kTwoWays)));
