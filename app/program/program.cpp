@@ -28,11 +28,9 @@ std::filesystem::path puzzleFolder(const std::filesystem::path& programFolder) {
 }
 
 std::filesystem::path puzzleCopyFolder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "Kvor/puzzles";
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') return {};
-    return std::filesystem::path(home) / ".local/share/Kvor/puzzles";
+    const std::string folder = text::userFolder("XDG_DATA_HOME", ".local/share");
+    if (folder.empty()) return {};
+    return std::filesystem::path(folder) / "puzzles";
 }
 
 namespace {
@@ -62,12 +60,7 @@ CopyResult copyMissingPuzzles(const std::filesystem::path& shipped,
     // The user's data folder and what lies above it are theirs to arrange (a link to another
     // disk is fine), made 0700 where missing as the folders of a user's data are; the
     // program's own two folders below are checked.
-    const std::string base = copy.parent_path().parent_path().string();
-    for (std::size_t slash = base.find('/', 1); slash != std::string::npos;
-         slash = base.find('/', slash + 1)) {
-        ::mkdir(base.substr(0, slash).c_str(), 0700);
-    }
-    ::mkdir(base.c_str(), 0700);
+    text::makeUserFolders(copy.parent_path().parent_path().string());
     for (const std::filesystem::path& folder : {copy.parent_path(), copy})
         if (CopyResult r = ownFolder(folder); !r.ok) return r;
 

@@ -304,13 +304,7 @@ std::string hex64(std::uint64_t n) {
 }
 
 // The state folder's path; empty when there is no home to put it in.
-std::string stateFolderPath() {
-    const char* xdg = std::getenv("XDG_STATE_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/Kvor";
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') return {};
-    return std::string(home) + "/.local/state/Kvor";
-}
+std::string stateFolderPath() { return userFolder("XDG_STATE_HOME", ".local/state"); }
 
 // Opens the state folder, made when `create` (with its missing parents, 0700 as the folders
 // of a user's state are). Only a folder of the user's own that nobody else may write to or
@@ -321,13 +315,7 @@ int openStateFolder(bool create) {
         errno = ENOENT;
         return -1;
     }
-    if (create) {
-        for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-             slash = path.find('/', slash + 1)) {
-            ::mkdir(path.substr(0, slash).c_str(), 0700);
-        }
-        ::mkdir(path.c_str(), 0700);
-    }
+    if (create) makeUserFolders(path);
     Fd dir{::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
     struct stat st {};
     if (dir.fd < 0 || ::fstat(dir.fd, &st) != 0) return -1;
@@ -725,6 +713,22 @@ void recoverInterruptedSaves() {
     }
     ::closedir(listing);
     for (const std::string& name : copies) mendFrom(dir.fd, name, nullptr);
+}
+
+std::string userFolder(const char* variable, const char* underHome) {
+    const char* xdg = std::getenv(variable);
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/Kvor";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return {};
+    return std::string(home) + "/" + underHome + "/Kvor";
+}
+
+void makeUserFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    }
+    ::mkdir(path.c_str(), 0700);
 }
 
 }  // namespace kvor::text

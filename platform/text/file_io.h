@@ -66,4 +66,12 @@ FileResult saveFile(const std::string& path, std::string_view bytes);
 // the file, then its old contents), for the user to take back.
 void recoverInterruptedSaves();
 
+// The program's folder in one of the user's own places: `$<variable>/Kvor` when that is an
+// absolute path, else `$HOME/<underHome>/Kvor`; empty without a home.
+std::string userFolder(const char* variable, const char* underHome);
+
+// Makes `path` and its missing parents, each 0700 as the folders of a user's own data are;
+// what exists already is left as it is (the caller checks what it found).
+void makeUserFolders(const std::string& path);
+
 }  // namespace kvor::text
