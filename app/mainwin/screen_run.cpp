@@ -41,9 +41,7 @@ void ScreenRun::settingsChanged(const settings::Settings& before) {
         const int shown = solve_->arrays().geometry().cellPitch;
         withClues_ = now.number;
         solve_->arrays().setClueArea(withClues_ ? 1 : 0);
-        render::FitInput in = render::boardWithClues(program.puzzle(), program.cellPitch(),
-                                                     now.optimize, host_.statusBarHeight());
-        in.withClues = withClues_;
+        const render::FitInput in = fitInput();
         const FitResult fit = fitWindow(in, &window_);
         pitch_.set(fit.ok ? fit.cell : shown);
         if (withClues_) SetBitmap(program.cellPitch());
@@ -65,6 +63,15 @@ void ScreenRun::settingsChanged(const settings::Settings& before) {
 
 ScreenRun::~ScreenRun() = default;
 
+render::FitInput ScreenRun::fitInput() const {
+    const program::Program& program = host_.program();
+    render::FitInput in =
+        render::boardWithClues(program.puzzle(), program.cellPitch(), program.settings().optimize,
+                               host_.statusBarHeight());
+    in.withClues = withClues_;
+    return in;
+}
+
 void ScreenRun::start() {
     program::Program& program = host_.program();
     const files::Puzzle& p = program.puzzle();
@@ -75,9 +82,7 @@ void ScreenRun::start() {
     platform::pumpEvents();
     withClues_ = program.settings().number;
     // While the window is still up, so that a real frame around it can be measured.
-    render::FitInput in = render::boardWithClues(
-        p, program.cellPitch(), program.settings().optimize, host_.statusBarHeight());
-    in.withClues = withClues_;
+    const render::FitInput in = fitInput();
     window_.hide();
     window_.setAcceptDrops(false);
     Set_hDC(&host_.board()->surface());

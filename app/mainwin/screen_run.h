@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "app/program/program.h"
+#include "app/render/fitting.h"
 #include "app/solve/solve_run.h"
 #include "platform/qt/qt_platform.h"
 
@@ -99,6 +100,8 @@ public:
     }
 
 private:
+    // The board's fit input at the program's pitch, with the clue area as the run shows it.
+    render::FitInput fitInput() const;
     void drawBoard();
     void redrawBoard();
     void passDrawn(std::uint32_t seconds);
