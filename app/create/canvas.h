@@ -127,8 +127,8 @@ bool hasMarker(const std::string& caption);
 platform::Size windowSize(const platform::FrameMetrics& m, int width, int height, int pitch);
 // The pitch the window opens at: `pitch` when the window fits `screen` with it, else the
 // largest from 19 down to 3 that fits; nullopt when none does.
-std::optional<int> openingPitch(const platform::FrameMetrics& m, platform::Size screen,
-                                int width, int height, int pitch);
+std::optional<int> openingPitch(const platform::FrameMetrics& m, platform::Size screen, int width,
+                                int height, int pitch);
 
 struct GridSize {
     int width = 0, height = 0;
