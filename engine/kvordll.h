@@ -128,6 +128,10 @@ KVOR_EXPORT void NormalReDraw();
 // Repaints the creation canvas from its grid (fixed row pitch).
 KVOR_EXPORT void MouseReDraw();
 
+// --- creation canvas ---
+// Inverts all 104 x 104 cells of a creation canvas: 0 becomes Black, any other value 0.
+KVOR_EXPORT void cRev(std::int16_t* canvas);
+
 // --- play by hand ---
 // Applies a button action (kHandBlack, kHandWhite, kHandClear) to surface
 // cell (cx, cy) of the hand grid, records a change in the move history and repaints that

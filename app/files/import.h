@@ -54,4 +54,11 @@ LoadResult parseLad(std::string_view bytes);
 // kMaxSide, the picture is of another size, or a line has more than kMaxSlots runs.
 LoadResult puzzleFromPicture(int width, int height, const std::vector<std::uint8_t>& black);
 
+// The rows and columns (from 0) of such a picture with more than kMaxSlots runs, which make
+// puzzleFromPicture refuse it; none for a picture it refuses for its size.
+struct LongLines {
+    std::vector<int> rows, columns;
+};
+LongLines longPictureLines(int width, int height, const std::vector<std::uint8_t>& black);
+
 }  // namespace kvor::files

@@ -1,5 +1,6 @@
 // The text formats of other programs: TXT, LGC and LAD.
 #include <algorithm>
+#include <optional>
 
 #include "app/files/field_reader.h"
 #include "app/files/file_support.h"
@@ -326,31 +327,61 @@ LoadResult parseLad(std::string_view bytes) {
     return result;
 }
 
-LoadResult puzzleFromPicture(int width, int height, const std::vector<std::uint8_t>& black) {
-    if (!sideValid(width) || !sideValid(height)) return sizesFailed(width, height, 1, 1);
-    if (black.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-        return failed(LoadError::Invalid, "絵のマスの数が幅と高さに合いません");
+namespace {
+
+// A picture as puzzleFromPicture takes it, its lines walked run by run.
+struct Picture {
+    int width, height;
+    const std::vector<std::uint8_t>& black;
+
+    bool cell(int x, int y) const { return black[static_cast<std::size_t>(x + y * width)] != 0; }
+    // Calls `run(length)` for each run of row `y` from the left; answers how many there are.
+    template <class Run>
+    int rowRuns(int y, Run run) const {
+        return runs(
+            width, [&](int x) { return cell(x, y); }, run);
     }
-    auto cell = [&](int x, int y) { return black[static_cast<std::size_t>(x + y * width)] != 0; };
-    // The runs of a line of `n` cells, `at(i)` its i-th cell; calls `run(length)` for each.
-    auto runs = [](int n, auto at, auto run) {
+    // The same for column `x` from the top.
+    template <class Run>
+    int columnRuns(int x, Run run) const {
+        return runs(
+            height, [&](int y) { return cell(x, y); }, run);
+    }
+
+private:
+    template <class At, class Run>
+    static int runs(int n, At at, Run run) {
         int count = 0;
         for (int i = 0; i < n; ++i) {
             if (!at(i)) continue;
-            int start = i;
+            const int start = i;
             while (i < n && at(i)) ++i;
             run(i - start);
             ++count;
         }
         return count;
-    };
+    }
+};
+
+std::optional<LoadResult> pictureRefused(int width, int height,
+                                         const std::vector<std::uint8_t>& black) {
+    if (!sideValid(width) || !sideValid(height)) return sizesFailed(width, height, 1, 1);
+    if (black.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        return failed(LoadError::Invalid, "絵のマスの数が幅と高さに合いません");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+LoadResult puzzleFromPicture(int width, int height, const std::vector<std::uint8_t>& black) {
+    if (auto refused = pictureRefused(width, height, black)) return *refused;
+    const Picture picture{width, height, black};
     int yokoSlots = 1, tateSlots = 1;
     for (int y = 0; y < height; ++y)
-        yokoSlots = std::max(yokoSlots, runs(
-                                            width, [&](int x) { return cell(x, y); }, [](int) {}));
+        yokoSlots = std::max(yokoSlots, picture.rowRuns(y, [](int) {}));
     for (int x = 0; x < width; ++x)
-        tateSlots = std::max(tateSlots, runs(
-                                            height, [&](int y) { return cell(x, y); }, [](int) {}));
+        tateSlots = std::max(tateSlots, picture.columnRuns(x, [](int) {}));
     if (yokoSlots > kMaxSlots || tateSlots > kMaxSlots) {
         return sizesFailed(width, height, yokoSlots, tateSlots);
     }
@@ -359,13 +390,20 @@ LoadResult puzzleFromPicture(int width, int height, const std::vector<std::uint8
     Puzzle& p = result.puzzle;
     p = Puzzle::blank(width, height, yokoSlots, tateSlots);
     ClueFiller fill(p);
-    for (int y = 0; y < height; ++y)
-        runs(
-            width, [&](int x) { return cell(x, y); }, [&](int n) { fill.row(y, n); });
-    for (int x = 0; x < width; ++x)
-        runs(
-            height, [&](int y) { return cell(x, y); }, [&](int n) { fill.column(x, n); });
+    for (int y = 0; y < height; ++y) picture.rowRuns(y, [&](int n) { fill.row(y, n); });
+    for (int x = 0; x < width; ++x) picture.columnRuns(x, [&](int n) { fill.column(x, n); });
     return result;
+}
+
+LongLines longPictureLines(int width, int height, const std::vector<std::uint8_t>& black) {
+    LongLines lines;
+    if (pictureRefused(width, height, black)) return lines;
+    const Picture picture{width, height, black};
+    for (int y = 0; y < height; ++y)
+        if (picture.rowRuns(y, [](int) {}) > kMaxSlots) lines.rows.push_back(y);
+    for (int x = 0; x < width; ++x)
+        if (picture.columnRuns(x, [](int) {}) > kMaxSlots) lines.columns.push_back(x);
+    return lines;
 }
 
 }  // namespace kvor::files
