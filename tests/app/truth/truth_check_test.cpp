@@ -13,17 +13,8 @@
 namespace kvor::truth {
 namespace {
 
+using kvor::testing::cluesOf;
 using Picture = kvor::testing::Picture;
-
-ClueSet cluesOf(const Picture& p) {
-    kvor::testing::PictureClues c = kvor::testing::cluesFromPicture(p);
-    return ClueSet{c.width,
-                   c.height,
-                   c.yokoSlots,
-                   c.tateSlots,
-                   std::move(c.yokoYouso),
-                   std::move(c.tateYouso)};
-}
 
 // The picture as the creation window hands it over: Black, 0 for white.
 std::vector<engine::BlockState> referenceOf(const Picture& p) {
