@@ -140,7 +140,7 @@ public:
     void updateMenu();
     // "解の検証(&T)...", offered on the board of a run that ended unsolvable.
     void truthCommand();
-    const TruthCheck* truthCheck() const { return run_->truthCheck(); }
+    const truth::TruthCheck* truthCheck() const { return run_->truthCheck(); }
 
 signals:
     // The user confirmed the exit: the engine is released and "Path" is written.

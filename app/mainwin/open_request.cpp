@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include "app/mainwin/main_window.h"
-#include "app/mainwin/truth_check.h"
+#include "app/truth/truth_check.h"
 
 namespace kvor::mainwin {
 
@@ -46,7 +46,7 @@ Claim claimInstance(const std::string& file) {
 std::string busyReason(const MainWindow& window) {
     // A dialog first: the report of a finished run is one, while the run is still active.
     // The complete search's please-wait window is modal too, but says what is going on.
-    const TruthCheck* truth = window.truthCheck();
+    const truth::TruthCheck* truth = window.truthCheck();
     const bool checking = truth && truth->running();
     if (QWidget* modal = QApplication::activeModalWidget();
         modal && !(checking && modal == truth->waitWindow()))

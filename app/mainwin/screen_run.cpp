@@ -4,9 +4,9 @@
 #include <QVBoxLayout>
 
 #include "app/mainwin/fitting.h"
-#include "app/mainwin/truth_check.h"
 #include "app/render/fitting.h"
 #include "app/solve/report.h"
+#include "app/truth/truth_check.h"
 #include "engine/kvordll.h"
 
 namespace kvor::mainwin {
@@ -291,7 +291,7 @@ void ScreenRun::truthCommand() {
                                   .tateSlots = p.tateSlots,
                                   .cellPitch = program.cellPitch(),
                                   .withClueArea = withClues_ ? 1 : 0};
-    truth_ = std::make_unique<TruthCheck>(p, g, host_.board(), &window_);
+    truth_ = std::make_unique<truth::TruthCheck>(p, g, host_.board(), &window_);
     truth_->start();
 }
 

@@ -18,9 +18,11 @@
 #include "app/solve/solve_run.h"
 #include "platform/qt/qt_platform.h"
 
-namespace kvor::mainwin {
-
+namespace kvor::truth {
 class TruthCheck;
+}
+
+namespace kvor::mainwin {
 
 enum class RunState {
     Idle,      // the editor is shown
@@ -93,7 +95,7 @@ public:
     const solve::SolveRun* solve() const { return solve_.get(); }
     QWidget* waitWindow() const;
     int waitWindowShowings() const { return waitShowings_; }
-    const TruthCheck* truthCheck() const { return truth_.get(); }
+    const truth::TruthCheck* truthCheck() const { return truth_.get(); }
     // The cell size given back when the run ends: the one in use when no run holds one.
     int pitchBefore() const {
         return pitch_.held() ? pitch_.before() : host_.program().cellPitch();
@@ -129,7 +131,7 @@ private:
     std::array<std::int32_t, 3> idleFlags_{};
     QWidget* wait_ = nullptr;
     int waitShowings_ = 0;
-    std::unique_ptr<TruthCheck> truth_;
+    std::unique_ptr<truth::TruthCheck> truth_;
     program::PitchLease pitch_;  // while a run has fitted the board to the screen
     program::SettingsListening settingsNotice_;
 };

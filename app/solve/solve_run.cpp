@@ -9,9 +9,12 @@ namespace kvor::solve {
 
 SolveRun::SolveRun(const ClueSet& clues, RunOptions options, RunHooks hooks)
     : hooks_(std::move(hooks)),
+      counters_(options.counters ? *options.counters : ownCounters_),
+      sharedCounters_(options.counters != nullptr),
+      seedKnownCell_(options.seedKnownCell),
       search_(a_, counters_,
               SearchSettings{.strict = options.strict,
-                             .countHairi = true,
+                             .countHairi = options.countHairi,
                              .markerClueArea = options.withClueArea,
                              .stopped = hooks_.stopRequested,
                              .stopSeen = hooks_.stopSeen,
@@ -45,12 +48,16 @@ ReportInput SolveRun::reportInput(RunEnd end, std::uint32_t elapsedMs,
 RunEnd SolveRun::run() {
     const int w = a_.width(), h = a_.height();
     blackTotal_ = std::accumulate(a_.yokoYouso.begin(), a_.yokoYouso.end(), 0LL);
-    counters_ = SearchCounters{};
+    if (sharedCounters_)
+        counters_.whiteScanOrder = 1;
+    else
+        counters_ = SearchCounters{};
     registerWithEngine();
     if (hooks_.boardShown) hooks_.boardShown();
 
     // One known puzzle starts with a given white cell, where the board has that cell.
-    if (w == 45 && blackTotal_ == 783 && a_.tateYouso[1] == 9 && h > 20) PutBlock(38, 20, 1);
+    if (seedKnownCell_ && w == 45 && blackTotal_ == 783 && a_.tateYouso[1] == 9 && h > 20)
+        PutBlock(38, 20, 1);
     ZeroInit();
     solveStartTick_ = platform::tickMs();
 

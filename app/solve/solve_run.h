@@ -22,6 +22,12 @@ struct RunOptions {
     int withClueArea = 1;  // "Number": the board is drawn with its clues
     int cellPitch = 20;
     std::int32_t* crossFlag = nullptr;  // "Cross", registered as the fourth flag
+    // Counters the caller keeps from run to run (the uniqueness test): the run then sets
+    // only the white scan order to 1 at its start. Null: counters of the run's own, fresh
+    // at its start.
+    SearchCounters* counters = nullptr;
+    bool countHairi = true;     // count the cells proved by contradiction
+    bool seedKnownCell = true;  // the one known puzzle's given white cell
 };
 
 struct RunHooks {
@@ -72,7 +78,9 @@ public:
 private:
     RunHooks hooks_;
     SolveArrays a_;
-    SearchCounters counters_;
+    SearchCounters ownCounters_;
+    SearchCounters& counters_;  // ownCounters_ or the caller's
+    bool sharedCounters_, seedKnownCell_;
     ContradictionSearch search_;
     long long blackTotal_ = 0;
     std::uint32_t solveStartTick_ = 0;

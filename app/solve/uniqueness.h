@@ -23,6 +23,9 @@ struct UniquenessHooks {
     std::function<void()> pump;           // pending window messages, before each trial pass
     std::function<bool()> stopRequested;  // checked after each pass and by the search
     std::function<void()> boardShown;     // registered and empty: the window draws the grid
+    // Told of every trial when it has been undone: cell, colour tried, whether it
+    // contradicted (for measurements).
+    std::function<void(int x, int y, std::int16_t colour, bool contradiction)> onTrial{};
 };
 
 // The counters a caller keeps across tests: the black scan order starts at 0 (so the first

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/clue_set.h"
 #include "app/common/grid_text.h"
 #include "engine/board_types.h"
 
@@ -75,6 +76,17 @@ inline PictureClues cluesFromPicture(const Picture& p) {
         for (std::size_t s = 0; s < columns[x].size(); ++s)
             c.tateYouso[x + s * c.width] = static_cast<std::int16_t>(columns[x][s]);
     return c;
+}
+
+// The same clues as the clue set the solvers take.
+inline ClueSet cluesOf(const Picture& p) {
+    PictureClues c = cluesFromPicture(p);
+    return ClueSet{c.width,
+                   c.height,
+                   c.yokoSlots,
+                   c.tateSlots,
+                   std::move(c.yokoYouso),
+                   std::move(c.tateYouso)};
 }
 
 // A grid read back as a picture: '#' black, '.' white, '?' undecided.

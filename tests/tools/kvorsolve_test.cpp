@@ -209,6 +209,92 @@ TEST(Kvorsolve, TruthFollowsTheBlockAndLeavesItAsItWas) {
         "truth: undecided\n");
 }
 
+// --unique on text pictures: the verdict and the test grid for each good file, the bad one
+// named among them and the others still tested, in one run.
+TEST(Kvorsolve, UniqueTestsEachPictureAndNamesTheOneItCannotRead) {
+    testing::TempDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string block;  // after "file: "
+    } cases[] = {
+        {"black.txt", "###\r\n###\r\n", "size: 3 2\nunique: yes\ngrid:\n###\n###\n"},
+        {"bad.txt", "#.\n#?\n", "error: 不正なファイルです\n"},
+        {"cross.txt", ".#.\n###\n.#.", "size: 3 3\nunique: yes\ngrid:\n.#.\n###\n.#.\n"},
+        {"white.txt", ".....\n", "size: 5 1\nunique: yes\ngrid:\n.....\n"},
+        // Two solutions: the pair on either diagonal of the corner.
+        {"corner.txt", "#....\n.#...\n.....\n",
+         "size: 5 3\nunique: no\ngrid:\n??...\n??...\n.....\n"},
+        // A trial completes it when not strict; the strict test proves too little.
+        {"loose.txt",
+         ".#...#..\n....#.##\n.#.#..##\n...#....\n#....###\n##...#..\n..#.#..#\n##..####\n",
+         "size: 8 8\nunique: no\ngrid:\n.#...?.?\n...??.##\n.#.#.?#?\n...??..?\n#...?##?\n"
+         "##...#..\n..#.#..#\n##..####\n"},
+    };
+    std::string args = "--unique --pic", expected;
+    for (const auto& c : cases) {
+        testing::writeBytes(dir.file(c.name), c.bytes);
+        args += " " + dir.file(c.name);
+        expected += (expected.empty() ? "" : "\n") + ("file: " + dir.file(c.name) + "\n") + c.block;
+    }
+    const Output out = kvorsolve(args, dir.file("err"));
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.text, expected);
+    EXPECT_EQ(testing::readBytes(dir.file("err")),
+              "kvorsolve: " + dir.file("bad.txt") + ": line 2, cell 2: neither '#' nor '.'\n");
+
+    // A puzzle file takes the same test.
+    writePuzzle(dir.file("two.kvr"), {"#.", ".#"});
+    EXPECT_EQ(kvorsolve("--unique " + dir.file("two.kvr")).text,
+              "file: " + dir.file("two.kvr") + "\nsize: 2 2\nunique: no\ngrid:\n??\n??\n");
+}
+
+// What is no picture of 1 to 100 cells a side is refused with a reason, never read on.
+TEST(Kvorsolve, PicturesItRefuses) {
+    testing::TempDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {"empty.txt", "", "an empty file"},
+        {"ragged.txt", "###\n##\n", "line 2: 2 cells where the first line has 3"},
+        {"gap.txt", "#\n\n#\n", "line 2: an empty line"},
+        {"wide.txt", std::string(101, '#') + "\n", "more than 100 cells a side"},
+        {"tall.txt",
+         [] {
+             std::string s;
+             for (int i = 0; i < 101; ++i) s += "#\n";
+             return s;
+         }(),
+         "more than 100 cells a side"},
+        {"big.txt", std::string(20000, '.'), "larger than a picture of 100 x 100 cells"},
+        {"runs.txt",
+         [] {
+             std::string s;
+             for (int i = 0; i < 31; ++i) s += "#.";
+             return s + "\n";
+         }(),
+         "横の要素数 31 が範囲外です（1〜30）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::writeBytes(dir.file(c.name), c.bytes);
+        const Output out = kvorsolve("--unique --pic " + dir.file(c.name), dir.file("err"));
+        EXPECT_EQ(out.status, 1);
+        EXPECT_EQ(out.text, "file: " + dir.file(c.name) + "\nerror: 不正なファイルです\n");
+        EXPECT_EQ(testing::readBytes(dir.file("err")),
+                  "kvorsolve: " + dir.file(c.name) + ": " + c.why + "\n");
+    }
+    // The largest picture is taken, and --pic serves the computer run too.
+    std::string full;
+    for (int i = 0; i < 100; ++i) full += std::string(100, '#') + "\r\n";
+    testing::writeBytes(dir.file("full.txt"), full);
+    EXPECT_EQ(kvorsolve("--unique --pic " + dir.file("full.txt")).status, 0);
+    EXPECT_NE(kvorsolve("--ms 0 --pic " + dir.file("full.txt")).text.find("result: solved\n"),
+              std::string::npos);
+}
+
 TEST(Kvorsolve, UsageMistakes) {
     EXPECT_EQ(kvorsolve("--help").status, 0);
     EXPECT_NE(kvorsolve("--help").text.find("usage: kvorsolve"), std::string::npos);
@@ -217,6 +303,8 @@ TEST(Kvorsolve, UsageMistakes) {
     EXPECT_EQ(kvorsolve("--bogus a.kvr").status, 2);
     EXPECT_EQ(kvorsolve("--truth --truth-ms a.kvr").status, 2);
     EXPECT_EQ(kvorsolve("--truth --truth-nodes").status, 2);
+    EXPECT_EQ(kvorsolve("--unique --report a.kvr").status, 2);
+    EXPECT_EQ(kvorsolve("--unique --no-double a.kvr").status, 2);
 }
 
 }  // namespace

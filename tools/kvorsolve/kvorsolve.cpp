@@ -1,6 +1,8 @@
 // Solves puzzle files with the program's own loader and computer run, without a window.
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,19 +10,24 @@
 #include <vector>
 
 #include "app/common/grid_text.h"
+#include "app/files/file_support.h"
+#include "app/files/import.h"
 #include "app/files/puzzle_file.h"
 #include "app/solve/report.h"
 #include "app/solve/solve_run.h"
+#include "app/solve/uniqueness.h"
 #include "engine/kvordll.h"
 #include "engine/solver/plain.h"
 #include "engine/truth/truth.h"
 #include "platform/services.h"
+#include "platform/text/file_io.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "usage: kvorsolve [--double|--no-double] [--ms N] [--report] [--plain]\n"
-    "                 [--truth [--truth-ms N] [--truth-nodes N]] FILE...\n"
+    "                 [--truth [--truth-ms N] [--truth-nodes N]] [--pic] FILE...\n"
+    "       kvorsolve --unique [--plain] [--pic] FILE...\n"
     "\n"
     "Loads each puzzle file with the program's own loader and solves it as the computer\n"
     "run does, without a window. For each file it prints:\n"
@@ -55,6 +62,17 @@ constexpr const char* kHelp =
     "                undecided: the budget ran out first\n"
     "  --truth-ms N  the search's time budget in milliseconds (default 30000, 0 no limit)\n"
     "  --truth-nodes N  its budget of trial assignments (default 0, no limit)\n"
+    "  --pic         the files are text pictures: '#' black, '.' white, one line a row\n"
+    "                (LF or CR LF), every row as long, sides of 1 to 100 cells; the clues\n"
+    "                are the picture's runs, as the creation window derives them\n"
+    "  --unique      the creation window's uniqueness test instead of the run, all files\n"
+    "                in one go with the scan order carried from file to file as the\n"
+    "                program carries it from test to test; for each file:\n"
+    "                  file: <path as given>\n"
+    "                  size: <W> <H>\n"
+    "                  unique: yes|no\n"
+    "                  grid: and the test grid\n"
+    "                yes: the rules settled every line; no: they stopped short\n"
     "\n"
     "A file that cannot be loaded prints 'file: <path>' and 'error: <message>', and why on\n"
     "standard error ('kvorsolve: <path>: <reason>'); a picture (BMP, RLE), which holds no\n"
@@ -63,6 +81,9 @@ constexpr const char* kHelp =
 
 struct Options {
     bool strict = true;
+    bool loose = false;  // --no-double given
+    bool unique = false;
+    bool pictures = false;
     bool fixedMs = false;
     std::uint32_t ms = 0;
     bool report = false;
@@ -147,6 +168,77 @@ void solve(const std::string& path, const kvor::files::Puzzle& p, const Options&
     if (opt.truth) printTruth(p, opt);
 }
 
+// A text picture's sides, and the bytes of the largest one with CR LF ends.
+constexpr int kMaxPictureSide = 100;
+constexpr std::size_t kMaxPictureBytes = kMaxPictureSide * (kMaxPictureSide + 2);
+
+kvor::files::LoadResult pictureFailed(const std::string& path, std::string why) {
+    kvor::files::LoadResult r;
+    r.error = kvor::files::LoadError::Invalid;
+    r.reason = std::move(why);
+    r.path = path;
+    return r;
+}
+
+// A text picture read into the puzzle of its runs, through the picture-to-clues routine
+// the creation window uses.
+kvor::files::LoadResult readPicture(const std::string& path) {
+    using kvor::files::LoadError;
+    std::string bytes;
+    const kvor::text::FileResult read = kvor::text::readFile(path, bytes, kMaxPictureBytes);
+    if (!read.ok) {
+        if (read.error == EFBIG)
+            return pictureFailed(path, "larger than a picture of " +
+                                           std::to_string(kMaxPictureSide) + " x " +
+                                           std::to_string(kMaxPictureSide) + " cells");
+        kvor::files::LoadResult r =
+            pictureFailed(path, kvor::files::reason::fileError(path, read.error));
+        r.error = read.error == ENOENT ? LoadError::NotFound : LoadError::ReadError;
+        return r;
+    }
+    std::vector<std::uint8_t> black;
+    int width = 0, height = 0;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        std::string_view row(bytes.data() + at, end - at);
+        if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+        at = end + 1;
+        ++height;
+        const std::string line = "line " + std::to_string(height);
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            if (row[x] != '#' && row[x] != '.')
+                return pictureFailed(
+                    path, line + ", cell " + std::to_string(x + 1) + ": neither '#' nor '.'");
+            black.push_back(row[x] == '#');
+        }
+        if (row.empty()) return pictureFailed(path, line + ": an empty line");
+        if (height == 1) width = static_cast<int>(row.size());
+        if (static_cast<int>(row.size()) != width)
+            return pictureFailed(path, line + ": " + std::to_string(row.size()) +
+                                           " cells where the first line has " +
+                                           std::to_string(width));
+        if (width > kMaxPictureSide || height > kMaxPictureSide)
+            return pictureFailed(path,
+                                 "more than " + std::to_string(kMaxPictureSide) + " cells a side");
+    }
+    if (height == 0) return pictureFailed(path, "an empty file");
+    kvor::files::LoadResult r = kvor::files::puzzleFromPicture(width, height, black);
+    r.path = path;
+    return r;
+}
+
+// The uniqueness test on one file's clues, with the counters of the whole invocation.
+void testUniqueness(const std::string& path, const kvor::files::Puzzle& p,
+                    kvor::solve::SearchCounters& counters) {
+    std::printf("file: %s\nsize: %d %d\n", path.c_str(), p.width, p.height);
+    kvor::solve::UniquenessTest test(p, 20, nullptr, counters, {});
+    const bool unique = test.run() == kvor::solve::UniqueEnd::Unique;
+    std::printf("unique: %s\ngrid:\n", unique ? "yes" : "no");
+    printGrid(test.arrays().blockGrid, p.width, p.height);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +252,11 @@ int main(int argc, char** argv) {
             opt.strict = true;
         } else if (a == "--no-double") {
             opt.strict = false;
+            opt.loose = true;
+        } else if (a == "--unique") {
+            opt.unique = true;
+        } else if (a == "--pic") {
+            opt.pictures = true;
         } else if (a == "--report") {
             opt.report = true;
         } else if (a == "--plain") {
@@ -204,11 +301,18 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, stderr);
         return 2;
     }
+    if (opt.unique && (opt.loose || opt.report || opt.truth || opt.fixedMs)) {
+        std::fputs("kvorsolve: --unique is always strict and prints no report, truth or time\n",
+                   stderr);
+        return 2;
+    }
 
     int status = 0;
     bool first = true;
+    kvor::solve::SearchCounters counters = kvor::solve::freshUniquenessCounters();
     for (const std::string& path : opt.files) {
-        const kvor::files::LoadResult loaded = kvor::files::readPuzzleFile(path);
+        const kvor::files::LoadResult loaded =
+            opt.pictures ? readPicture(path) : kvor::files::readPuzzleFile(path);
         if (loaded.picture) {
             std::fflush(stdout);
             std::fprintf(stderr, "kvorsolve: %s is a picture, not a puzzle\n", path.c_str());
@@ -229,7 +333,10 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        solve(path, loaded.puzzle, opt);
+        if (opt.unique)
+            testUniqueness(path, loaded.puzzle, counters);
+        else
+            solve(path, loaded.puzzle, opt);
         std::fflush(stdout);
     }
     return status;

@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "app/files/group_file.h"
-#include "app/mainwin/truth_check.h"
+#include "app/truth/truth_check.h"
 #include "engine/kvordll.h"
 #include "engine/state.h"
 #include "tests/app/solve/pictures.h"
@@ -422,7 +422,7 @@ TEST_F(MainWindowTest, TheTruthAboutAnUnsolvablePuzzle) {
         // The tint covers the differing cells' interiors and nothing else: a clue cell and
         // the grid lines stay as the engine drew them.
         const QImage after = w().board()->grab().toImage();
-        const DifferenceOverlay* overlay = w().truthCheck()->overlay();
+        const truth::DifferenceOverlay* overlay = w().truthCheck()->overlay();
         EXPECT_EQ(overlay ? overlay->cells().size() : 0u, c.tinted);
         const int pitch = w().cellPitch();
         const QPoint cell00(w().puzzle().yokoSlots * pitch + pitch / 2,

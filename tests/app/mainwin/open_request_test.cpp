@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "app/files/puzzle_file.h"
-#include "app/mainwin/truth_check.h"
+#include "app/truth/truth_check.h"
 #include "tests/app/mainwin/entry_fixture.h"
 #include "tests/support/puzzle_of.h"
 

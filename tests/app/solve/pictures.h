@@ -10,17 +10,8 @@
 
 namespace kvor::solve {
 
+using testing::cluesOf;
 using testing::randomPicture;
-
-inline ClueSet cluesOf(const std::vector<std::string>& picture) {
-    testing::PictureClues c = testing::cluesFromPicture(picture);
-    return ClueSet{c.width,
-                   c.height,
-                   c.yokoSlots,
-                   c.tateSlots,
-                   std::move(c.yokoYouso),
-                   std::move(c.tateYouso)};
-}
 
 inline std::vector<std::string> gridOf(const SolveArrays& a) {
     return testing::pictureOfGrid(a.blockGrid, a.width(), a.height());

@@ -1,4 +1,4 @@
-#include "app/mainwin/truth_check.h"
+#include "app/truth/truth_check.h"
 
 #include <functional>
 
@@ -11,9 +11,7 @@
 #include "app/common/num.h"
 #include "platform/qt/qt_platform.h"
 
-namespace kvor::mainwin {
-
-namespace truth = engine::truth;
+namespace kvor::truth {
 
 namespace {
 
@@ -36,22 +34,22 @@ private:
 
 }  // namespace
 
-platform::MessageBoxRequest truthBox(truth::Verdict verdict, int differs) {
+platform::MessageBoxRequest truthBox(engine::truth::Verdict verdict, int differs) {
     platform::MessageBoxRequest box;
     box.title = "解の検証";
     box.icon = platform::Icon::Information;
     switch (verdict) {
-        case truth::Verdict::Multiple:
+        case engine::truth::Verdict::Multiple:
             box.text = "この問題には複数の解があります。\r二つの解で違うマス" + num(differs) +
                        "個に色を付けました。";
             break;
-        case truth::Verdict::Unique:
+        case engine::truth::Verdict::Unique:
             box.text = "この問題の解は一つだけです。\r解読の手筋ではたどり着けない解です。";
             break;
-        case truth::Verdict::None:
+        case engine::truth::Verdict::None:
             box.text = "この問題には解がありません。";
             break;
-        case truth::Verdict::Undecided:
+        case engine::truth::Verdict::Undecided:
             box.text =
                 "解がいくつあるか、" + num(kTruthBudgetMs / 1000) + "秒では決められませんでした。";
             box.icon = platform::Icon::Exclamation;
@@ -90,10 +88,14 @@ TruthCheck::~TruthCheck() {
     delete wait_;
 }
 
-void TruthCheck::start() {
-    if (running_) return;
+void TruthCheck::clearOverlay() {
     delete overlay_;
     overlay_ = nullptr;
+}
+
+void TruthCheck::start() {
+    if (running_) return;
+    clearOverlay();
     if (!wait_) {
         wait_ = new WaitWindow(owner_, [this] { stop(); });
         wait_->setObjectName(QStringLiteral("TruthWait"));
@@ -119,10 +121,10 @@ void TruthCheck::start() {
     done_ = false;
     stop_.store(false);
     thread_ = std::thread([this] {
-        const truth::Result r =
-            truth::findSolutions({clues_.width, clues_.height, clues_.yokoSlots, clues_.tateSlots,
-                                  clues_.yokoYouso.data(), clues_.tateYouso.data()},
-                                 {.nodes = 0, .ms = kTruthBudgetMs, .stop = &stop_});
+        const engine::truth::Result r = engine::truth::findSolutions(
+            {clues_.width, clues_.height, clues_.yokoSlots, clues_.tateSlots,
+             clues_.yokoYouso.data(), clues_.tateYouso.data()},
+            {.nodes = 0, .ms = kTruthBudgetMs, .stop = &stop_});
         QMetaObject::invokeMethod(
             this,
             [this, r] {
@@ -133,20 +135,38 @@ void TruthCheck::start() {
     });
 }
 
+std::vector<engine::CellPos> TruthCheck::differingCells() const {
+    const std::size_t n = static_cast<std::size_t>(clues_.width) * clues_.height;
+    // Against the reference, the solution that is not the picture (the other one may be);
+    // else the two the search found.
+    std::vector<engine::BlockState> picture;
+    const std::vector<engine::BlockState>* a = &result_.first;
+    const std::vector<engine::BlockState>* b = &result_.second;
+    if (reference_.size() == n) {
+        picture.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            picture[i] = reference_[i] == engine::Black ? engine::Black : engine::White;
+        a = &picture;
+        b = result_.first == picture ? &result_.second : &result_.first;
+    }
+    std::vector<engine::CellPos> cells;
+    for (int y = 0; y < clues_.height; ++y)
+        for (int x = 0; x < clues_.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(x) + y * clues_.width;
+            if ((*a)[i] != (*b)[i]) cells.push_back({x, y});
+        }
+    return cells;
+}
+
 void TruthCheck::finish() {
     if (thread_.joinable()) thread_.join();
     running_ = false;
     wait_->hide();
-    const bool stopped = stop_.load() && result_.verdict == truth::Verdict::Undecided;
+    const bool stopped = stop_.load() && result_.verdict == engine::truth::Verdict::Undecided;
     if (!stopped) {
         int differs = 0;
-        if (result_.verdict == truth::Verdict::Multiple) {
-            std::vector<engine::CellPos> cells;
-            for (int y = 0; y < clues_.height; ++y)
-                for (int x = 0; x < clues_.width; ++x) {
-                    const std::size_t i = static_cast<std::size_t>(x) + y * clues_.width;
-                    if (result_.first[i] != result_.second[i]) cells.push_back({x, y});
-                }
+        if (result_.verdict == engine::truth::Verdict::Multiple) {
+            std::vector<engine::CellPos> cells = differingCells();
             differs = static_cast<int>(cells.size());
             overlay_ = new DifferenceOverlay(board_, geometry_, std::move(cells));
             overlay_->show();
@@ -157,4 +177,4 @@ void TruthCheck::finish() {
     done_ = true;
 }
 
-}  // namespace kvor::mainwin
+}  // namespace kvor::truth

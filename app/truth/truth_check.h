@@ -3,7 +3,9 @@
 // button is up, so the window keeps painting and nothing waits in a loop; its end comes back
 // to the UI thread as a queued call. The message says whether the clues have several
 // solutions, one the run's rules cannot reach, none, or could not be decided in time; for
-// several, an overlay on the board tints the cells where two solutions differ.
+// several, an overlay on the board tints the cells where two solutions differ. A window that
+// holds the picture the clues come from (the creation window) gives it as the reference:
+// the tint then marks where another solution differs from that picture.
 #pragma once
 
 #include <atomic>
@@ -20,7 +22,7 @@
 #include "engine/truth/truth.h"
 #include "platform/services.h"
 
-namespace kvor::mainwin {
+namespace kvor::truth {
 
 // The search's time budget: long enough for most puzzles a person types in, short enough to
 // wait for.
@@ -55,7 +57,15 @@ public:
     TruthCheck(const TruthCheck&) = delete;
     TruthCheck& operator=(const TruthCheck&) = delete;
 
+    // The picture the clues were made from, as one solution to compare with: board-sized,
+    // rows `width` apart, engine::Black for black and anything else white. Without one,
+    // the tint marks where the two solutions the search found differ.
+    void setReference(std::vector<engine::BlockState> picture) { reference_ = std::move(picture); }
+
     void start();
+    // Takes the tint off the board (the creation window's next click); a later start puts
+    // up a new one.
+    void clearOverlay();
     // The stop button: the search ends undecided and no message follows.
     void stop() { stop_.store(true); }
     bool running() const { return running_; }
@@ -66,8 +76,11 @@ public:
 
 private:
     void finish();
+    // The cells the overlay tints for several solutions.
+    std::vector<engine::CellPos> differingCells() const;
 
     ClueSet clues_;
+    std::vector<engine::BlockState> reference_;
     engine::BoardGeometry geometry_;
     QWidget* board_;
     QWidget* owner_;
@@ -79,4 +92,4 @@ private:
     bool running_ = false, done_ = false;
 };
 
-}  // namespace kvor::mainwin
+}  // namespace kvor::truth
