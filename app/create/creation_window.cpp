@@ -19,6 +19,7 @@
 #include "app/render/frame_window.h"
 #include "app/render/mini_window.h"
 #include "app/solve/uniqueness.h"
+#include "app/truth/truth_check.h"
 #include "engine/board_geometry.h"
 #include "engine/kvordll.h"
 
@@ -150,6 +151,7 @@ CreationWindow::CreationWindow(program::Program& program, CreationHost host,
 }
 
 CreationWindow::~CreationWindow() {
+    truth_.reset();  // a search still running is stopped and waited for
     if (program_.creationOpen()) {
         // Gone without closing (the program ends): the engine forgets the surface.
         cUnloadMouse();
@@ -370,8 +372,7 @@ void CreationWindow::updateItems() {
 
 void CreationWindow::press(Qt::MouseButton button, QPoint at) {
     if (program_.testRunning()) return;
-    for (QObject* tint : surface_->findChildren<QObject*>(QStringLiteral("differences")))
-        tint->deleteLater();
+    if (truth_ && !truth_->running()) truth_->clearOverlay();
     const int p = program_.cellPitch();
     if (at.x() < 0 || at.y() < 0) return;
     const int c = at.x() / p, r = at.y() / p;
@@ -731,10 +732,28 @@ void CreationWindow::startTest() {
     test_ = nullptr;
     endTest();
     setWindowTitle(caption);
-    if (end == solve::UniqueEnd::NotValid && host_.truth &&
-        platform::messageBox(kWhereOpenQuestion, "問題テスト", Icon::Question, Buttons::YesNo, 0,
-                             this) == Answer::Yes)
-        host_.truth(surface_, canvas_, width_, height_);
+    if (end == solve::UniqueEnd::NotValid) whereOpen();
+}
+
+void CreationWindow::whereOpen() {
+    if (truth_ && truth_->running()) return;
+    if (platform::messageBox(kWhereOpenQuestion, "問題テスト", Icon::Question, Buttons::YesNo, 0,
+                             this) != Answer::Yes)
+        return;
+    const files::Puzzle& p = program_.puzzle();
+    const engine::BoardGeometry g{.width = width_,
+                                  .height = height_,
+                                  .yokoSlots = p.yokoSlots,
+                                  .tateSlots = p.tateSlots,
+                                  .cellPitch = program_.cellPitch(),
+                                  .withClueArea = 0};
+    std::vector<engine::BlockState> picture(static_cast<std::size_t>(width_) * height_);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            picture[static_cast<std::size_t>(y) * width_ + x] = canvas_.at(x, y);
+    truth_ = std::make_unique<truth::TruthCheck>(p, g, surface_, this);
+    truth_->setReference(std::move(picture));
+    truth_->start();
 }
 
 // The picture back: the flag cleared first, so that the reduced picture paints again.

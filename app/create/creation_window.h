@@ -36,6 +36,10 @@ namespace kvor::solve {
 class UniquenessTest;
 }
 
+namespace kvor::truth {
+class TruthCheck;
+}
+
 namespace kvor::create {
 
 inline constexpr char kTestingCaption[] = "問題チェック中...";
@@ -54,10 +58,6 @@ struct CreationHost {
     std::function<void(bool cluesTaken)> closed = {};
     // The uniqueness test's counters, kept for the program's life.
     solve::SearchCounters* counters = nullptr;
-    // Runs the complete solver on the program's clues after "不成立", with the drawn picture
-    // as the reference (the canvas widget the tint goes on, the picture's cells); without it
-    // nothing is offered.
-    std::function<void(QWidget* canvas, const Canvas& picture, int width, int height)> truth = {};
 };
 
 enum class EditState {
@@ -121,7 +121,10 @@ public:
     void infoCommand();             // "パズル情報(&I)..."
     void startTest();               // "問題テスト開始(&T)": returns when the test has ended
     void stopTest() { testStop_ = true; }  // "問題テスト停止(&Q)"
-    void back() { close(); }               // "戻る(&R)"
+    // After "不成立", asked: the complete solver's verdict on the clues, the cells where
+    // another solution differs from the picture tinted until the next click.
+    void whereOpen();
+    void back() { close(); }  // "戻る(&R)"
 
     // Pointer and keys, in canvas pixels (as the canvas widget reports them). `buttons` are
     // the ones held during a move.
@@ -142,6 +145,8 @@ public:
     render::MiniWindow* miniWindow() const { return mini_; }
     QMenu* menu() const { return menu_; }
     QAction* item(CreateItem i) const { return items_[static_cast<int>(i)]; }
+    // The complete solver's check after "不成立", once asked for.
+    const truth::TruthCheck* truthCheck() const { return truth_.get(); }
     // The cell the keys act on once an arrow has moved it (the pointer follows it where the
     // desktop lets a program move the pointer).
     std::optional<QPoint> keyPoint() const { return keyPoint_; }
@@ -195,6 +200,7 @@ private:
     bool testView_ = false;
     bool testStop_ = false;
     solve::UniquenessTest* test_ = nullptr;
+    std::unique_ptr<truth::TruthCheck> truth_;
     std::uint32_t lastFlush_ = 0;
     std::int32_t crossFlag_ = 0;
     std::optional<QPoint> keyPoint_;

@@ -14,6 +14,7 @@
 
 #include "app/dialogs/size_dialog.h"
 #include "app/render/mini_window.h"
+#include "app/truth/truth_check.h"
 #include "app/wiring.h"
 #include "tests/support/pictures.h"
 #include "tests/support/wired_program.h"
@@ -116,9 +117,10 @@ TEST_F(CreationWindowTest, DrawingAndClosingMakeThePuzzle) {
     EXPECT_EQ(c().miniWindow()->picture()->surface().pixel(0, 0), kBlack);
 
     // A file another start hands over waits: the hidden main window takes nothing.
-    pf_.expectBox("/tmp/x.kvr\rマウスによる作成の間は、ファイルを開けません。\r"
-                  "作成を終えてから、もう一度開いてください。",
-                  "ファイルを開けません");
+    pf_.expectBox(
+        "/tmp/x.kvr\rマウスによる作成の間は、ファイルを開けません。\r"
+        "作成を終えてから、もう一度開いてください。",
+        "ファイルを開けません");
     main_->openHandedOver("/tmp/x.kvr");
     EXPECT_FALSE(main_->isVisible());
 
@@ -259,6 +261,8 @@ TEST_F(CreationWindowTest, AUniquePictureIsSaidSoAndTheWindowComesBack) {
     EXPECT_EQ(prog_->puzzle().rowClue(3, 0), 10);
 }
 
+// After the message, asked, the complete solver tints where the other solution differs
+// from the picture, until the next click.
 TEST_F(CreationWindowTest, TwoSolutionsAreNotAPuzzle) {
     ASSERT_NE(open(5, 5), nullptr);
     picture("#....\n.#...\n");
@@ -266,9 +270,25 @@ TEST_F(CreationWindowTest, TwoSolutionsAreNotAPuzzle) {
                    .title = "Oh, My God!!",
                    .icon = Icon::Exclamation,
                    .buttons = Buttons::Ok});
+    pf_.expectBox({.text = kWhereOpenQuestion,
+                   .title = "問題テスト",
+                   .icon = Icon::Question,
+                   .buttons = Buttons::YesNo,
+                   .answer = Answer::Yes});
+    const platform::MessageBoxRequest several =
+        truth::truthBox(engine::truth::Verdict::Multiple, 4);
+    pf_.expectBox(several.text, several.title);
     c().startTest();
     EXPECT_EQ(drawn().substr(0, 12), "#....\n.#...\n");
     EXPECT_FALSE(prog_->testRunning());
+    ASSERT_NE(c().truthCheck(), nullptr);
+    while (!c().truthCheck()->done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_NE(c().truthCheck()->overlay(), nullptr);
+    EXPECT_EQ(c().truthCheck()->overlay()->cells(),
+              (std::vector<engine::CellPos>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    click(at(3, 3));
+    EXPECT_EQ(c().truthCheck()->overlay(), nullptr);
 }
 
 TEST_F(CreationWindowTest, AStoppedTestSaysNothingAndGivesThePictureBack) {
