@@ -346,7 +346,11 @@ void CreationWindow::setCell(int column, int row, bool black) {
     if (mini_ && mini_->isOpen()) mini_->cellChanged(column, row);
 }
 
-void CreationWindow::mark() { setWindowTitle(qs(withMarker(windowTitle().toStdString()))); }
+void CreationWindow::mark() {
+    // The tint showed where another solution differs from the picture as it was.
+    if (truth_ && !truth_->running()) truth_->clearOverlay();
+    setWindowTitle(qs(withMarker(windowTitle().toStdString())));
+}
 
 // Every item follows the state at once, so that a shortcut does what its item shows.
 void CreationWindow::updateItems() {

@@ -420,7 +420,20 @@ TEST_F(CreationWindowTest, TheMenuHoldsEveryItem) {
     EXPECT_TRUE(c().canvas().black(5, 0));
     EXPECT_FALSE(c().canvas().black(0, 0));
     EXPECT_EQ(c().windowTitle(), kMarked);
-    closeMarked();
+    // A new picture: all white, the marker gone, so closing asks nothing.
+    pf_.expectBox({.text = "現在のデータは全て無効になります。\rよろしいですか？",
+                   .title = "新規作成確認",
+                   .icon = Icon::Question,
+                   .buttons = Buttons::YesNo,
+                   .answer = Answer::Yes});
+    QTest::keyClick(&c(), Qt::Key_N, Qt::ControlModifier);
+    std::string white;
+    for (int r = 0; r < 15; ++r) white += std::string(20, '.') + "\n";
+    EXPECT_EQ(drawn(), white);
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成"));
+    EXPECT_TRUE(prog_->cluesSaved());
+    c().back();
+    EXPECT_TRUE(main_->isVisible());
 }
 
 }  // namespace
