@@ -78,9 +78,6 @@ CreationReadResult& endedEarly(CreationReadResult& r) {
     return r;
 }
 
-// A field of CP932 bytes as UTF-8; empty when it does not decode.
-std::optional<std::string> decoded(std::string_view cp932) { return text::cp932ToUtf8(cp932); }
-
 std::string undecodableComment(const char* which) {
     return std::string(which) + "に Shift_JIS として読めない文字があります";
 }
@@ -111,10 +108,11 @@ CreationReadResult pictureLines(FieldReader& in, CreationReadResult r) {
     for (int y = 0; y < r.picture.height; ++y) {
         auto line = in.line();
         if (!line) return endedEarly(r);
-        auto utf8 = decoded(*line);
-        if (!utf8)
-            return bodyFailed(reason::undecodable(*line) + "（絵の " + std::to_string(y + 1) +
-                              " 行目）");
+        auto utf8 = text::cp932ToUtf8(*line);
+        if (!utf8) {
+            return bodyFailed("絵の " + std::to_string(y + 1) +
+                              " 行目に Shift_JIS として読めない文字があります");
+        }
         pictureRow(*utf8, r.picture, y);
     }
     return r;
@@ -146,8 +144,8 @@ CreationReadResult parseMou(std::string_view bytes) {
     auto title = in.text();
     auto solved = title ? in.text() : std::nullopt;
     if (!solved) return endedEarly(r);
-    auto titleText = decoded(*title);
-    auto solvedText = decoded(*solved);
+    auto titleText = text::cp932ToUtf8(*title);
+    auto solvedText = text::cp932ToUtf8(*solved);
     if (!titleText) return bodyFailed(undecodableComment("タイトルのコメント"));
     if (!solvedText) return bodyFailed(undecodableComment("正解時のコメント"));
     p.titleComment = std::move(*titleText);
@@ -165,7 +163,7 @@ CreationReadResult parseLad(std::string_view bytes) {
     if (!width || !in.text()) return headerFailed(reason::field(in));
     if (!sideValid(*width) || !sideValid(*height))
         return headerFailed(sidesReason(*width, *height));
-    auto titleText = decoded(*title);
+    auto titleText = text::cp932ToUtf8(*title);
     if (!titleText) return headerFailed(undecodableComment("タイトル"));
 
     CreationReadResult r = started(*width, *height);
@@ -235,8 +233,8 @@ CreationReadResult parseArtDeLogic(std::string_view bytes, bool map) {
         static_cast<std::size_t>(*height) * static_cast<std::size_t>(*yokoSlots);
     if (!in.bytes(clueBytes)) return endedEarly(r);
 
-    auto titleText = decoded(*title);
-    auto commentText = decoded(*comment);
+    auto titleText = text::cp932ToUtf8(*title);
+    auto commentText = text::cp932ToUtf8(*comment);
     if (!titleText) return bodyFailed(undecodableComment("題名"));
     if (!commentText) return bodyFailed(undecodableComment("コメント"));
     r.picture.titleComment = std::move(*titleText);

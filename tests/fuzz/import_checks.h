@@ -1,7 +1,7 @@
 // What every import must give when it accepts a file, checked by the fuzz targets: a
 // consistent puzzle within the engine's limits, every line's clues in slots 0 onwards
 // (positive run lengths, zeros after them), no play state, and clues that the own format
-// writes and reads back unchanged.
+// writes and reads back unchanged; and what the creation window's readers must give.
 #pragma once
 
 #include <cstdlib>
