@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files/creation_file.h"
 #include "app/files/import_non.h"
 #include "app/files/puzzle_file.h"
 #include "tests/support/temp_dir.h"
@@ -85,6 +86,38 @@ TEST(Kvorconvert, AnAuthorHoldingTheAuthorBracketComesBackWhole) {
     ASSERT_EQ(kvorconvert(dir.file("b.kvr") + " " + dir.file("c.non")), 0);
     EXPECT_EQ(testing::readBytes(dir.file("c.non")).rfind(header, 0), 0u)
         << testing::readBytes(dir.file("c.non"));
+}
+
+// A creation file gives its picture's clues and its two comments, to either format.
+TEST(Kvorconvert, CreationFileGivesItsPicturesClues) {
+    testing::TempDir dir;
+    files::CreationPicture p;
+    p.width = 5;
+    p.height = 5;
+    for (int x : {0, 1, 3}) p.at(x, 0) = engine::Black;
+    p.at(4, 4) = engine::Black;
+    p.at(7, 2) = engine::Black;  // hidden beyond the grid: no clue
+    p.titleComment = "ねこ, いぬ";
+    p.solvedComment = "できた";
+    ASSERT_TRUE(files::writeCreationFile(dir.file("a.mou"), p).ok());
+    const files::Puzzle expected = files::puzzleFromCreation(p).puzzle;
+
+    ASSERT_EQ(kvorconvert(dir.file("a.mou") + " " + dir.file("b.kvr")), 0);
+    const files::Puzzle kvr = read(dir.file("b.kvr"));
+    EXPECT_EQ(runs(kvr),
+              (std::vector<std::vector<int>>{{2, 1}, {}, {}, {}, {1}, {1}, {1}, {}, {1}, {1}}));
+    EXPECT_EQ(kvr.titleComment, "ねこ, いぬ");
+    EXPECT_EQ(kvr.solvedComment, "できた");
+    ASSERT_EQ(kvorconvert(dir.file("a.mou") + " " + dir.file("c.non")), 0);
+    const files::Puzzle non = read(dir.file("c.non"));
+    EXPECT_EQ(runs(non), runs(expected));
+    EXPECT_EQ(non.titleComment, "ねこ, いぬ");
+
+    testing::writeBytes(dir.file("wide.mou"), " 120  5 \r\n");
+    EXPECT_EQ(kvorconvert(dir.file("wide.mou") + " " + dir.file("d.kvr"), dir.file("err")), 1);
+    EXPECT_EQ(testing::readBytes(dir.file("err")),
+              "kvorconvert: " + dir.file("wide.mou") +
+                  ": 不正なファイルです: 幅 120 が範囲外です（5〜100）\n");
 }
 
 TEST(Kvorconvert, RefusalsLeaveTheTargetAsItWas) {

@@ -1,5 +1,6 @@
 // Converts puzzle files between the program's own format and the NON text format, reading
-// with the program's own loader and writing through the safe save.
+// with the program's own loader (a creation file with the creation window's reader, its
+// picture turned into clues) and writing through the safe save.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/files/creation_file.h"
 #include "app/files/import_non.h"
 #include "app/files/puzzle_file.h"
 #include "platform/text/file_io.h"
@@ -17,8 +19,9 @@ constexpr const char* kHelp =
     "usage: kvorconvert IN OUT\n"
     "\n"
     "Reads the puzzle file IN with the program's own loader (any file the program opens:\n"
-    ".kvr, .kgr, .puz, .non, .xml, .txt, .map, .da2, .dat, .lgc, .lad) and writes its clues\n"
-    "to OUT in the format OUT's extension names, in any letter case:\n"
+    ".kvr, .kgr, .puz, .non, .xml, .txt, .map, .da2, .dat, .lgc, .lad), or the creation\n"
+    "file IN.mou (its picture's clues), and writes its clues to OUT in the format OUT's\n"
+    "extension names, in any letter case:\n"
     "\n"
     "  .kvr  the program's own file, with empty play state (CP932, CR LF)\n"
     "  .non  the NON text format (UTF-8, LF)\n"
@@ -26,6 +29,7 @@ constexpr const char* kHelp =
     "What is kept:\n"
     "  title comment         <-> title; an ending \"（作：NAME）\" <-> by NAME\n"
     "  completion comment    <-> comment (a keyword other programs pass over)\n"
+    "  a creation file's two comments, as the title and completion comments\n"
     "  the clues of every line, in order; empty clue slots are not kept\n"
     "Not kept: the play state and the hall of fame of a .kvr file, and a NON file's\n"
     "catalogue (unless it stands in for a missing title), copyright, license and goal.\n"
@@ -44,6 +48,24 @@ std::string extensionOf(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : upper(name.substr(dot + 1));
+}
+
+// The puzzle in `in`: a creation file's picture made clues, any other file as the main
+// window loads it.
+kvor::files::LoadResult read(const std::string& in) {
+    using namespace kvor::files;
+    if (creationFileType(in) != CreationFileType::Mou) return readPuzzleFile(in);
+    const CreationReadResult creation = readCreationFile(in);
+    LoadResult result;
+    if (creation.ok()) {
+        result = puzzleFromCreation(creation.picture);
+    } else {
+        result.error = creation.error == CreationReadError::ReadError ? LoadError::ReadError
+                                                                      : LoadError::Invalid;
+        result.reason = creation.reason;
+    }
+    result.path = in;
+    return result;
 }
 
 }  // namespace
@@ -69,7 +91,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const kvor::files::LoadResult loaded = kvor::files::readPuzzleFile(in);
+    const kvor::files::LoadResult loaded = read(in);
     if (loaded.picture) {
         std::fprintf(stderr, "kvorconvert: %s is a picture, not a puzzle\n", in.c_str());
         return 1;
