@@ -334,16 +334,16 @@ void OptionsDialog::prepare() {
 
 void OptionsDialog::showSettings() {
     const Settings& s = program_.settings();
-    for (std::size_t i = 0; i < flagBoxes_.size(); ++i) {
-        const QSignalBlocker quiet(flagBoxes_[i]);
-        flagBoxes_[i]->setChecked(s.*kFlagBoxes[i].flag);
-    }
     {
         const QSignalBlocker quiet(hscSize_);
         hscSize_->setValue(s.cellPitch);
     }
     size_ = s.cellPitch;
     lblSize_->setText(QString::fromStdString(settings::numberText(size_)));
+    for (std::size_t i = 0; i < flagBoxes_.size(); ++i) {
+        const QSignalBlocker quiet(flagBoxes_[i]);
+        flagBoxes_[i]->setChecked(s.*kFlagBoxes[i].flag);
+    }
     selectPart();
 }
 
