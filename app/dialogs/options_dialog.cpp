@@ -347,6 +347,13 @@ void OptionsDialog::showSettings() {
     selectPart();
 }
 
+void OptionsDialog::selectBlackPart() {
+    const QSignalBlocker quiet(chkMouse_), kuro(optKuro_);
+    chkMouse_->setChecked(false);
+    optYouso_->setEnabled(true);
+    optKuro_->setChecked(true);
+}
+
 bool OptionsDialog::creationPart() const { return chkMouse_->isChecked(); }
 
 void OptionsDialog::selectPart() {
@@ -421,12 +428,7 @@ void OptionsDialog::standard() {
     s.cellPitch = kMaxSize;
     const Settings defaults;
     for (const FlagBox& f : kFlagBoxes) s.*f.flag = defaults.*f.flag;
-    {
-        const QSignalBlocker quiet(chkMouse_), kuro(optKuro_);
-        chkMouse_->setChecked(false);
-        optYouso_->setEnabled(true);
-        optKuro_->setChecked(true);
-    }
+    selectBlackPart();
     put(s);
     showSettings();
     mov_ = platform::services().windows->showsContentsWhileDragging();
@@ -445,12 +447,7 @@ void OptionsDialog::ok() {
 
 void OptionsDialog::reject() {
     hide();
-    {
-        const QSignalBlocker quiet(chkMouse_), kuro(optKuro_);
-        chkMouse_->setChecked(false);
-        optYouso_->setEnabled(true);
-        optKuro_->setChecked(true);
-    }
+    selectBlackPart();
     // The size exactly as it was, without snapping; the windows follow the notice.
     program_.setSettings(backup_);
     showSettings();  // hidden: the sample is drawn at the next showing

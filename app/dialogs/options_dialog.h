@@ -75,6 +75,8 @@ private:
     // The controls from the settings in effect; nothing is told of it.
     void showSettings();
     void selectPart();
+    // "黒部分(&K)" of the solve and play colours, without telling anyone.
+    void selectBlackPart();
     void setSliders(const settings::ColourEntry& c);
     void storeColour();
     void showColourValues();
