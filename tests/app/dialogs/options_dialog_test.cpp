@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include "engine/kvordll.h"
+#include "tests/support/framed_display.h"
 #include "tests/support/puzzle_of.h"
 #include "tests/support/wired_program.h"
 
@@ -95,6 +97,16 @@ TEST_F(OptionsDialogTest, EveryControlHasItsCaption) {
     EXPECT_EQ(sliders(), (ColourEntry{255, 0, 255}));
     EXPECT_EQ(child<QLabel>("lblColor0")->text(), QStringLiteral(" 255"));
     EXPECT_EQ(child<QLabel>("lblSize")->text(), QStringLiteral(" 20"));
+    // R, G, B and S reach the sliders from wherever the focus is.
+    QApplication::setActiveWindow(&d());
+    child<QCheckBox>("chkMini")->setFocus();
+    for (auto [key, name] : {std::pair{Qt::Key_G, "hscColor1"},
+                             {Qt::Key_S, "hscSize"},
+                             {Qt::Key_B, "hscColor2"},
+                             {Qt::Key_R, "hscColor0"}}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(QApplication::focusWidget(), bar(name)) << name;
+    }
     click("cmdCancel");
     EXPECT_FALSE(d().isVisible());
 }
@@ -463,6 +475,23 @@ TEST_F(OptionsDialogTest, TheMainWindowOpensItAndItsSoundButtonOpensTheSoundEdit
     EXPECT_EQ(pf_.windowRequests().back(),
               (platform::ScriptedPlatform::WindowRequest{
                   platform::ScriptedPlatform::WindowRequest::TopMost, main_.get(), false}));
+}
+
+TEST_F(OptionsDialogTest, OnAFramedDisplayItIsCentredAndAsksForNoMinimiseOrMaximise) {
+    if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(*main_));
+    open();
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(d()));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect f = kvor::testing::frameOf(d());
+    EXPECT_LE(std::abs(f.center().x() - screen.center().x()), 2);
+    EXPECT_LE(std::abs(f.center().y() - screen.center().y()), 2);
+    EXPECT_TRUE(kvor::testing::hintsWithoutMinimiseOrMaximise(d()));
+    click("cmdCancel");
+}
+
+TEST(OptionsDialogPlacement, CentredOnAFramedDisplay) {
+    KVOR_RUN_ON_FRAMED_DISPLAY("OptionsDialogTest.OnAFramedDisplay*");
 }
 
 }  // namespace
