@@ -448,8 +448,11 @@ void OptionsDialog::ok() {
 void OptionsDialog::reject() {
     hide();
     selectBlackPart();
-    // The size exactly as it was, without snapping; the windows follow the notice.
-    program_.setSettings(backup_);
+    // The size exactly as it was, without snapping; the windows follow the notice. The
+    // sounds are the sound dialog's, stored by its own OK: they stay as it left them.
+    Settings back = backup_;
+    back.sounds = program_.settings().sounds;
+    program_.setSettings(back);
     showSettings();  // hidden: the sample is drawn at the next showing
     QDialog::reject();
 }

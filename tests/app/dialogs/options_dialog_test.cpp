@@ -465,11 +465,13 @@ TEST_F(OptionsDialogTest, TheMainWindowOpensItAndItsSoundButtonOpensTheSoundEdit
     setSoundEditor([&](QWidget* owner) {
         EXPECT_EQ(owner, &d());
         ++edits;
+        put([](Settings& s) { s.sounds[8] = ""; });  // as the sound dialog's OK would
     });
     whileOpen(true);
     main_->findChild<QAction*>(QStringLiteral("mnuOpt"))->trigger();
     setSoundEditor({});
     EXPECT_EQ(edits, 1);
+    EXPECT_EQ(prog_->settings().sounds[8], "") << "the options' Cancel leaves the sounds";
     // The main window left the top-most level for it.
     ASSERT_FALSE(pf_.windowRequests().empty());
     EXPECT_EQ(pf_.windowRequests().back(),
@@ -479,7 +481,10 @@ TEST_F(OptionsDialogTest, TheMainWindowOpensItAndItsSoundButtonOpensTheSoundEdit
 
 TEST_F(OptionsDialogTest, OnAFramedDisplayItIsCentredAndAsksForNoMinimiseOrMaximise) {
     if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
-    ASSERT_TRUE(kvor::testing::waitUntilFramed(*main_));
+    QWidget framed;  // a window of the program's, framed already, as the main window is
+    framed.setGeometry(300, 200, 400, 200);
+    framed.show();
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(framed));
     open();
     ASSERT_TRUE(kvor::testing::waitUntilFramed(d()));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
