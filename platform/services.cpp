@@ -169,6 +169,13 @@ bool MemorySettings::write(const std::string& application, const std::string& se
     return true;
 }
 
+bool SettingsStore::writeAll(const std::string& application,
+                             const std::vector<SettingsEntry>& entries) {
+    bool ok = true;
+    for (const SettingsEntry& e : entries) ok = write(application, e.section, e.key, e.value) && ok;
+    return ok;
+}
+
 bool MemorySettings::deleteApplication(const std::string& application) {
     return tree_.erase(application) > 0;
 }

@@ -105,6 +105,12 @@ public:
     virtual void pumpPending() = 0;
 };
 
+// One key of a write of several.
+struct SettingsEntry {
+    std::string section, key, value;
+    friend bool operator==(const SettingsEntry&, const SettingsEntry&) = default;
+};
+
 // The per-user settings store: application -> section -> key -> text.
 class SettingsStore {
 public:
@@ -117,6 +123,11 @@ public:
     // (nothing already stored is lost then).
     virtual bool write(const std::string& application, const std::string& section,
                        const std::string& key, const std::string& value) = 0;
+    // Stores every entry, in order, as one write: all of them, or (false) none. This form
+    // writes them one by one, which suits a store that cannot fail half way; a store kept
+    // in a file overrides it to save the file once.
+    virtual bool writeAll(const std::string& application,
+                          const std::vector<SettingsEntry>& entries);
     // Why the last failed write failed, for the user: the file and the reason. Empty when
     // the store has nothing to say.
     virtual std::string writeProblem() const { return {}; }

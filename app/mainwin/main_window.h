@@ -35,7 +35,8 @@ class QScrollBar;
 
 namespace kvor::dialogs {
 enum class SizeFor;
-}
+class OptionsDialog;
+}  // namespace kvor::dialogs
 
 namespace kvor::mainwin {
 
@@ -72,6 +73,7 @@ public:
     void helpContents();     // "目次(&C)"
     void helpSearch();       // "キーワードで検索(&S)..."
     void aboutBox();         // "情報(&A)...", "バージョン情報(&A)..."
+    void optionsCommand();   // "ｵﾌﾟｼｮﾝ(&O)...": the options dialog, modal
     void makeCommand();      // "作成(&M)...": typed clue entry, or on the loaded clues
     void insertLine();       // "要素挿入(&I)"
     void deleteLine();       // "要素削除(&D)"
@@ -214,6 +216,8 @@ private:
     QAction* actNew_ = nullptr;
     QAction* actPrint_ = nullptr;
     QAction* actOpt_ = nullptr;
+    // Made with the window and shown again at each command; the window's child.
+    dialogs::OptionsDialog* options_ = nullptr;
     QWidget* editor_ = nullptr;
     QLabel* lblMes_ = nullptr;
     EntryBox* text1_ = nullptr;

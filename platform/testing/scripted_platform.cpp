@@ -205,9 +205,19 @@ std::string ScriptedPlatform::read(const std::string& application, const std::st
 
 bool ScriptedPlatform::write(const std::string& application, const std::string& section,
                              const std::string& key, const std::string& value) {
+    ++settingsSaves_;
     settingsWrites_.push_back({application, section, key, value});
     if (failingWrites_) return false;
     return settings_.write(application, section, key, value);
+}
+
+bool ScriptedPlatform::writeAll(const std::string& application,
+                                const std::vector<SettingsEntry>& entries) {
+    ++settingsSaves_;
+    for (const SettingsEntry& e : entries)
+        settingsWrites_.push_back({application, e.section, e.key, e.value});
+    if (failingWrites_) return false;
+    return settings_.writeAll(application, entries);
 }
 
 bool ScriptedPlatform::deleteApplication(const std::string& application) {

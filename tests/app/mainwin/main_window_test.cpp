@@ -128,8 +128,9 @@ TEST_F(MainWindowTest, StartsWithEveryDefaultOnAnEmptyStore) {
     EXPECT_TRUE(child<QPushButton>("cmdLoad")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("cmdHelp")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("cmdMake")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("cmdOpt")->isEnabled());
     for (const char* name :
-         {"cmdEnd", "cmdSave", "cmdIns", "cmdDel", "cmdXYXY", "cmdOpt", "cmdPlu", "cmdMai"})
+         {"cmdEnd", "cmdSave", "cmdIns", "cmdDel", "cmdXYXY", "cmdPlu", "cmdMai"})
         EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
     EXPECT_EQ(child<QPushButton>("cmdEnd")->text(), QStringLiteral("解読(&K)"));
     EXPECT_EQ(child<QPushButton>("cmdOpt")->text(), QStringLiteral("ｵﾌﾟｼｮﾝ(&O)..."));
@@ -152,6 +153,7 @@ TEST_F(MainWindowTest, StartsWithEveryDefaultOnAnEmptyStore) {
     w().updateMenu();
     EXPECT_FALSE(child<QAction>("mnuNew")->isEnabled());  // no puzzle: the caption is "ヌボラ"
     EXPECT_FALSE(child<QAction>("mnuPrint")->isEnabled());
+    EXPECT_TRUE(child<QAction>("mnuOpt")->isEnabled());
 }
 
 TEST_F(MainWindowTest, StoredSettingsAreInEffectFromTheStart) {
