@@ -146,9 +146,11 @@ PreviewDialog::PreviewDialog(QWidget* owner, const Surface& source, int width, i
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
 
-    // The plain stretching copy keeps dark pixels where it shrinks: thin lines survive.
+    // Shrinking keeps the darkest pixel of each block, so that thin lines survive; the AND
+    // of the pixels would keep them too, but turns light colours dark by their bits (128
+    // and 127 make black), and with them the sky of a photograph.
     stretched_.stretchBlt(0, 0, stretched_.width(), stretched_.height(), source, 0, 0,
-                          source.width(), source.height());
+                          source.width(), source.height(), StretchMode::Darkest);
 
     fraColor_ = new QGroupBox(QStringLiteral("色選択"), this);
     fraColor_->setObjectName(QStringLiteral("fraColor"));
@@ -172,7 +174,7 @@ PreviewDialog::PreviewDialog(QWidget* owner, const Surface& source, int width, i
     picSource_->move(kMargin, 166);
     Surface& squeezed = picSource_->picture();
     squeezed.stretchBlt(0, 0, squeezed.width(), squeezed.height(), source, 0, 0, source.width(),
-                        source.height());
+                        source.height(), StretchMode::Darkest);
 
     const int edge = edgeWidth();
     const int resultLeft = kMargin + 116 + 12;

@@ -214,6 +214,17 @@ TEST_F(PictureImportTest, ThePictureIsStretchedToTheGridKeepingDarkPixels) {
     EXPECT_EQ(black, 1);
     EXPECT_EQ(cell(10, 6), engine::Black);
     EXPECT_EQ(untouchedCells(), kCanvasCells - 20 * 15);
+
+    // Two light greys in one cell: the darker of them decides, not the AND of their bits.
+    Surface greys(2, 1);
+    greys.setPixel(0, 0, rgb(128, 128, 128));
+    greys.setPixel(1, 0, rgb(127, 127, 127));
+    whileOpen([](PreviewDialog& d) {
+        d.slider()->setValue(100);
+        d.okButton()->click();
+    });
+    ASSERT_EQ(importPicture(nullptr, greys, 1, 1, canvas_), ImportOutcome::Accepted);
+    EXPECT_EQ(cell(0, 0), 0);
 }
 
 // Files of every kind through the real loader: a picture, left half dark and right half
