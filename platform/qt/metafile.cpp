@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include <libwmf/api.h>
@@ -34,15 +36,57 @@ bool plainHeader(std::string_view b, std::size_t at) {
     return (type == 1 || type == 2) && words == 9 && (version == 0x100 || version == 0x300);
 }
 
+// What the library may hold at once for one metafile: its records name the sizes of what it
+// allocates (the largest record, an embedded bitmap's pixels), so a few hostile bytes could
+// ask for gigabytes. A request past this fails, and the library gives up on the file.
+constexpr std::size_t kLibraryBudget = std::size_t{256} << 20;
+
+// The library's allocations, each with its size in front, counted against the budget.
+class Budget {
+public:
+    static void* allocate(void* self, std::size_t size) {
+        return static_cast<Budget*>(self)->resize(nullptr, size);
+    }
+    static void* reallocate(void* self, void* block, std::size_t size) {
+        return static_cast<Budget*>(self)->resize(block, size);
+    }
+    static void release(void* self, void* block) {
+        if (!block) return;
+        Header* h = static_cast<Header*>(block) - 1;
+        static_cast<Budget*>(self)->used_ -= h->size;
+        std::free(h);
+    }
+
+private:
+    struct alignas(std::max_align_t) Header {
+        std::size_t size;
+    };
+    void* resize(void* block, std::size_t size) {
+        Header* old = block ? static_cast<Header*>(block) - 1 : nullptr;
+        const std::size_t before = old ? old->size : 0;
+        if (size > kLibraryBudget || used_ - before + size > kLibraryBudget) return nullptr;
+        auto* h = static_cast<Header*>(std::realloc(old, sizeof(Header) + size));
+        if (!h) return nullptr;
+        h->size = size;
+        used_ = used_ - before + size;
+        return h + 1;
+    }
+    std::size_t used_ = 0;
+};
+
 // The library's state for one metafile, released however the reading ends.
 class Player {
 public:
     Player() {
         wmfAPI_Options options{};
         options.function = wmf_gd_function;
+        options.context = &budget_;
+        options.malloc = &Budget::allocate;
+        options.realloc = &Budget::reallocate;
+        options.free = &Budget::release;
         // Quiet: a damaged record ends the drawing without a word on the terminal.
-        const unsigned long flags =
-            WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+        const unsigned long flags = WMF_OPT_ALLOC | WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL |
+                                    WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
         if (wmf_api_create(&api_, flags, &options) != wmf_E_None) {
             if (api_) wmf_api_destroy(api_);
             api_ = nullptr;
@@ -64,6 +108,7 @@ public:
     }
 
 private:
+    Budget budget_;  // outlives the library's state, which it frees last
     wmfAPI* api_ = nullptr;
     bool open_ = false;
 };
@@ -76,9 +121,8 @@ bool looksLikeMetafile(std::string_view bytes) {
     return plainHeader(bytes, 0);
 }
 
-PictureResult readMetafile(std::string_view input) {
-    PictureResult result;
-    result.problem = PictureProblem::NotAPicture;
+MetafileRaster drawMetafile(std::string_view input) {
+    MetafileRaster result;
     if (!looksLikeMetafile(input)) return result;
     Player player;
     if (!player.api()) return result;
@@ -114,21 +158,23 @@ PictureResult readMetafile(std::string_view input) {
         return result;
 
     wmf_gd_t* device = WMF_GD_GetData(api);
-    device->type = wmf_gd_image;
+    if (!(device->flags & WMF_GD_SUPPORTS_PNG)) return result;
+    device->type = wmf_gd_png;
+    device->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
+    device->sink.context = &result.png;
+    device->sink.function = [](void* context, char* buffer, int length) {
+        if (length > 0) static_cast<std::string*>(context)->append(buffer, length);
+        return length;
+    };
     device->width = static_cast<unsigned>(width);
     device->height = static_cast<unsigned>(height);
     device->bbox = frame;
-    if (wmf_play(api, 0, &frame) != wmf_E_None || !device->gd_image) return result;
-    const int* pixels = wmf_gd_image_pixels(device->gd_image);
-    if (!pixels) return result;
-
-    const int w = static_cast<int>(device->width), h = static_cast<int>(device->height);
-    Surface picture(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            picture.setPixel(
-                x, y, static_cast<Rgb>(pixels[static_cast<std::size_t>(y) * w + x]) & 0xFFFFFFu);
-    result.picture = std::move(picture);
+    if (wmf_play(api, 0, &frame) != wmf_E_None || result.png.empty()) {
+        result.png.clear();
+        return result;
+    }
+    result.width = static_cast<int>(width);
+    result.height = static_cast<int>(height);
     result.problem = PictureProblem::None;
     return result;
 }

@@ -1,6 +1,7 @@
 // Windows metafiles (WMF) drawn into a raster in memory by libwmf.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/services.h"
@@ -15,9 +16,15 @@ inline constexpr int kMaxMetafileSide = 2048;
 // header (memory or disk type, a 9-word header, version 1 or 3).
 bool looksLikeMetafile(std::string_view bytes);
 
-// The metafile drawn at 96 dots an inch (smaller when a side would pass kMaxMetafileSide)
-// on white, in a frame the placeable header gives, else the drawing's own bounds. NotAPicture
-// for a damaged or empty metafile.
-PictureResult readMetafile(std::string_view bytes);
+// A metafile drawn at 96 dots an inch (smaller when a side would pass kMaxMetafileSide) on
+// white, in the frame the placeable header gives, else the drawing's own bounds; the raster
+// comes as a PNG file in memory, as the library hands it over whole (its own raster it keeps
+// to itself and cannot be asked to free). NotAPicture for a damaged or empty metafile.
+struct MetafileRaster {
+    PictureProblem problem = PictureProblem::NotAPicture;
+    int width = 0, height = 0;
+    std::string png;
+};
+MetafileRaster drawMetafile(std::string_view bytes);
 
 }  // namespace kvor::platform

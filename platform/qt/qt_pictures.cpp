@@ -119,11 +119,25 @@ Surface surfaceOf(const QImage& source) {
     return surface;
 }
 
+PictureResult metafilePicture(std::string_view bytes) {
+    PictureResult result;
+    MetafileRaster raster = drawMetafile(bytes);
+    result.problem = raster.problem;
+    if (raster.problem != PictureProblem::None) return result;
+    const QImage image = decode(raster.png, "png", result.problem);
+    if (result.problem == PictureProblem::None) result.picture = surfaceOf(image);
+    if (result.picture.width() != raster.width || result.picture.height() != raster.height) {
+        result.picture = {};
+        result.problem = PictureProblem::NotAPicture;
+    }
+    return result;
+}
+
 PictureResult QtPictureLoader::load(const std::string& path) {
     PictureResult result;
     std::string bytes;
     if (!readBytes(path, bytes, result.problem, result.error)) return result;
-    if (looksLikeMetafile(bytes)) return readMetafile(bytes);
+    if (looksLikeMetafile(bytes)) return metafilePicture(bytes);
     const QImage image = decode(bytes, nullptr, result.problem);
     if (result.problem == PictureProblem::None) result.picture = surfaceOf(image);
     if (result.problem == PictureProblem::None && result.picture.isNull())

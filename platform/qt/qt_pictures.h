@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <QImage>
 
@@ -29,6 +30,9 @@ bool pictureSizeAllowed(qint64 width, qint64 height);
 // The image's pixels on a new surface, transparent parts on white; a null surface for a
 // null or too large image.
 Surface surfaceOf(const QImage& image);
+
+// The picture of a metafile's bytes (see drawMetafile).
+PictureResult metafilePicture(std::string_view bytes);
 
 class QtPictureLoader final : public PictureLoader {
 public:

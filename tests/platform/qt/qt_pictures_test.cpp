@@ -150,13 +150,13 @@ TEST(Metafile, ARectangleIsDrawnInThePlaceableFrameOnWhite) {
 
     // Half as many units an inch: twice the size.
     const PictureResult twice =
-        readMetafile(testing::rectangleMetafile(40, 20, 10, 5, 30, 15, true, 48));
+        metafilePicture(testing::rectangleMetafile(40, 20, 10, 5, 30, 15, true, 48));
     ASSERT_EQ(twice.problem, PictureProblem::None);
     EXPECT_EQ(twice.picture.width(), 80);
     EXPECT_EQ(twice.picture.height(), 40);
     // Without the placeable header the frame is what is drawn: all black.
     const PictureResult plain =
-        readMetafile(testing::rectangleMetafile(40, 40, 10, 10, 30, 30, false));
+        metafilePicture(testing::rectangleMetafile(40, 40, 10, 10, 30, 30, false));
     ASSERT_EQ(plain.problem, PictureProblem::None);
     EXPECT_EQ(plain.picture.pixel(plain.picture.width() / 2, plain.picture.height() / 2), kBlack);
 }
@@ -164,7 +164,7 @@ TEST(Metafile, ARectangleIsDrawnInThePlaceableFrameOnWhite) {
 TEST(Metafile, AHugeFrameIsDrawnSmallerInItsShapeAndADamagedOneIsNoPicture) {
     // 30000 x 15000 inches.
     const PictureResult huge =
-        readMetafile(testing::rectangleMetafile(30000, 15000, 100, 100, 200, 200, true, 1));
+        metafilePicture(testing::rectangleMetafile(30000, 15000, 100, 100, 200, 200, true, 1));
     ASSERT_EQ(huge.problem, PictureProblem::None);
     EXPECT_EQ(huge.picture.width(), kMaxMetafileSide);
     EXPECT_EQ(huge.picture.height(), kMaxMetafileSide / 2);
@@ -172,9 +172,13 @@ TEST(Metafile, AHugeFrameIsDrawnSmallerInItsShapeAndADamagedOneIsNoPicture) {
     const std::string good = testing::rectangleMetafile(40, 40, 10, 10, 30, 30);
     std::string noFrame = testing::rectangleMetafile(0, 40, 10, 10, 30, 30);
     std::string noUnits = testing::rectangleMetafile(40, 40, 10, 10, 30, 30, true, 0);
-    for (const std::string& bad : {good.substr(0, 30), noFrame, noUnits, std::string("\1\0\t\0"),
-                                   good.substr(0, 22) + std::string(200, '\xFF')}) {
-        const PictureResult r = readMetafile(bad);
+    // A header that names a largest record of 4 GB: the library would allocate it.
+    std::string hugeRecord = good;
+    for (int i = 0; i < 4; ++i) hugeRecord[22 + 12 + i] = i == 3 ? '\x7F' : '\xFF';
+    for (const std::string& bad :
+         {good.substr(0, 30), noFrame, noUnits, hugeRecord, std::string("\1\0\t\0"),
+          good.substr(0, 22) + std::string(200, '\xFF')}) {
+        const PictureResult r = metafilePicture(bad);
         EXPECT_EQ(r.problem, PictureProblem::NotAPicture);
         EXPECT_TRUE(r.picture.isNull());
     }
