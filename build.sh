@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
-  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev libxcb1-dev
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n qt6-image-formats-plugins libgl-dev
+  libxcb1-dev libwmf-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-ipafont-gothic fonts-dejavu-core
   xvfb xauth time

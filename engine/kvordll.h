@@ -131,6 +131,16 @@ KVOR_EXPORT void MouseReDraw();
 // --- creation canvas ---
 // Inverts all 104 x 104 cells of a creation canvas: 0 becomes Black, any other value 0.
 KVOR_EXPORT void cRev(std::int16_t* canvas);
+// --- image import ---
+// Sets each target pixel (x, y), x < width and y < height, to pure white when the source
+// pixel passes the channel's threshold t, else to black: channel 0 grey (R + G + B >= 3t - 1),
+// 1 red (R >= t - 1), 2 green, 3 blue; another channel leaves the target as it was.
+KVOR_EXPORT void cPreView(kvor::Surface* target, const kvor::Surface* source, std::int32_t channel,
+                          std::int32_t threshold, std::int32_t width, std::int32_t height);
+// Copies the threshold's result into the creation canvas (104 x 104 cells, rows
+// kCanvasPitch apart): cell (x, y) of the result's width x height becomes Black where its
+// pixel is exactly black, else 0 (white); the cells beyond keep theirs.
+KVOR_EXPORT void cTransBmp(const kvor::Surface* result, std::int16_t* canvas);
 
 // --- play by hand ---
 // Applies a button action (kHandBlack, kHandWhite, kHandClear) to surface

@@ -458,9 +458,10 @@ inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{8192} * 8192;
 class PictureLoader {
 public:
     virtual ~PictureLoader() = default;
-    // Reads the picture file: a bitmap (plain or run-length encoded, whatever its name's
-    // extension) or another format the desktop reads. Its size is checked from its header
-    // before its pixels are decoded.
+    // Reads the picture file by its contents, whatever its name's extension: a bitmap
+    // (plain or run-length encoded), a metafile (drawn at 96 dots an inch, at most
+    // 2048 pixels a side), PNG, JPEG, GIF or WebP. Its size is checked
+    // from its header before its pixels are decoded.
     virtual PictureResult load(const std::string& path) = 0;
 };
 

@@ -44,6 +44,10 @@ seed non goal 'width 3\nheight 2\ngoal "101110"\n'
 seed xml plain '<?xml version="1.0"?>\n<!DOCTYPE puzzleset SYSTEM "puzzles.dtd">\n<puzzleset>\n<puzzle type="grid" defaultcolor="black">\n<title>\xe3\x81\xad &amp; &#x72AC;</title><author>A</author>\n<color name="white" char=".">fff</color><color name="black" char="X">000</color>\n<clues type="columns"><line><count>1</count></line><line/><line><count><![CDATA[1]]></count></line></clues>\n<clues type="rows"><line><count>1</count><count color="black">1</count></line><line></line></clues>\n<!-- c --><solution type="goal"><image>|X.X|...|</image></solution>\n</puzzle>\n</puzzleset>\n'
 seed xml latin1 "<?xml version='1.0' encoding='ISO-8859-1'?><puzzle><title>Caf\xe9</title><clues type='rows'><line><count>2</count></line></clues><clues type='columns'><line><count>1</count></line><line><count>1</count></line></clues></puzzle>"
 
+
+# Metafiles: a black rectangle, with the placeable header and without it.
+seed wmf placeable '\xd7\xcd\xc6\x9a\x00\x00\x00\x00\x00\x00\x28\x00\x28\x00\x60\x00\x00\x00\x00\x00\x71\x57\x01\x00\x09\x00\x00\x03\x28\x00\x00\x00\x01\x00\x07\x00\x00\x00\x00\x00\x05\x00\x00\x00\x0b\x02\x00\x00\x00\x00\x05\x00\x00\x00\x0c\x02\x28\x00\x28\x00\x07\x00\x00\x00\xfc\x02\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x2d\x01\x00\x00\x07\x00\x00\x00\x1b\x04\x1e\x00\x1e\x00\x0a\x00\x0a\x00\x03\x00\x00\x00\x00\x00'
+seed wmf plain '\x01\x00\x09\x00\x00\x03\x28\x00\x00\x00\x01\x00\x07\x00\x00\x00\x00\x00\x05\x00\x00\x00\x0b\x02\x00\x00\x00\x00\x05\x00\x00\x00\x0c\x02\x28\x00\x28\x00\x07\x00\x00\x00\xfc\x02\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x2d\x01\x00\x00\x07\x00\x00\x00\x1b\x04\x1e\x00\x1e\x00\x0a\x00\x0a\x00\x03\x00\x00\x00\x00\x00'
 # The largest boards: 180 x 180 with 30 clues in every line, in every format but the group
 # file. The picture is blocks of 4 and 2 cells: a row or column of index i % 6 < 4 has 30
 # runs of 2, the others 30 runs of 4.
