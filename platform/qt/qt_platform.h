@@ -48,6 +48,7 @@ public:
     Point position() override;
     void setPosition(Point p) override;
     void pumpPending() override;
+    void pumpUntil(std::uint32_t dueTick, const std::function<bool()>& enough) override;
 
     IniSettings& settings() { return settings_; }
     QtHelp& help() { return help_; }
