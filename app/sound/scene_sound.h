@@ -14,6 +14,12 @@
 
 namespace kvor::sound {
 
+// The scenes' names, in the order of their numbers, as the sound dialog lists them.
+inline constexpr const char* kSceneNames[settings::kSceneCount] = {
+    "パズル完成",   "横要素入力", "縦要素入力", "横要素入力終了", "縦要素入力終了",
+    "要素入力失敗", "ストア",     "リストア",   "警告",           "パズル開始",
+};
+
 // The sound dialog's name for silence, stored as an empty text.
 inline constexpr char kNoSound[] = "(なし)";
 

@@ -52,6 +52,8 @@ public:
 
     IniSettings& settings() { return settings_; }
     QtHelp& help() { return help_; }
+    // The wave file the beep plays where an audio output is (see QtSound).
+    void setBeepWave(const std::string& path) { sound_.setStandIn(path, &waves_); }
 
 private:
     IniSettings settings_;
