@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
          std::filesystem::path(QDir::homePath().toStdString())});
     // The toolkit's beep is mostly silent: "(標準)" sounds the short wave the program comes with.
     if (const std::filesystem::path sounds = kvor::program::soundFolder(program.programFolder());
-        !sounds.empty())
+        !sounds.empty() && std::filesystem::is_regular_file(sounds / "beep.wav"))
         platform.setBeepWave((sounds / "beep.wav").string());
     kvor::mainwin::MainWindow window(program);
     window.setHandPlay([&program](kvor::mainwin::MainWindow& w) {

@@ -110,6 +110,7 @@ protected:
         window_->marking_.press(buttonBit(e->button()), p.x(), p.y());
     }
     void mouseMoveEvent(QMouseEvent* e) override {
+        if (window_->revealing_) return;
         const QPoint p = pixelAt(e->position());
         window_->marking_.move(buttonBits(e->buttons()), e->modifiers() & Qt::ShiftModifier, p.x(),
                                p.y());
@@ -120,7 +121,12 @@ protected:
             window_->popUpMenu(e->globalPosition().toPoint());
     }
     // The press before it has been handled; the second press is the double click alone.
-    void mouseDoubleClickEvent(QMouseEvent*) override { window_->marking_.doubleClick(); }
+    void mouseDoubleClickEvent(QMouseEvent*) override {
+        if (window_->revealing_)
+            window_->hurry_ = true;
+        else
+            window_->marking_.doubleClick();
+    }
     void leaveEvent(QEvent* e) override {
         window_->marking_.left();
         SurfaceWidget::leaveEvent(e);

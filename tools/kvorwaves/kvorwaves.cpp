@@ -1,7 +1,7 @@
 // kvorwaves --out FOLDER: writes the short sounds the program comes with, one for each scene
 // and one that stands in for the system beep, as 16-bit mono PCM wave files. Every sound is
 // a few tones (a sine with a little of its octave) under a short attack and a decay, made
-// from fixed numbers only, so every machine writes the same files.
+// from fixed numbers only, so every machine writes the same sounds.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
