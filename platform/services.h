@@ -103,6 +103,11 @@ public:
     virtual ~EventPump() = default;
     // Handles the window messages waiting now and returns; never waits for new ones.
     virtual void pumpPending() = 0;
+    // A pause that keeps the windows alive: handles window messages as they come, sleeping
+    // while none do, until the tick count reaches `dueTick` or `enough` (asked after each
+    // batch; may be empty) answers true. The messages waiting now are handled even when the
+    // tick has passed.
+    virtual void pumpUntil(std::uint32_t dueTick, const std::function<bool()>& enough);
 };
 
 // One key of a write of several.

@@ -146,6 +146,9 @@ public:
     // Play over: marking stops (the highlight goes on).
     void setFinished(bool finished) { marking_.setFinished(finished); }
     bool finished() const { return marking_.finished(); }
+    // The reveal of the finished picture runs: the board takes no input, a click or a key
+    // ends the effects at their last frame, and the window does not close.
+    bool revealing() const { return revealing_; }
 
     // --- state, for the parts that build on the window and for tests ---
     program::Program& program() const { return program_; }
@@ -200,6 +203,8 @@ private:
     void popUpMenu(const QPoint& global);
     void second();
     void complete();
+    void reveal();
+    static void revealPace(void* window, std::uint32_t dueTick);
     bool writeOwnPlayState();
     void takePuzzleBoard();
     void anotherPuzzle();
@@ -237,6 +242,8 @@ private:
     QFrame* picture1_ = nullptr;
     QLabel* lblTime_ = nullptr;
     QLabel* label1_ = nullptr;
+    bool revealing_ = false;
+    bool hurry_ = false;       // the reveal goes to its last frame without pauses
     bool givingUp_ = false;    // closing for a give-up
     bool explaining_ = false;  // a hint's explanation holds the position label
 };

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
@@ -20,6 +21,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLocalSocket>
+#include <QMediaDevices>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -59,7 +61,13 @@ Qt::PenStyle penStyle(LineStyle s) {
 
 }  // namespace
 
-void QtSound::beep() { QApplication::beep(); }
+void QtSound::beep() {
+    if (player_ && !standIn_.empty() && !QMediaDevices::defaultAudioOutput().isNull()) {
+        player_->play(standIn_);
+        return;
+    }
+    QApplication::beep();
+}
 
 bool QtShutdown::requestPowerOff() {
     const QDBusConnection session = QDBusConnection::sessionBus();

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QFont>
 #include <QString>
@@ -18,9 +19,20 @@ class QPrinter;
 
 namespace kvor::platform {
 
+// The toolkit's beep is the X bell, which most sessions keep silent. Given a short wave file
+// as its stand-in, the beep plays that through the wave player wherever there is an audio
+// output, and rings the bell only where there is none.
 class QtSound final : public Sound {
 public:
     void beep() override;
+    void setStandIn(std::string wavePath, WavePlayer* player) {
+        standIn_ = std::move(wavePath);
+        player_ = player;
+    }
+
+private:
+    std::string standIn_;
+    WavePlayer* player_ = nullptr;
 };
 
 // Asks the desktop's session manager to shut down (so that the session can save and ask

@@ -154,8 +154,11 @@ void ScriptedPlatform::advance(std::uint32_t ms) {
             next->second.due += next->second.interval;
         run();
     }
-    now_ += static_cast<std::uint32_t>(end - timeline_);
-    timeline_ = end;
+    // A timer that paused (pumpUntil) has moved the clock on itself, maybe past the end.
+    if (end > timeline_) {
+        now_ += static_cast<std::uint32_t>(end - timeline_);
+        timeline_ = end;
+    }
 }
 
 TimerId ScriptedPlatform::startRepeating(std::uint32_t intervalMs, std::function<void()> tick) {
@@ -196,6 +199,13 @@ void ScriptedPlatform::setBusy(bool busy) {
 void ScriptedPlatform::pumpPending() {
     ++pumps_;
     if (onPump_) onPump_();
+}
+
+void ScriptedPlatform::pumpUntil(std::uint32_t dueTick, const std::function<bool()>& enough) {
+    pumpPending();
+    if (enough && enough()) return;
+    const auto left = static_cast<std::int32_t>(dueTick - now_);
+    if (left > 0) advance(static_cast<std::uint32_t>(left));
 }
 
 std::string ScriptedPlatform::read(const std::string& application, const std::string& section,

@@ -216,6 +216,9 @@ public:
     void setPosition(Point p) override { pointer_ = p; }
     // EventPump
     void pumpPending() override;
+    // Pumps once, then (unless `enough`) moves the fake clock on to the tick, running the
+    // timers due on the way: a pause costs no real time.
+    void pumpUntil(std::uint32_t dueTick, const std::function<bool()>& enough) override;
     // SettingsStore
     std::string read(const std::string& application, const std::string& section,
                      const std::string& key, const std::string& defaultValue) override;

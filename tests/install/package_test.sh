@@ -35,6 +35,8 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 while read -r f; do expected+=("usr/share/kvor/puzzles/$f"); done < <(
   cd "$build/share/kvor/puzzles" && find . -type f -printf '%P\n')
+while read -r f; do expected+=("usr/share/kvor/sounds/$f"); done < <(
+  cd "$build/share/kvor/sounds" && find . -type f -printf '%P\n')
 for tool in kvorconvert; do
   [ -e "$build/bin/$tool" ] && expected+=("usr/bin/$tool" "usr/lib/kvor/$tool")
 done
