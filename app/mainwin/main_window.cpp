@@ -140,8 +140,12 @@ void MainWindow::buildUi() {
     actNew_->setObjectName(QStringLiteral("mnuNew"));
     actNew_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     menu_->addSeparator();
-    // The print dialog is not part of the program yet.
-    actPrint_ = menu_->addAction(QStringLiteral("印刷(&P)..."));
+    // The solved grid is copied when the dialog opens.
+    actPrint_ = menu_->addAction(QStringLiteral("印刷(&P)..."), this, [this] {
+        const solve::SolveRun* run = run_->solve();
+        if (!printing_ || !run || run_->state() != RunState::Finished) return;
+        printing_(print::PrintPuzzle{program_.puzzle(), run->arrays().blockGrid}, this);
+    });
     actPrint_->setObjectName(QStringLiteral("mnuPrint"));
     actPrint_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     actPrint_->setEnabled(false);
@@ -581,6 +585,8 @@ void MainWindow::offerTruth(bool on) {
     else
         mouMenu_->removeAction(actTruth_);
 }
+
+void MainWindow::offerPrint(bool on) { actPrint_->setEnabled(on && printing_); }
 
 void MainWindow::runNotShown() {
     resetForNewPuzzle();

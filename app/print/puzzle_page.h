@@ -9,11 +9,6 @@
 
 namespace kvor::print {
 
-// The resolution every page is laid out at, on paper and in a PDF file alike: the layout's
-// small offsets are in printer pixels, so a printer of another resolution would print
-// another page.
-inline constexpr int kPrintDpi = 600;
-
 // The text a clue is printed as when drawn as one piece: below 10 the full-width digit
 // ("０" .. "９"); from 10 upwards its half-width digits, each drawn on its own (see
 // drawClue).
