@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-ipafont-gothic fonts-dejavu-core
-  xvfb xauth time
+  xvfb xauth time poppler-utils
   desktop-file-utils shared-mime-info libglib2.0-bin dpkg-dev openbox
 )
 

@@ -31,7 +31,7 @@ constexpr print::WhiteMark kMarks[4] = {print::WhiteMark::Blank, print::WhiteMar
 constexpr const char* kMarkNames[4] = {"空白", "×", "・", "＊"};
 
 // The preview's box: a page taller than wide keeps the height, a wider one the width.
-constexpr int kPreviewSide = 300;
+constexpr int kPreviewSide = 400;
 
 QString qs(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -118,7 +118,6 @@ PrintDialog::PrintDialog(const PrintRequest& request, QWidget* owner)
       request_(request) {
     setObjectName(QStringLiteral("prt"));
     setWindowTitle(QStringLiteral("ヌボラ 印刷"));
-    setModal(true);
     // The sheet shown: the printer's; without a printer the PDF file's, the one page that
     // can be printed then.
     const platform::PrinterMetrics sheet = paper().metrics();
@@ -401,6 +400,7 @@ void PrintDialog::printToPdf() {
 
 void PrintDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    platform::keepTitleBarHints(this);
     move(platform::centredPosition(this, nullptr));
 }
 
