@@ -247,23 +247,18 @@ void PrintDialog::buildUi() {
         updateEnabling();
         redrawPreview();
     });
-    for (int i = 0; i < 4; ++i) {
-        connect(thStyles_[i], &QAbstractButton::toggled, this, [this, i](bool on) {
-            if (!on) return;
-            options_.thickDrawStyle = kStyles[i];
-            redrawPreview();
-        });
-        connect(sepStyles_[i], &QAbstractButton::toggled, this, [this, i](bool on) {
-            if (!on) return;
-            options_.drawStyle = kStyles[i];
-            redrawPreview();
-        });
-        connect(marks_[i], &QAbstractButton::toggled, this, [this, i](bool on) {
-            if (!on) return;
-            options_.whiteMark = kMarks[i];
-            redrawPreview();
-        });
-    }
+    // A choice among four buttons sets its option and redraws the preview.
+    const auto choice = [this](QAbstractButton* const(&buttons)[4], auto set) {
+        for (int i = 0; i < 4; ++i)
+            connect(buttons[i], &QAbstractButton::toggled, this, [this, i, set](bool on) {
+                if (!on) return;
+                set(i);
+                redrawPreview();
+            });
+    };
+    choice(thStyles_, [this](int i) { options_.thickDrawStyle = kStyles[i]; });
+    choice(sepStyles_, [this](int i) { options_.drawStyle = kStyles[i]; });
+    choice(marks_, [this](int i) { options_.whiteMark = kMarks[i]; });
 }
 
 void PrintDialog::readSettings() {
@@ -306,7 +301,8 @@ void PrintDialog::updateLabels() {
     lblBold_->setText(qs("幅：" + std::to_string(options_.boldLineWidth)));
     lblCV_->setText(qs("色の濃さ" + num(options_.colorVal)));
     QPalette swatch = picCV_->palette();
-    swatch.setColor(QPalette::Window, QColor(options_.colorVal, options_.colorVal, options_.colorVal));
+    swatch.setColor(QPalette::Window,
+                    QColor(options_.colorVal, options_.colorVal, options_.colorVal));
     picCV_->setPalette(swatch);
 }
 
@@ -346,8 +342,9 @@ void PrintDialog::chooseFont() {
         const QSignalBlocker block(hscFontSize_);
         hscFontSize_->setValue(points);
     } else {
-        platform::messageBox("フォントサイズは 4～36ポイントにしてください。", "ポイントサイズエラー",
-                             Icon::Exclamation, platform::Buttons::Ok, 0, this);
+        platform::messageBox("フォントサイズは 4～36ポイントにしてください。",
+                             "ポイントサイズエラー", Icon::Exclamation, platform::Buttons::Ok, 0,
+                             this);
     }
     options_.fontStyle = (c->bold ? 1 : 0) + (c->italic ? 2 : 0);
     applyFont();
@@ -400,7 +397,6 @@ void PrintDialog::printToPdf() {
 
 void PrintDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    platform::keepTitleBarHints(this);
     move(platform::centredPosition(this, nullptr));
 }
 

@@ -9,14 +9,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
 #include "app/files/puzzle_file.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/text/file_io.h"
+#include "tests/support/framed_display.h"
 #include "tests/support/pictures.h"
 #include "tests/support/puzzle_of.h"
 #include "tests/support/qt_app.h"
@@ -149,10 +153,16 @@ TEST_F(PrintDialogTest, APrinterThatCannotPrintIsReportedOnlyForPaper) {
         const char* text;
     };
     const Case cases[] = {
-        {"no sheet", {}, true, Opener::Hand,
+        {"no sheet",
+         {},
+         true,
+         Opener::Hand,
          "プリンタのエラーです。\rプリンタが設定されていない可能性があります。\r"
          "コントロールパネルで設定してください。"},
-        {"no printer", {4960, 7016, 4760, 6816, 600, 600}, false, Opener::Main,
+        {"no printer",
+         {4960, 7016, 4760, 6816, 600, 600},
+         false,
+         Opener::Main,
          "プリンタのエラーです"},
     };
     for (const Case& c : cases) {
@@ -168,6 +178,29 @@ TEST_F(PrintDialogTest, APrinterThatCannotPrintIsReportedOnlyForPaper) {
         EXPECT_EQ(pf_.printer().documents(), 0);
         EXPECT_EQ(d.result(), QDialog::Rejected);  // still open for another choice
     }
+}
+
+TEST_F(PrintDialogTest, OnAFramedDisplayItIsCentredWithoutMinimiseOrMaximise) {
+    if (!kvor::testing::onFramedDisplay()) GTEST_SKIP() << "runs on a private X server";
+    // Opened over a framed window, as from the hand window.
+    QWidget opener;
+    opener.resize(300, 200);
+    opener.show();
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(opener));
+    PrintDialog d({puzzleOf(kFrame), Opener::Hand, ""}, &opener);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(kvor::testing::waitUntilFramed(d));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect f = kvor::testing::frameOf(d);
+    EXPECT_LE(std::abs(f.center().x() - screen.center().x()), 2);
+    EXPECT_LE(std::abs(f.center().y() - screen.center().y()), 2);
+    EXPECT_TRUE(kvor::testing::hintsWithoutMinimiseOrMaximise(d));
+}
+
+TEST(PrintDialogPlacement, OnAFramedDisplay) {
+    KVOR_RUN_ON_FRAMED_DISPLAY("PrintDialogTest.OnAFramedDisplay*");
 }
 
 TEST_F(PrintDialogTest, PrintingOnPaperPrintsOnePageAndCloses) {
@@ -215,7 +248,7 @@ TEST_F(PrintDialogTest, ThePdfPageOfTheDialogAndOfKvorconvertAreTheLaidOutPage) 
     if (std::system("command -v pdftoppm >/dev/null") != 0) GTEST_SKIP() << "no pdftoppm";
     const std::string puzzleFile = dir_.file("frame.kvr");
     ASSERT_TRUE(text::saveFile(puzzleFile, files::encodeKvr(testing::puzzleOf(kFrame),
-                                                             files::ClueLayout::Padded))
+                                                            files::ClueLayout::Padded))
                     .ok);
     const std::string fromDialog = dir_.file("dialog.pdf");
     pf_.answerFileDialog(platform::FileChoice{fromDialog, 1});
@@ -230,9 +263,9 @@ TEST_F(PrintDialogTest, ThePdfPageOfTheDialogAndOfKvorconvertAreTheLaidOutPage) 
     }
     const std::string fromTool = dir_.file("tool.pdf");
     // No display and a settings folder of its own, where nothing is stored: the defaults.
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" +
-                            dir_.file("config") + " " + KVORCONVERT_PATH + " --answer " +
-                            puzzleFile + " " + fromTool;
+    const std::string cmd =
+        "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + dir_.file("config") + " " +
+        KVORCONVERT_PATH + " --answer " + puzzleFile + " " + fromTool;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
     constexpr int kDpi = 150;  // a quarter of the printer's pixels
@@ -251,7 +284,8 @@ TEST_F(PrintDialogTest, ThePdfPageOfTheDialogAndOfKvorconvertAreTheLaidOutPage) 
     const print::PageLayout l = print::pageLayout(measure, puzzleOf(kFrame), o);
     const int C = l.cell;
     EXPECT_GT(C, 60);  // "８" at 8 points is some 67 of 600 dots an inch, not a screen's 11
-    const int left = (m.pageWidth - m.printableWidth) / 2, top = (m.pageHeight - m.printableHeight) / 2;
+    const int left = (m.pageWidth - m.printableWidth) / 2,
+              top = (m.pageHeight - m.printableHeight) / 2;
     const auto px = [&](double printer) { return static_cast<int>(printer * kDpi / 600); };
     const testing::PictureClues k = testing::cluesFromPicture(kFrame);
     for (int r = 0; r < 5; ++r)
