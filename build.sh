@@ -13,7 +13,7 @@ PACKAGES=(
   libxcb1-dev libwmf-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-ipafont-gothic fonts-dejavu-core
-  xvfb xauth time
+  xvfb xauth time poppler-utils
   desktop-file-utils shared-mime-info libglib2.0-bin dpkg-dev openbox
 )
 

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     window.setHandPlay([&program](kvor::mainwin::MainWindow& w) {
         kvor::hand::startHandPlay(program, kvor::wiring::handHostOf(w));
     });
+    window.setPrinting(kvor::wiring::printingFrom(program, kvor::printwin::Opener::Main));
     if (!file.path.empty())
         QTimer::singleShot(0, &window, [&window, path = file.path] { window.dropFile(path); });
     QObject::connect(&window, &kvor::mainwin::MainWindow::programEnded, &app,

@@ -328,6 +328,10 @@ struct PrinterFont {
     friend bool operator==(const PrinterFont&, const PrinterFont&) = default;
 };
 
+// The resolution pages are printed at, on paper and in PDF files alike: a printed layout
+// counts small offsets in printer pixels, so another resolution would print another page.
+inline constexpr int kPrinterDpi = 600;
+
 // Sizes in printer pixels; the origin of all drawing is the printable area's top left.
 struct PrinterMetrics {
     int pageWidth = 0, pageHeight = 0;            // the whole sheet

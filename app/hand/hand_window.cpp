@@ -272,6 +272,10 @@ void HandWindow::buildUi() {
     connect(item(HandItem::Larger), &QAction::triggered, this, &HandWindow::larger);
     connect(item(HandItem::Smaller), &QAction::triggered, this, &HandWindow::smaller);
     connect(item(HandItem::Back), &QAction::triggered, this, &HandWindow::back);
+    item(HandItem::Print)->setEnabled(static_cast<bool>(host_.print));
+    connect(item(HandItem::Print), &QAction::triggered, this, [this] {
+        host_.print(print::PrintPuzzle{program_.puzzle(), board_.blockGrid}, this);
+    });
     // The single steps through the move history, on the menu bar itself.
     for (auto [i, name, text] : {std::tuple{HandItem::StepBack, "mnuUnDo", "<"},
                                  std::tuple{HandItem::StepAhead, "mnuToTo", ">"}}) {

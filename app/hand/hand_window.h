@@ -23,6 +23,7 @@
 #include "app/hand/hand_clock.h"
 #include "app/hand/marking.h"
 #include "app/hand/play_store.h"
+#include "app/print/print_options.h"
 #include "app/program/program.h"
 #include "engine/registered_board.h"
 #include "platform/qt/qt_platform.h"
@@ -66,6 +67,9 @@ struct HandHost {
     // window has closed (its files written) before it is called; without it the starting
     // window comes back instead.
     std::function<void()> endProgram = {};
+    // Opens the print dialog over the hand window on a copy of the player's grid; without
+    // it "印刷(&P)..." stays disabled.
+    std::function<void(const print::PrintPuzzle&, QWidget* owner)> print = {};
 };
 
 // The items of the window's menu.

@@ -85,6 +85,7 @@ std::string aboutText() {
            "　ストアとリストア、ヒント、ギブアップ、途中の書き込みと読み込み、\r"
            "　問題集を一問ずつ、コメント）\r"
            "・打ち込んだ問題も読み込んだ問題も、ヌボラの形式 (KVR) で書き込めます\r"
+           "・問題も答えも、プリンタか PDF ファイルに印刷できます（「印刷」）\r"
            "・縦横の合計が合わない問題は、数字の一覧をプリンタに印刷できます\r"
            "・ビットマップ (BMP, RLE) は壁紙になります\r\r"
            "C++20 と Qt 6 による Linux 版";
@@ -141,8 +142,12 @@ void MainWindow::buildUi() {
     actNew_->setObjectName(QStringLiteral("mnuNew"));
     actNew_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     menu_->addSeparator();
-    // The print dialog is not part of the program yet.
-    actPrint_ = menu_->addAction(QStringLiteral("印刷(&P)..."));
+    // The solved grid is copied when the dialog opens.
+    actPrint_ = menu_->addAction(QStringLiteral("印刷(&P)..."), this, [this] {
+        const solve::SolveRun* run = run_->solve();
+        if (!printing_ || !run || run_->state() != RunState::Finished) return;
+        printing_(print::PrintPuzzle{program_.puzzle(), run->arrays().blockGrid}, this);
+    });
     actPrint_->setObjectName(QStringLiteral("mnuPrint"));
     actPrint_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     actPrint_->setEnabled(false);
@@ -588,6 +593,8 @@ void MainWindow::offerTruth(bool on) {
     else
         mouMenu_->removeAction(actTruth_);
 }
+
+void MainWindow::offerPrint(bool on) { actPrint_->setEnabled(on && printing_); }
 
 void MainWindow::runNotShown() {
     resetForNewPuzzle();

@@ -52,8 +52,8 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/kvor.desktop \
   fail "the desktop entry does not open NON and XML files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in libqt6widgets6 libqt6gui6 libqt6core6 libqt6multimedia6 libwmf-0.2-7 \
-  'fonts-ipafont-gothic' qt6-image-formats-plugins; do
+for need in libqt6widgets6 libqt6gui6 libqt6core6 libqt6multimedia6 libqt6printsupport6 \
+  libwmf-0.2-7 'fonts-ipafont-gothic' qt6-image-formats-plugins; do
   [[ "$depends" == *"$need"* ]] || fail "Depends lacks $need: $depends"
 done
 echo "package: all checks passed"

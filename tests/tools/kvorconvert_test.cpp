@@ -145,5 +145,35 @@ TEST(Kvorconvert, RefusalsLeaveTheTargetAsItWas) {
     EXPECT_TRUE(::lstat(dir.file("pipe.kvr").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
+#ifdef KVORCONVERT_PDF
+// A PDF page needs no display; what cannot be printed leaves the target as it was.
+TEST(Kvorconvert, PdfPagesWithoutADisplayAndTheirRefusals) {
+    testing::TempDir dir;
+    testing::writeBytes(dir.file("ok.non"), "rows\n1\ncolumns\n1\n");
+    testing::writeBytes(dir.file("sums.non"), "rows\n1\ncolumns\n1\n1\n");  // 1 across, 2 down
+    testing::writeBytes(dir.file("old.pdf"), "old");
+    // A stored setting out of its range is reported and its default used.
+    ::mkdir(dir.file("Kvor").c_str(), 0700);
+    testing::writeBytes(dir.file("Kvor/Kvor.ini"), "[Printer]\r\nFontSize=\" 99\"\r\n");
+    const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + dir.path() + " ";
+    const auto run = [&](const std::string& args) {
+        const int rc = std::system(
+            (env + KVORCONVERT_PATH + " " + args + " >/dev/null 2>" + dir.file("err")).c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    };
+    EXPECT_EQ(run("--answer " + dir.file("ok.non") + " " + dir.file("page.pdf")), 0);
+    EXPECT_EQ(testing::readBytes(dir.file("page.pdf")).rfind("%PDF-", 0), 0u);
+    EXPECT_NE(testing::readBytes(dir.file("err")).find("Printer/FontSize"), std::string::npos);
+
+    EXPECT_EQ(run("--answer " + dir.file("sums.non") + " " + dir.file("old.pdf")), 1);
+    EXPECT_EQ(run("--answer " + dir.file("ok.non") + " " + dir.file("out.kvr")), 2);
+    EXPECT_EQ(run(dir.file("ok.non") + " " + dir.path() + "/no/such/folder/x.pdf"), 1);
+    ASSERT_EQ(::mkfifo(dir.file("pipe.pdf").c_str(), 0666), 0);
+    EXPECT_EQ(run(dir.file("ok.non") + " " + dir.file("pipe.pdf")), 1);
+    EXPECT_NE(testing::readBytes(dir.file("err")).find("not a regular file"), std::string::npos);
+    EXPECT_EQ(testing::readBytes(dir.file("old.pdf")), "old");
+}
+#endif
+
 }  // namespace
 }  // namespace kvor

@@ -152,7 +152,7 @@ TEST_F(HandWindowTest, SolveOpensTheHandWindowWithItsMenuAndClosingGivesTheCellS
     EXPECT_EQ(enabled,
               (QStringList{"新規(&N)", "ヒント(&H)", "ギブアップ(&G)", "ｺﾒﾝﾄ表示(&C)...",
                            "歴代スター(&Q)...", "読み込み(&L)", "書き込み(&O)", "ストア(&S)",
-                           "サイズ大きく(&B)", "サイズ小さく(&L)", "戻る(&X)"}));
+                           "サイズ大きく(&B)", "サイズ小さく(&L)", "印刷(&P)...", "戻る(&X)"}));
     EXPECT_EQ(h().item(HandItem::Larger)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     EXPECT_EQ(h().item(HandItem::Next)->shortcut(), QKeySequence(Qt::Key_F7));
     EXPECT_TRUE(h().item(HandItem::StepBack)->isVisible());

@@ -842,7 +842,7 @@ TEST_F(MainWindowTest, AboutBoxSaysWhatTheProgramDoesNow) {
     for (const char* ext : {"KVR", "PUZ", "KGR", "TXT", "MAP", "DA2", "DAT", "LGC", "LAD", "NON",
                             "XML", "BMP", "RLE"})
         EXPECT_NE(text.find(ext), std::string::npos) << ext;
-    for (const char* does : {"解く", "問題集", "プリンタ", "ヒント", "ストア"})
+    for (const char* does : {"解く", "問題集", "プリンタ", "PDF", "ヒント", "ストア"})
         EXPECT_NE(text.find(does), std::string::npos) << does;
     // Play by hand and creation are not there yet.
     for (const char* not_yet : {"遊ぶ", "作る", "作成"})
