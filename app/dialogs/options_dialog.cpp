@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/dialogs/sound_dialog.h"
 #include "engine/board_types.h"
 #include "engine/kvordll.h"
 #include "platform/qt/qt_platform.h"
@@ -294,7 +295,13 @@ void OptionsDialog::buildUi() {
     connect(cmdCancel_, &QPushButton::clicked, this, &OptionsDialog::reject);
     connect(cmdNormal_, &QPushButton::clicked, this, &OptionsDialog::standard);
     connect(cmdSound_, &QPushButton::clicked, this, [this] {
-        if (soundEditor()) soundEditor()(this);
+        if (soundEditor()) {
+            soundEditor()(this);
+            return;
+        }
+        // The sound dialog stores its choices itself; they are put in use at once.
+        settings::Settings s = program_.settings();
+        if (editSounds(this, s)) program_.setSettings(s);
     });
 }
 
@@ -328,7 +335,6 @@ void OptionsDialog::prepare() {
         chkMov_->setChecked(mov_);
     }
     chkMov_->setEnabled(changeable);
-    cmdSound_->setEnabled(static_cast<bool>(soundEditor()));
     paintPreview(preview_->surface(), program_.settings(), creationPart());
 }
 

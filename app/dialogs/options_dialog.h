@@ -46,8 +46,8 @@ int optimizedStep(int before, int after);
 // (and dotted lines with "Cross"), or with `creation` the creation colours, centred.
 void paintPreview(Surface& box, const settings::Settings& s, bool creation);
 
-// What "ｻｳﾝﾄﾞ(&E)..." opens: the sound dialog over `owner`, modal. The button is enabled
-// only while an editor is set.
+// "ｻｳﾝﾄﾞ(&E)..." opens the sound dialog over the options dialog, modal, and puts its choices
+// in use; an editor set here is called instead (for tests), until it is cleared.
 void setSoundEditor(std::function<void(QWidget* owner)> editor);
 
 class OptionsDialog : public QDialog {

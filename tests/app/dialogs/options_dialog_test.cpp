@@ -451,11 +451,22 @@ TEST_F(OptionsDialogTest, TheDraggingBoxFollowsTheDesktop) {
 
 TEST_F(OptionsDialogTest, TheMainWindowOpensItAndItsSoundButtonOpensTheSoundEditor) {
     int edits = 0;
+    QString soundCaption;
     const auto whileOpen = [&](bool soundEditor) {
         QTimer::singleShot(0, [&, soundEditor] {
             auto* dialog = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr) << "the dialog is open";
-            EXPECT_EQ(child<QPushButton>("cmdSound")->isEnabled(), soundEditor);
+            EXPECT_TRUE(child<QPushButton>("cmdSound")->isEnabled());
+            if (!soundEditor) {
+                // Without an editor set, the button opens the sound dialog itself.
+                QTimer::singleShot(0, [&] {
+                    QWidget* sound = QApplication::activeModalWidget();
+                    ASSERT_NE(sound, nullptr);
+                    ASSERT_NE(sound, dialog) << "the sound dialog is open over it";
+                    soundCaption = sound->windowTitle();
+                    sound->close();
+                });
+            }
             click("cmdSound");
             click("cmdCancel");
         });
@@ -470,6 +481,7 @@ TEST_F(OptionsDialogTest, TheMainWindowOpensItAndItsSoundButtonOpensTheSoundEdit
     whileOpen(true);
     main_->findChild<QAction*>(QStringLiteral("mnuOpt"))->trigger();
     setSoundEditor({});
+    EXPECT_EQ(soundCaption, QStringLiteral("サウンド設定"));
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(prog_->settings().sounds[8], "") << "the options' Cancel leaves the sounds";
     // The main window left the top-most level for it.
