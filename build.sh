@@ -9,10 +9,11 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
-  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev libxcb1-dev
+  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n qt6-image-formats-plugins libgl-dev
+  libxcb1-dev libwmf-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-ipafont-gothic fonts-dejavu-core
-  xvfb xauth time
+  xvfb xauth time poppler-utils
   desktop-file-utils shared-mime-info libglib2.0-bin dpkg-dev openbox
 )
 

@@ -13,6 +13,7 @@
 
 #include "app/mainwin/main_window.h"
 #include "app/mainwin/open_request.h"
+#include "app/program/program.h"
 #include "app/wiring.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_platform.h"
@@ -52,10 +53,15 @@ int main(int argc, char** argv) {
     kvor::program::Program program(
         {std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()),
          std::filesystem::path(QDir::homePath().toStdString())});
+    // The toolkit's beep is mostly silent: "(標準)" sounds the short wave the program comes with.
+    if (const std::filesystem::path sounds = kvor::program::soundFolder(program.programFolder());
+        !sounds.empty() && std::filesystem::is_regular_file(sounds / "beep.wav"))
+        platform.setBeepWave((sounds / "beep.wav").string());
     kvor::mainwin::MainWindow window(program);
     window.setHandPlay([&program](kvor::mainwin::MainWindow& w) {
         kvor::hand::startHandPlay(program, kvor::wiring::handHostOf(w));
     });
+    window.setPrinting(kvor::wiring::printingFrom(program, kvor::printwin::Opener::Main));
     kvor::wiring::wireCreation(window);
     if (!file.path.empty())
         QTimer::singleShot(0, &window, [&window, path = file.path] { window.dropFile(path); });

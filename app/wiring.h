@@ -7,18 +7,30 @@
 #include "app/create/creation_window.h"
 #include "app/hand/hand_window.h"
 #include "app/mainwin/main_window.h"
+#include "app/printwin/print_dialog.h"
 #include "app/solve/uniqueness.h"
 
 namespace kvor::wiring {
 
+// The print dialog as a window opens it: the PDF named after the puzzle's file.
+inline std::function<void(const print::PrintPuzzle&, QWidget*)> printingFrom(
+    program::Program& program, printwin::Opener opener) {
+    return [&program, opener](const print::PrintPuzzle& puzzle, QWidget* owner) {
+        const std::string stem = std::filesystem::path(program.currentPath()).stem().string();
+        printwin::openPrintDialog({puzzle, opener, stem.empty() ? "" : stem + ".pdf"}, owner);
+    };
+}
+
 // What the main window gives the hand window it starts: itself to hide and come back to,
-// its surface, its status bar height, the way back to the start and the end of the program.
+// its surface, its status bar height, the way back to the start, the end of the program and
+// the print dialog.
 inline hand::HandHost handHostOf(mainwin::MainWindow& w) {
     return {.main = &w,
             .mainSurface = &w.board()->surface(),
             .statusBarHeight = w.statusBarHeight(),
             .backToStart = [&w] { w.returnToStart(); },
-            .endProgram = [&w] { w.endWithoutAsking(); }};
+            .endProgram = [&w] { w.endWithoutAsking(); },
+            .print = printingFrom(w.program(), printwin::Opener::Hand)};
 }
 
 // The creation window as the main window's maker for No to "手入力モードで問題を作成しますか？".

@@ -28,8 +28,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # libraries are in the package itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
-# What no link names: a Japanese Gothic font for every text, the xcb platform plugin is in
-# libqt6gui6 already; Qt's Japanese button texts are recommended.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-japanese-gothic")
+# What no link names: a Japanese Gothic font for every text, Qt's readers of WebP pictures
+# (the xcb platform plugin and the JPEG and GIF readers are in libqt6gui6 already); Qt's
+# Japanese button texts are recommended.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-ipafont-gothic | fonts-japanese-gothic, qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

@@ -35,9 +35,13 @@ const std::vector<FileFilter> kPuzzleOpenFilters = {
 };
 
 const std::vector<FileFilter> kCreationOpenFilters = {
-    {"ヌボラ (*.mou)", "*.mou"},   {"ｱｰﾄ DE ﾛｼﾞｯｸ (*.map;*.da2)", "*.map;*.da2"},
-    {"ﾛｼﾞｯｸｱｰﾄ (*.lad)", "*.lad"}, {"ﾛｼﾞｯｸﾏｽﾀｰ (*.lga)", "*.lga"},
-    {"ピムロ (*.lgc)", "*.lgc"},   {"読み込み可能絵(*.bmp;*.rle;*.wmf)", "*.bmp;*.rle;*.wmf"},
+    {"ヌボラ (*.mou)", "*.mou"},
+    {"ｱｰﾄ DE ﾛｼﾞｯｸ (*.map;*.da2)", "*.map;*.da2"},
+    {"ﾛｼﾞｯｸｱｰﾄ (*.lad)", "*.lad"},
+    {"ﾛｼﾞｯｸﾏｽﾀｰ (*.lga)", "*.lga"},
+    {"ピムロ (*.lgc)", "*.lgc"},
+    {"読み込み可能絵(*.bmp;*.rle;*.wmf;*.png;*.jpg;*.jpeg;*.gif;*.webp)",
+     "*.bmp;*.rle;*.wmf;*.png;*.jpg;*.jpeg;*.gif;*.webp"},
     {"すべてのﾌｧｲﾙ (*.*)", "*.*"},
 };
 

@@ -131,6 +131,16 @@ KVOR_EXPORT void MouseReDraw();
 // --- creation canvas ---
 // Inverts all 104 x 104 cells of a creation canvas: 0 becomes Black, any other value 0.
 KVOR_EXPORT void cRev(std::int16_t* canvas);
+// --- image import ---
+// Sets each target pixel (x, y), x < width and y < height, to pure white when the source
+// pixel passes the channel's threshold t, else to black: channel 0 grey (R + G + B >= 3t - 1),
+// 1 red (R >= t - 1), 2 green, 3 blue; another channel leaves the target as it was.
+KVOR_EXPORT void cPreView(kvor::Surface* target, const kvor::Surface* source, std::int32_t channel,
+                          std::int32_t threshold, std::int32_t width, std::int32_t height);
+// Copies the threshold's result into the creation canvas (104 x 104 cells, rows
+// kCanvasPitch apart): cell (x, y) of the result's width x height becomes Black where its
+// pixel is exactly black, else 0 (white); the cells beyond keep theirs.
+KVOR_EXPORT void cTransBmp(const kvor::Surface* result, std::int16_t* canvas);
 
 // --- play by hand ---
 // Applies a button action (kHandBlack, kHandWhite, kHandClear) to surface
@@ -143,6 +153,40 @@ KVOR_EXPORT void HandInit();
 KVOR_EXPORT std::int32_t HandUnDo();
 // Redoes the next undone change and repaints its cell: answers as HandUnDo.
 KVOR_EXPORT std::int32_t HandToTo();
+
+// --- reveal effects ---
+// Animations on the registered board (always beside its clue areas) that uncover the
+// finished picture; each leaves the grid as it found it and the board showing the picture
+// in the brushes of SelObj. After every step drawn they call the pace (SetRevealPace) with
+// the tick count (the platform clock's) before which the next step may not start: the
+// present for a step without a wait.
+using RevealPace = void (*)(void* context, std::uint32_t dueTick);
+// The pace of the effects; with none (null) each step sleeps out its time.
+KVOR_EXPORT void SetRevealPace(RevealPace pace, void* context);
+// Reading-order flow: the cells and one carried value move one place a pass, W·H + 1 passes.
+KVOR_EXPORT void cMove();
+// Rows rotate one cell right, W passes of at least 100 ms.
+KVOR_EXPORT void cSlide();
+// Columns rotate one cell down, H passes of at least 100 ms.
+KVOR_EXPORT void cSlideT();
+// Even rows rotate right, odd rows left, W passes of at least 80 ms.
+KVOR_EXPORT void cDoubleSlide();
+// A random dissolve in five phases (blank, black, white, blank, the picture).
+KVOR_EXPORT void cRand();
+// Diagonal lines bouncing from the top corners: two blank their path, two redraw it.
+KVOR_EXPORT void CrossLine();
+// A frame closing ring by ring (100 ms), then the rows falling into place (200 ms each).
+KVOR_EXPORT void DownDown();
+// An even-wide picture parts to both sides (200 ms a step), then unrolls from the centre
+// (400 ms a step); nothing on an odd width.
+KVOR_EXPORT void OpenSide();
+// Anti-diagonals blanked, then their black cells drawn (100 ms each), then the white ones.
+KVOR_EXPORT void cNaname();
+// The negative and the picture in turn, `blinks` times, 100 ms each.
+KVOR_EXPORT void cRevRev(std::int32_t blinks);
+// Cells shrink to white and grow the negative in one-pixel rings, a 500 ms pause, then the
+// same towards the picture, in the black-part and white-part colours given.
+KVOR_EXPORT void RectMini(kvor::Rgb black, kvor::Rgb white);
 
 // --- standard dialogs ---
 // `owner` is a platform window handle (may be null), `printer` a platform printer handle.

@@ -95,6 +95,11 @@ struct EngineState {
     int historyPos = 0;   // entries applied: 0 means nothing to undo
     int historyTop = -1;  // the highest entry a redo may reach
 
+    // --- reveal effects ---
+    std::uint32_t randomState = 1;  // the generator of engine/reveal/reveal.h
+    void (*revealPace)(void* context, std::uint32_t dueTick) = nullptr;  // SetRevealPace
+    void* revealPaceContext = nullptr;
+
     // --- standard dialogs ---
     std::string puzzleFileName;    // shared by open and save in puzzle mode
     std::string creationFileName;  // the same for creation files

@@ -1,8 +1,22 @@
 #include "services.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace kvor::platform {
+
+void EventPump::pumpUntil(std::uint32_t dueTick, const std::function<bool()>& enough) {
+    pumpPending();
+    // Without a window system nothing comes: sleep the time out in short naps, so that a
+    // pump answering `enough` is heard soon.
+    while (!(enough && enough())) {
+        const auto left = static_cast<std::int32_t>(dueTick - services().clock->tickMs());
+        if (left <= 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 10)));
+        pumpPending();
+    }
+}
 
 namespace {
 
@@ -167,6 +181,13 @@ bool MemorySettings::write(const std::string& application, const std::string& se
                            const std::string& key, const std::string& value) {
     tree_[application][section][key] = value;
     return true;
+}
+
+bool SettingsStore::writeAll(const std::string& application,
+                             const std::vector<SettingsEntry>& entries) {
+    bool ok = true;
+    for (const SettingsEntry& e : entries) ok = write(application, e.section, e.key, e.value) && ok;
+    return ok;
 }
 
 bool MemorySettings::deleteApplication(const std::string& application) {

@@ -103,6 +103,17 @@ public:
     virtual ~EventPump() = default;
     // Handles the window messages waiting now and returns; never waits for new ones.
     virtual void pumpPending() = 0;
+    // A pause that keeps the windows alive: handles window messages as they come, sleeping
+    // while none do, until the tick count reaches `dueTick` or `enough` (asked after each
+    // batch; may be empty) answers true. The messages waiting now are handled even when the
+    // tick has passed.
+    virtual void pumpUntil(std::uint32_t dueTick, const std::function<bool()>& enough);
+};
+
+// One key of a write of several.
+struct SettingsEntry {
+    std::string section, key, value;
+    friend bool operator==(const SettingsEntry&, const SettingsEntry&) = default;
 };
 
 // The per-user settings store: application -> section -> key -> text.
@@ -117,6 +128,11 @@ public:
     // (nothing already stored is lost then).
     virtual bool write(const std::string& application, const std::string& section,
                        const std::string& key, const std::string& value) = 0;
+    // Stores every entry, in order, as one write: all of them, or (false) none. This form
+    // writes them one by one, which suits a store that cannot fail half way; a store kept
+    // in a file overrides it to save the file once.
+    virtual bool writeAll(const std::string& application,
+                          const std::vector<SettingsEntry>& entries);
     // Why the last failed write failed, for the user: the file and the reason. Empty when
     // the store has nothing to say.
     virtual std::string writeProblem() const { return {}; }
@@ -312,6 +328,10 @@ struct PrinterFont {
     friend bool operator==(const PrinterFont&, const PrinterFont&) = default;
 };
 
+// The resolution pages are printed at, on paper and in PDF files alike: a printed layout
+// counts small offsets in printer pixels, so another resolution would print another page.
+inline constexpr int kPrinterDpi = 600;
+
 // Sizes in printer pixels; the origin of all drawing is the printable area's top left.
 struct PrinterMetrics {
     int pageWidth = 0, pageHeight = 0;            // the whole sheet
@@ -447,9 +467,10 @@ inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{8192} * 8192;
 class PictureLoader {
 public:
     virtual ~PictureLoader() = default;
-    // Reads the picture file: a bitmap (plain or run-length encoded, whatever its name's
-    // extension) or another format the desktop reads. Its size is checked from its header
-    // before its pixels are decoded.
+    // Reads the picture file by its contents, whatever its name's extension: a bitmap
+    // (plain or run-length encoded), a metafile (drawn at 96 dots an inch, at most
+    // 2048 pixels a side), PNG, JPEG, GIF or WebP. Its size is checked
+    // from its header before its pixels are decoded.
     virtual PictureResult load(const std::string& path) = 0;
 };
 

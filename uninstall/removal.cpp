@@ -20,9 +20,11 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-// Where the install puts the puzzles the program comes with (packaging/CMakeLists.txt).
+// Where the install puts the puzzles and the sounds the program comes with
+// (packaging/CMakeLists.txt).
 constexpr char kDataFolder[] = "share/kvor";
 constexpr char kPuzzlesFolder[] = "share/kvor/puzzles";
+constexpr char kSoundsFolder[] = "share/kvor/sounds";
 
 bool refuse(QString* why, const QString& reason) {
     if (why) *why = reason;
@@ -146,13 +148,15 @@ std::optional<QString> prefixOf(const QString& folder, const QString& folderEntr
 
 bool installWrites(const QString& folderEntry, const QString& entryFolder) {
     // As the install rules lay them down: the links, the program's folder, the desktop
-    // entry, the file types, the icon at each size and the puzzles the program comes with.
+    // entry, the file types, the icon at each size and the puzzles and sounds the program
+    // comes with.
     static const QRegularExpression icons(
         QStringLiteral("^share/icons/hicolor/(scalable|([0-9]+)x\\2)/apps$"));
     return entryFolder == folderEntry || entryFolder == QLatin1String("bin") ||
            entryFolder == QLatin1String("share/applications") ||
            entryFolder == QLatin1String("share/mime/packages") ||
-           entryFolder == QLatin1String(kPuzzlesFolder) || icons.match(entryFolder).hasMatch();
+           entryFolder == QLatin1String(kPuzzlesFolder) ||
+           entryFolder == QLatin1String(kSoundsFolder) || icons.match(entryFolder).hasMatch();
 }
 
 std::optional<Install> parseManifest(const QString& prefix, const QString& folderEntry,
@@ -249,6 +253,7 @@ Outcome removeInstall(const Install& install, const QString& settings, Messages&
     // Only when nothing else is left in it, and never through a link.
     removeEntry(install.prefix, install.folderEntry, AT_REMOVEDIR);
     removeEntry(install.prefix, QLatin1String(kPuzzlesFolder), AT_REMOVEDIR);
+    removeEntry(install.prefix, QLatin1String(kSoundsFolder), AT_REMOVEDIR);
     removeEntry(install.prefix, QLatin1String(kDataFolder), AT_REMOVEDIR);
 
     if (settings.isEmpty() || !QFileInfo(settings).isFile() || !removeFile(settings)) {

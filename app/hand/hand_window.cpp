@@ -24,6 +24,7 @@
 #include "app/hand/hand_files.h"
 #include "app/hand/hand_fit.h"
 #include "app/hand/hint.h"
+#include "app/hand/reveal.h"
 #include "app/render/centred_window.h"
 #include "app/render/fitting.h"
 #include "app/render/frame_window.h"
@@ -101,20 +102,31 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
+        if (window_->revealing_) {
+            window_->hurry_ = true;
+            return;
+        }
         const QPoint p = pixelAt(e->position());
         window_->marking_.press(buttonBit(e->button()), p.x(), p.y());
     }
     void mouseMoveEvent(QMouseEvent* e) override {
+        if (window_->revealing_) return;
         const QPoint p = pixelAt(e->position());
         window_->marking_.move(buttonBits(e->buttons()), e->modifiers() & Qt::ShiftModifier, p.x(),
                                p.y());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
+        if (window_->revealing_) return;
         if (window_->marking_.release(buttonBit(e->button())))
             window_->popUpMenu(e->globalPosition().toPoint());
     }
     // The press before it has been handled; the second press is the double click alone.
-    void mouseDoubleClickEvent(QMouseEvent*) override { window_->marking_.doubleClick(); }
+    void mouseDoubleClickEvent(QMouseEvent*) override {
+        if (window_->revealing_)
+            window_->hurry_ = true;
+        else
+            window_->marking_.doubleClick();
+    }
     void leaveEvent(QEvent* e) override {
         window_->marking_.left();
         SurfaceWidget::leaveEvent(e);
@@ -260,6 +272,10 @@ void HandWindow::buildUi() {
     connect(item(HandItem::Larger), &QAction::triggered, this, &HandWindow::larger);
     connect(item(HandItem::Smaller), &QAction::triggered, this, &HandWindow::smaller);
     connect(item(HandItem::Back), &QAction::triggered, this, &HandWindow::back);
+    item(HandItem::Print)->setEnabled(static_cast<bool>(host_.print));
+    connect(item(HandItem::Print), &QAction::triggered, this, [this] {
+        host_.print(print::PrintPuzzle{program_.puzzle(), board_.blockGrid}, this);
+    });
     // The single steps through the move history, on the menu bar itself.
     for (auto [i, name, text] : {std::tuple{HandItem::StepBack, "mnuUnDo", "<"},
                                  std::tuple{HandItem::StepAhead, "mnuToTo", ">"}}) {
@@ -428,7 +444,7 @@ void HandWindow::complete() {
     hooks.reveal = [this, e] {
         lblTime_->setText(QString::fromStdString(hand::timeLabel(e)));
         platform::pumpEvents();
-        sound::playScene(program_.settings().sounds, kRevealScene);
+        reveal();
     };
     hooks.showHallOfFame = [this] {
         hallOfFameCommand(program_.puzzle(), program_.currentPath(), this);
@@ -438,6 +454,37 @@ void HandWindow::complete() {
     for (HandItem i : {HandItem::Save, HandItem::Load, HandItem::New, HandItem::TakeBack,
                        HandItem::Store, HandItem::Restore})
         item(i)->setEnabled(false);
+}
+
+// The effects run on the hand board with the play colours. Their pauses serve the events
+// (the window repaints, a click or key hurries them on) and sleep otherwise.
+void HandWindow::reveal() {
+    platform::BusyPointer busy;
+    sound::playScene(program_.settings().sounds, kRevealScene);
+    const settings::Settings& now = program_.settings();
+    const engine::BoardGeometry& g = board_.geometry();
+    registerBoard();
+    Set_hDC(&surface_->surface());
+    SelObj(now.colours[settings::kBlackPart].rgb(), now.colours[settings::kWhitePart].rgb(),
+           program_.cellPitch());
+    revealing_ = true;
+    hurry_ = false;
+    menuBar_->setEnabled(false);
+    SetRevealPace(&HandWindow::revealPace, this);
+    for (Effect effect : chooseReveal(g.width, g.height, programRandom))
+        runEffect(effect, now.colours[settings::kBlackPart].rgb(),
+                  now.colours[settings::kWhitePart].rgb());
+    SetRevealPace(nullptr, nullptr);
+    menuBar_->setEnabled(true);
+    revealing_ = false;
+    surface_->flush();
+}
+
+void HandWindow::revealPace(void* window, std::uint32_t dueTick) {
+    auto* w = static_cast<HandWindow*>(window);
+    if (w->hurry_) return;
+    w->surface_->flush();
+    platform::services().pump->pumpUntil(dueTick, [w] { return w->hurry_; });
 }
 
 bool HandWindow::writeOwnPlayState() {
@@ -739,6 +786,10 @@ void HandWindow::showComment() {
 // --- events ---
 
 void HandWindow::keyPressEvent(QKeyEvent* event) {
+    if (revealing_) {
+        hurry_ = true;
+        return;
+    }
     // With Ctrl or Alt a key is a menu's, even when its item is disabled.
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     const PlayKey k = command ? PlayKey::Other : playKey(event->key());
@@ -764,6 +815,10 @@ void HandWindow::changeEvent(QEvent* event) {
 }
 
 void HandWindow::closeEvent(QCloseEvent* event) {
+    if (revealing_) {
+        event->ignore();
+        return;
+    }
     const bool givingUp = givingUp_ || program_.giveUpRequested();
     if (!givingUp && !noRoom_ &&
         platform::messageBox("初期メニューに戻ります", "初期メニュー", Icon::Exclamation,

@@ -23,6 +23,7 @@
 #include "app/hand/hand_clock.h"
 #include "app/hand/marking.h"
 #include "app/hand/play_store.h"
+#include "app/print/print_options.h"
 #include "app/program/program.h"
 #include "engine/registered_board.h"
 #include "platform/qt/qt_platform.h"
@@ -66,6 +67,9 @@ struct HandHost {
     // window has closed (its files written) before it is called; without it the starting
     // window comes back instead.
     std::function<void()> endProgram = {};
+    // Opens the print dialog over the hand window on a copy of the player's grid; without
+    // it "印刷(&P)..." stays disabled.
+    std::function<void(const print::PrintPuzzle&, QWidget* owner)> print = {};
 };
 
 // The items of the window's menu.
@@ -146,6 +150,9 @@ public:
     // Play over: marking stops (the highlight goes on).
     void setFinished(bool finished) { marking_.setFinished(finished); }
     bool finished() const { return marking_.finished(); }
+    // The reveal of the finished picture runs: the board takes no input, a click or a key
+    // ends the effects at their last frame, and the window does not close.
+    bool revealing() const { return revealing_; }
 
     // --- state, for the parts that build on the window and for tests ---
     program::Program& program() const { return program_; }
@@ -200,6 +207,8 @@ private:
     void popUpMenu(const QPoint& global);
     void second();
     void complete();
+    void reveal();
+    static void revealPace(void* window, std::uint32_t dueTick);
     bool writeOwnPlayState();
     void takePuzzleBoard();
     void anotherPuzzle();
@@ -237,6 +246,8 @@ private:
     QFrame* picture1_ = nullptr;
     QLabel* lblTime_ = nullptr;
     QLabel* label1_ = nullptr;
+    bool revealing_ = false;
+    bool hurry_ = false;       // the reveal goes to its last frame without pauses
     bool givingUp_ = false;    // closing for a give-up
     bool explaining_ = false;  // a hint's explanation holds the position label
 };

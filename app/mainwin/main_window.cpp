@@ -25,6 +25,7 @@
 
 #include "app/cluewin/clue_board_window.h"
 #include "app/dialogs/comment_dialog.h"
+#include "app/dialogs/options_dialog.h"
 #include "app/dialogs/size_dialog.h"
 #include "app/mainwin/clue_listing.h"
 #include "app/mainwin/open_request.h"
@@ -84,6 +85,7 @@ std::string aboutText() {
            "　ストアとリストア、ヒント、ギブアップ、途中の書き込みと読み込み、\r"
            "　問題集を一問ずつ、コメント）\r"
            "・打ち込んだ問題も読み込んだ問題も、ヌボラの形式 (KVR) で書き込めます\r"
+           "・問題も答えも、プリンタか PDF ファイルに印刷できます（「印刷」）\r"
            "・縦横の合計が合わない問題は、数字の一覧をプリンタに印刷できます\r"
            "・ビットマップ (BMP, RLE) は壁紙になります\r\r"
            "C++20 と Qt 6 による Linux 版";
@@ -140,17 +142,19 @@ void MainWindow::buildUi() {
     actNew_->setObjectName(QStringLiteral("mnuNew"));
     actNew_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     menu_->addSeparator();
-    // The print dialog is not part of the program yet.
-    actPrint_ = menu_->addAction(QStringLiteral("印刷(&P)..."));
+    // The solved grid is copied when the dialog opens.
+    actPrint_ = menu_->addAction(QStringLiteral("印刷(&P)..."), this, [this] {
+        const solve::SolveRun* run = run_->solve();
+        if (!printing_ || !run || run_->state() != RunState::Finished) return;
+        printing_(print::PrintPuzzle{program_.puzzle(), run->arrays().blockGrid}, this);
+    });
     actPrint_->setObjectName(QStringLiteral("mnuPrint"));
     actPrint_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     actPrint_->setEnabled(false);
     menu_->addSeparator();
-    // Neither is the options dialog.
-    actOpt_ = menu_->addAction(kOptionsCaption);
+    actOpt_ = menu_->addAction(kOptionsCaption, this, &MainWindow::optionsCommand);
     actOpt_->setObjectName(QStringLiteral("mnuOpt"));
     actOpt_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    actOpt_->setEnabled(false);
     QMenu* help = menu_->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->addAction(QStringLiteral("目次(&C)"), this, &MainWindow::helpContents)
@@ -215,14 +219,15 @@ void MainWindow::buildUi() {
     cmdLoad_ = makeButton(editor_, "cmdLoad", QStringLiteral("読み込み(&L)..."), kCol[1], 140, 94);
     cmdSave_ = makeButton(editor_, "cmdSave", QStringLiteral("書き込み(&S)..."), kCol[2], 140, 94);
     cmdOpt_ = makeButton(editor_, "cmdOpt", kOptionsCaption, kCol[3], 140, 94);
-    // The options dialog is not part of the program yet: the button works only as the
-    // comment button of clue entry (setEditorControls).
-    cmdOpt_->setEnabled(false);
+    // The comment button while clue entry runs (setEditorControls).
     connect(cmdOpt_, &QPushButton::clicked, this, [this] {
         if (cmdOpt_->text() == kCommentCaption)
             dialogs::editComments(this, program_.puzzle().titleComment,
                                   program_.puzzle().solvedComment);
+        else
+            optionsCommand();
     });
+    options_ = new dialogs::OptionsDialog(program_, this);
     connect(cmdEnd_, &QPushButton::clicked, this, &MainWindow::startCommand);
     connect(cmdMake_, &QPushButton::clicked, this, &MainWindow::makeCommand);
     connect(cmdIns_, &QPushButton::clicked, this, &MainWindow::insertLine);
@@ -316,7 +321,7 @@ void MainWindow::setEditorControls(bool on) {
     lblDis_->clear();
     text1_->clear();
     cmdOpt_->setText(on ? kCommentCaption : kOptionsCaption);
-    cmdOpt_->setEnabled(on);
+    cmdOpt_->setEnabled(true);
     cmdMake_->setEnabled(true);
     cmdLoad_->setEnabled(true);
 }
@@ -584,6 +589,13 @@ void MainWindow::showBoard(int surfaceWidth, int surfaceHeight) {
     show();
 }
 
+void MainWindow::optionsCommand() {
+    // The menu item follows the button only when the menu opens; its shortcut may be older.
+    if (!cmdOpt_->isEnabled() || cmdOpt_->text() != kOptionsCaption) return;
+    platform::services().windows->setTopMost(this, false);
+    options_->ask();
+}
+
 void MainWindow::boardDrawn() { cmdOpt_->setEnabled(false); }
 
 void MainWindow::setNewEnabled(bool on) { actNew_->setEnabled(on); }
@@ -594,6 +606,8 @@ void MainWindow::offerTruth(bool on) {
     else
         mouMenu_->removeAction(actTruth_);
 }
+
+void MainWindow::offerPrint(bool on) { actPrint_->setEnabled(on && printing_); }
 
 void MainWindow::runNotShown() {
     resetForNewPuzzle();

@@ -20,6 +20,7 @@
 #include "app/mainwin/puzzle_maker.h"
 #include "app/mainwin/screen_run.h"
 #include "app/mainwin/typed_entry.h"
+#include "app/print/print_options.h"
 #include "app/program/program.h"
 #include "app/settings/settings.h"
 #include "platform/qt/qt_platform.h"
@@ -35,7 +36,8 @@ class QScrollBar;
 
 namespace kvor::dialogs {
 enum class SizeFor;
-}
+class OptionsDialog;
+}  // namespace kvor::dialogs
 
 namespace kvor::mainwin {
 
@@ -67,6 +69,7 @@ public:
     void helpContents();     // "目次(&C)"
     void helpSearch();       // "キーワードで検索(&S)..."
     void aboutBox();         // "情報(&A)...", "バージョン情報(&A)..."
+    void optionsCommand();   // "ｵﾌﾟｼｮﾝ(&O)...": the options dialog, modal
     void makeCommand();      // "作成(&M)...": typed clue entry, or on the loaded clues
     void insertLine();       // "要素挿入(&I)"
     void deleteLine();       // "要素削除(&D)"
@@ -93,6 +96,11 @@ public:
     // Play by hand, which "解読(&K)" starts when the option "Computer" is off. It lives in a
     // window folder of its own, so the program hands it in; without it the computer solves.
     void setHandPlay(std::function<void(MainWindow&)> start) { handPlay_ = std::move(start); }
+    // The print dialog, which "印刷(&P)..." opens on a copy of a finished run's grid. It
+    // lives in a window folder of its own; without it the item stays disabled.
+    void setPrinting(std::function<void(const print::PrintPuzzle&, QWidget* owner)> open) {
+        printing_ = std::move(open);
+    }
     // Back to the start window once play by hand is over, or could not start.
     void returnToStart() {
         handPlaying_ = false;
@@ -185,6 +193,7 @@ private:
     void boardDrawn() override;
     void setNewEnabled(bool on) override;
     void offerTruth(bool on) override;
+    void offerPrint(bool on) override;
     void runNotShown() override;
     void runOver(bool solveNext) override;
     void endProgram() override { finishExit(); }
@@ -192,6 +201,7 @@ private:
 
     program::Program& program_;
     std::function<void(MainWindow&)> handPlay_;
+    std::function<void(const print::PrintPuzzle&, QWidget*)> printing_;
     std::unique_ptr<ScreenRun> run_;
     std::unique_ptr<TypedEntry> entry_;
     std::unique_ptr<PuzzleMaker> creation_;
@@ -209,6 +219,8 @@ private:
     QAction* actNew_ = nullptr;
     QAction* actPrint_ = nullptr;
     QAction* actOpt_ = nullptr;
+    // Made with the window and shown again at each command; the window's child.
+    dialogs::OptionsDialog* options_ = nullptr;
     QWidget* editor_ = nullptr;
     QLabel* lblMes_ = nullptr;
     EntryBox* text1_ = nullptr;

@@ -204,6 +204,7 @@ void ScreenRun::showReport(bool accepted) {
 void ScreenRun::enterResultDisplay() {
     state_ = RunState::Finished;
     window_.setAcceptDrops(true);
+    host_.offerPrint(true);
 }
 
 void ScreenRun::leaveResult() {
@@ -216,6 +217,7 @@ void ScreenRun::endOfRun() {
     closeWaitWindow();
     truth_.reset();
     host_.offerTruth(false);
+    host_.offerPrint(false);
     pitch_.giveBack();
     const bool next = nextQueued_;
     nextQueued_ = false;

@@ -50,6 +50,8 @@ public:
     virtual void setNewEnabled(bool on) = 0;
     // "解の検証(&T)..." joins the result's pop-up or leaves it.
     virtual void offerTruth(bool on) = 0;
+    // "印刷(&P)..." on or off: on while a finished run's board is shown.
+    virtual void offerPrint(bool on) = 0;
     // The board could not be shown: back to the idle editor.
     virtual void runNotShown() = 0;
     // The run or its result is over: back to the editor, and the puzzle dropped on the

@@ -13,14 +13,23 @@
 #include <vector>
 
 #include "app/files/puzzle_file.h"
+#include "app/sound/scene_sound.h"
 #include "engine/kvordll.h"
 #include "platform/text/file_io.h"
 
 namespace kvor::program {
 
 std::filesystem::path puzzleFolder(const std::filesystem::path& programFolder) {
+    return dataFolder(programFolder, "puzzles");
+}
+
+std::filesystem::path soundFolder(const std::filesystem::path& programFolder) {
+    return dataFolder(programFolder, "sounds");
+}
+
+std::filesystem::path dataFolder(const std::filesystem::path& programFolder, const char* name) {
     for (const char* data : {KVOR_DATA_FROM_PROGRAM, "../share/kvor"}) {
-        const std::filesystem::path folder = (programFolder / data / "puzzles").lexically_normal();
+        const std::filesystem::path folder = (programFolder / data / name).lexically_normal();
         std::error_code ec;
         if (std::filesystem::is_directory(folder, ec)) return folder;
     }
@@ -112,6 +121,7 @@ Program::Program(StartOptions options) : options_(std::move(options)) {
                          r.why.c_str());
     }
     SetDialogPlace(puzzles_.string().c_str());
+    sound::setSoundFolders({soundFolder(options_.programFolder), sound::userSoundFolder()});
 
     settings::readStartFolder(settings_, options_.programFolder, options_.homeFolder);
     std::srand(static_cast<unsigned>(std::time(nullptr)));

@@ -31,6 +31,11 @@ struct StartOptions {
 // (PREFIX/share/kvor/puzzles beside PREFIX/lib/kvor), else the build's
 // (build/share/kvor/puzzles beside build/bin); empty when neither is there.
 std::filesystem::path puzzleFolder(const std::filesystem::path& programFolder);
+// The sounds the program comes with, found the same way (share/kvor/sounds).
+std::filesystem::path soundFolder(const std::filesystem::path& programFolder);
+// The folder `name` of the program's shared data beside the installed or the built program;
+// empty when there is none.
+std::filesystem::path dataFolder(const std::filesystem::path& programFolder, const char* name);
 
 // The user's own copy of those puzzles, which they play, so that times and a group's place
 // can be written back: $XDG_DATA_HOME/Kvor/puzzles, else ~/.local/share/Kvor/puzzles; empty

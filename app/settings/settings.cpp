@@ -46,6 +46,21 @@ platform::SettingsStore& store() { return *platform::services().settings; }
 
 bool writeFailureReported = false;
 
+// The first failed write of a run tells the user.
+bool reported(bool written) {
+    if (written) return true;
+    if (!writeFailureReported) {
+        writeFailureReported = true;
+        platform::MessageBoxRequest box;
+        box.text = "設定を保存できませんでした。";
+        box.title = "ヌボラ";
+        box.icon = platform::Icon::Exclamation;
+        box.details = store().writeProblem();
+        platform::messageBox(box);
+    }
+    return false;
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Gathers the keys of failed reads.
@@ -83,21 +98,22 @@ private:
     Failures failures_;
 };
 
-// Writes on after a failure, remembering it.
+// Gathers the keys of one writer, to store them in one write of the store.
 class Writer {
 public:
     explicit Writer(std::string section) : section_(std::move(section)) {}
     void text(const std::string& key, const std::string& value) {
-        ok_ = writeText(section_, key, value) && ok_;
+        entries_.push_back({section_, key, value});
     }
     void number(const std::string& key, long long value) { text(key, numberText(value)); }
     void flag(const std::string& key, bool value) { number(key, value ? 1 : 0); }
     void section(std::string s) { section_ = std::move(s); }
-    bool ok() const { return ok_; }
+    // Stores them all, or none and the user is told (once a run).
+    bool commit() { return reported(store().writeAll(kApplication, entries_)); }
 
 private:
     std::string section_;
-    bool ok_ = true;
+    std::vector<platform::SettingsEntry> entries_;
 };
 
 void readColour(Reader& r, Settings& s, int entry) {
@@ -159,17 +175,7 @@ bool readFlag(const std::string& section, const std::string& key, bool defaultVa
 }
 
 bool writeText(const std::string& section, const std::string& key, const std::string& value) {
-    if (store().write(kApplication, section, key, value)) return true;
-    if (!writeFailureReported) {
-        writeFailureReported = true;
-        platform::MessageBoxRequest box;
-        box.text = "設定を保存できませんでした。";
-        box.title = "ヌボラ";
-        box.icon = platform::Icon::Exclamation;
-        box.details = store().writeProblem();
-        platform::messageBox(box);
-    }
-    return false;
+    return reported(store().write(kApplication, section, key, value));
 }
 
 void forgetReportedWriteFailure() { writeFailureReported = false; }
@@ -230,7 +236,7 @@ bool writeCluePosition(ClueWindow which, platform::Point pos) {
     Writer w(kYousoPos);
     w.number(positionKeys(which, 0), pos.x);
     w.number(positionKeys(which, 1), pos.y);
-    return w.ok();
+    return w.commit();
 }
 
 Failures readMini(Settings& s) {
@@ -246,7 +252,7 @@ bool writeMini(const Settings& s) {
     w.number("Left", s.miniPos.x);
     w.number("Top", s.miniPos.y);
     w.number("Size", s.miniSize);
-    return w.ok();
+    return w.commit();
 }
 
 namespace {
@@ -289,7 +295,7 @@ bool writePrinter(const PrinterSettings& p) {
     w.number("DrawStyle", p.drawStyle);
     w.number("ColorVal", p.colorVal);
     w.flag("qStyle", p.qStyle);
-    return w.ok();
+    return w.commit();
 }
 
 bool writeOptions(const Settings& s) {
@@ -302,13 +308,13 @@ bool writeOptions(const Settings& s) {
     w.number("Size", s.cellPitch);
     w.section(kMenu);
     for (const FlagKey& f : kFlags) w.flag(f.key, s.*f.member);
-    return w.ok();
+    return w.commit();
 }
 
 bool writeSounds(const Settings& s) {
     Writer w(kSound);
     for (int scene = 0; scene < kSceneCount; ++scene) w.text(soundKey(scene), s.sounds[scene]);
-    return w.ok();
+    return w.commit();
 }
 
 bool writePath(const std::string& folder) { return writeText(kMenu, "Path", folder); }

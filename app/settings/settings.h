@@ -140,7 +140,8 @@ bool miniPositionStored();
 Failures readPrinter(PrinterSettings& p);
 bool writePrinter(const PrinterSettings& p);
 
-// --- the other writers; each writes every key it has and is false if one failed ---
+// --- the other writers; each stores all its keys in one write of the store, or none of
+// them (false) ---
 
 // The fifteen colour keys (entry 0 to 4; red, green, blue each), "Size", then the flags
 // "Computer", "Number", "Cross", "Double", "Optimize", "Kakudai", "Mini".
@@ -163,9 +164,9 @@ bool readNumber(const std::string& section, const std::string& key, int defaultV
                 int hi, int& value);
 // A flag is stored as 0 or 1; anything else fails.
 bool readFlag(const std::string& section, const std::string& key, bool defaultValue, bool& value);
-// Every write goes through writeText. The first one of a run that fails tells the user
-// (once, as the program goes on without the setting): "設定を保存できませんでした。" with
-// the store's file and reason as the box's details.
+// A key written alone. The first write of a run that fails, this or a writer's above, tells
+// the user (once, as the program goes on without the setting): "設定を保存できませんでした。"
+// with the store's file and reason as the box's details.
 bool writeText(const std::string& section, const std::string& key, const std::string& value);
 bool writeNumber(const std::string& section, const std::string& key, long long value);
 bool writeFlag(const std::string& section, const std::string& key, bool value);

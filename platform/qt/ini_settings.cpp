@@ -320,17 +320,23 @@ bool IniSettings::refuse(const QString& path, const QString& reason) {
 
 bool IniSettings::write(const std::string& application, const std::string& section,
                         const std::string& key, const std::string& value) {
+    return writeAll(application, {{section, key, value}});
+}
+
+bool IniSettings::writeAll(const std::string& application,
+                           const std::vector<SettingsEntry>& entries) {
     const QString path = filePath(application);
     if (path.isEmpty())
         return refuse(fromUtf8(application), QStringLiteral("ファイル名になりません"));
     QString problem;
-    const std::optional<std::string> text = readWhole(path, &problem);
-    if (!text) return refuse(path, problem);
-    const std::optional<std::string> next = ini::set(*text, section, key, value);
-    if (!next)
-        return refuse(
-            path,
-            QStringLiteral("書けない名前です（[%1] %2）").arg(fromUtf8(section), fromUtf8(key)));
+    std::optional<std::string> next = readWhole(path, &problem);
+    if (!next) return refuse(path, problem);
+    for (const SettingsEntry& e : entries) {
+        next = ini::set(*next, e.section, e.key, e.value);
+        if (!next)
+            return refuse(path, QStringLiteral("書けない名前です（[%1] %2）")
+                                    .arg(fromUtf8(e.section), fromUtf8(e.key)));
+    }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) return refuse(folder, QStringLiteral("フォルダーを作れません"));
     // A file made read-only is kept as it is, though its folder would let us replace it.

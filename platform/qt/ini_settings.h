@@ -4,7 +4,7 @@
 // Our own reader and writer rather than a general settings class, so that values are
 // always plain text (a comma is just a comma), a blank at the start of a value survives,
 // and a file we cannot fully understand is never thrown away: writing changes or adds only
-// the one line of its key and keeps every other line byte for byte, and the file is written
+// the lines of its keys and keeps every other line byte for byte, and the file is written
 // through the safe save (text::saveFile), so the old one stays until the new one is
 // completely on disk.
 //
@@ -32,6 +32,9 @@ public:
     // then stays as it was and writeProblem() says why.
     bool write(const std::string& application, const std::string& section, const std::string& key,
                const std::string& value) override;
+    // Every entry in one safe save of the file: all of them or, refused as above, none.
+    bool writeAll(const std::string& application,
+                  const std::vector<SettingsEntry>& entries) override;
     bool deleteApplication(const std::string& application) override;
     std::string writeProblem() const override { return problem_; }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
@@ -20,11 +21,15 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLocalSocket>
+#include <QMediaDevices>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QThread>
 #include <QTimer>
+
+#include "platform/text/file_io.h"
 
 namespace kvor::platform {
 
@@ -59,7 +64,13 @@ Qt::PenStyle penStyle(LineStyle s) {
 
 }  // namespace
 
-void QtSound::beep() { QApplication::beep(); }
+void QtSound::beep() {
+    if (player_ && !standIn_.empty() && !QMediaDevices::defaultAudioOutput().isNull()) {
+        player_->play(standIn_);
+        return;
+    }
+    QApplication::beep();
+}
 
 bool QtShutdown::requestPowerOff() {
     const QDBusConnection session = QDBusConnection::sessionBus();
@@ -273,24 +284,16 @@ QFont gothicFont(const QString& face, double points) {
     return f;
 }
 
-QtPrinter::QtPrinter() : font_(gothicFont(QStringLiteral("ＭＳ ゴシック"), 10)) {}
+PaintedPrinter::PaintedPrinter() : font_(gothicFont(QStringLiteral("ＭＳ ゴシック"), 10)) {}
 
-QtPrinter::~QtPrinter() {
+PaintedPrinter::~PaintedPrinter() {
     if (painter_ && painter_->isActive()) painter_->end();
 }
 
-QPrinter& QtPrinter::printer() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer_;
-}
-
-bool QtPrinter::begin() {
+bool PaintedPrinter::beginPainting() {
     if (painter_ && painter_->isActive()) return false;
-    // Without a print system there is no default printer; Qt would silently make a PDF.
-    if (QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinters().isEmpty())
-        return false;
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(&printer())) {
+    if (!painter_->begin(&device())) {
         painter_.reset();
         return false;
     }
@@ -299,67 +302,144 @@ bool QtPrinter::begin() {
     return true;
 }
 
-void QtPrinter::setFont(const PrinterFont& font) {
-    font_ = gothicFont(fromUtf8(font.name), font.points);
-    font_.setBold(font.bold);
-    font_.setItalic(font.italic);
-    if (painter_) painter_->setFont(font_);
-}
-
-PrinterFont QtPrinter::font() {
-    QFont f(font_, &printer());
-    const QFontInfo info(f);
-    return PrinterFont{info.family().toStdString(), info.pointSizeF(), info.bold(), info.italic()};
-}
-
-int QtPrinter::textWidth(const std::string& text) {
-    return QFontMetrics(font_, &printer()).horizontalAdvance(fromUtf8(text));
-}
-
-int QtPrinter::textHeight() { return QFontMetrics(font_, &printer()).height(); }
-
-void QtPrinter::text(int x, int y, const std::string& text) {
-    if (!painter_) return;
-    painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), fromUtf8(text));
-}
-
-void QtPrinter::setLine(int width, LineStyle style) {
-    lineWidth_ = width;
-    lineStyle_ = style;
-    if (painter_) painter_->setPen(QPen(Qt::black, width, penStyle(style)));
-}
-
-void QtPrinter::line(int x1, int y1, int x2, int y2) {
-    if (painter_) painter_->drawLine(x1, y1, x2, y2);
-}
-
-void QtPrinter::fillBox(int x1, int y1, int x2, int y2, Rgb colour) {
-    if (!painter_) return;
-    painter_->fillRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)),
-                       QColor(redOf(colour), greenOf(colour), blueOf(colour)));
-}
-
-void QtPrinter::newPage() {
-    if (painter_) printer().newPage();
-}
-
-bool QtPrinter::end() {
+bool PaintedPrinter::endPainting() {
     if (!painter_) return false;
     const bool ok = painter_->end();
     painter_.reset();
     return ok;
 }
 
+void PaintedPrinter::setFont(const PrinterFont& font) {
+    font_ = gothicFont(fromUtf8(font.name), font.points);
+    font_.setBold(font.bold);
+    font_.setItalic(font.italic);
+    if (painter_) painter_->setFont(font_);
+}
+
+PrinterFont PaintedPrinter::font() {
+    QFont f(font_, &device());
+    const QFontInfo info(f);
+    return PrinterFont{info.family().toStdString(), info.pointSizeF(), info.bold(), info.italic()};
+}
+
+// Measured on the device itself, at its resolution, so that a cell is as wide as the
+// printed digit and not as the screen's.
+int PaintedPrinter::textWidth(const std::string& text) {
+    return QFontMetrics(font_, &device()).horizontalAdvance(fromUtf8(text));
+}
+
+int PaintedPrinter::textHeight() { return QFontMetrics(font_, &device()).height(); }
+
+void PaintedPrinter::text(int x, int y, const std::string& text) {
+    if (!painter_) return;
+    painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), fromUtf8(text));
+}
+
+void PaintedPrinter::setLine(int width, LineStyle style) {
+    lineWidth_ = width;
+    lineStyle_ = style;
+    if (painter_) painter_->setPen(QPen(Qt::black, width, penStyle(style)));
+}
+
+void PaintedPrinter::line(int x1, int y1, int x2, int y2) {
+    if (painter_) painter_->drawLine(x1, y1, x2, y2);
+}
+
+void PaintedPrinter::fillBox(int x1, int y1, int x2, int y2, Rgb colour) {
+    if (!painter_) return;
+    painter_->fillRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)),
+                       QColor(redOf(colour), greenOf(colour), blueOf(colour)));
+}
+
+void PaintedPrinter::newPage() {
+    if (painter_) device().newPage();
+}
+
+PrinterMetrics PaintedPrinter::deviceMetrics(const QPageLayout& layout) {
+    const QRect page = layout.fullRectPixels(kPrinterDpi);
+    const QRect paint = layout.paintRectPixels(kPrinterDpi);
+    return PrinterMetrics{page.width(),   page.height(), paint.width(),
+                          paint.height(), kPrinterDpi,   kPrinterDpi};
+}
+
+QtPrinter::QtPrinter() = default;
+QtPrinter::~QtPrinter() = default;
+
+QPrinter& QtPrinter::printer() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setResolution(kPrinterDpi);
+    }
+    return *printer_;
+}
+
+QPagedPaintDevice& QtPrinter::device() { return printer(); }
+
+bool QtPrinter::available() {
+    // Without a print system there is no default printer; Qt would silently make a PDF.
+    return !QPrinterInfo::defaultPrinter().isNull() || !QPrinterInfo::availablePrinters().isEmpty();
+}
+
+bool QtPrinter::begin() { return available() && beginPainting(); }
+
+bool QtPrinter::end() { return endPainting(); }
+
 PrinterMetrics QtPrinter::metrics() {
-    QPrinter& p = printer();
-    const int res = p.resolution();
-    const QRect page = p.pageLayout().fullRectPixels(res);
-    const QRect paint = p.pageLayout().paintRectPixels(res);
-    return PrinterMetrics{page.width(),   page.height(),   paint.width(),
-                          paint.height(), p.logicalDpiX(), p.logicalDpiY()};
+    if (!available()) return {};
+    return deviceMetrics(printer().pageLayout());
 }
 
 PrinterHandle QtPrinter::handle() { return &printer(); }
+
+QtPdfPrinter::QtPdfPrinter(std::string path) : path_(std::move(path)) { writer(); }
+
+QtPdfPrinter::~QtPdfPrinter() = default;
+
+QPageLayout QtPdfPrinter::sheet() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                       QPageLayout::Millimeter);
+}
+
+PrinterMetrics QtPdfPrinter::page() { return deviceMetrics(sheet()); }
+
+QPdfWriter& QtPdfPrinter::writer() {
+    if (!writer_) {
+        writer_ = std::make_unique<QPdfWriter>(&buffer_);
+        writer_->setResolution(kPrinterDpi);
+        writer_->setPageLayout(sheet());
+        writer_->setCreator(QStringLiteral("Kvor"));
+    }
+    return *writer_;
+}
+
+QPagedPaintDevice& QtPdfPrinter::device() { return writer(); }
+
+bool QtPdfPrinter::begin() {
+    if (buffer_.isOpen()) return false;
+    buffer_.setData(QByteArray());
+    if (!buffer_.open(QIODevice::WriteOnly)) return false;
+    if (beginPainting()) return true;
+    buffer_.close();
+    return false;
+}
+
+// The file appears whole under its name or not at all: the document is made in memory and
+// saved as every file is.
+bool QtPdfPrinter::end() {
+    const bool painted = endPainting();
+    buffer_.close();
+    if (!painted) return false;
+    const QByteArray& bytes = buffer_.data();
+    const text::FileResult saved = text::saveFile(
+        path_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    error_ = saved.ok ? 0 : saved.error;
+    return saved.ok;
+}
+
+PrinterMetrics QtPdfPrinter::metrics() { return page(); }
+
+PrinterHandle QtPdfPrinter::handle() { return nullptr; }
 
 namespace {
 

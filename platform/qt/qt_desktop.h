@@ -1,11 +1,14 @@
 // The smaller desktop services on Qt: the beep, the power-off request over D-Bus, the
-// single-instance lock, and the default printer.
+// single-instance lock, the default printer and PDF files.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
 
+#include <QBuffer>
 #include <QFont>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
@@ -13,14 +16,27 @@
 #include "platform/services.h"
 #include "platform/surface_printer.h"
 
+class QPagedPaintDevice;
 class QPainter;
+class QPdfWriter;
 class QPrinter;
 
 namespace kvor::platform {
 
+// The toolkit's beep is the X bell, which most sessions keep silent. Given a short wave file
+// as its stand-in, the beep plays that through the wave player wherever there is an audio
+// output, and rings the bell only where there is none.
 class QtSound final : public Sound {
 public:
     void beep() override;
+    void setStandIn(std::string wavePath, WavePlayer* player) {
+        standIn_ = std::move(wavePath);
+        player_ = player;
+    }
+
+private:
+    std::string standIn_;
+    WavePlayer* player_ = nullptr;
 };
 
 // Asks the desktop's session manager to shut down (so that the session can save and ask
@@ -104,12 +120,13 @@ private:
     QStringList early_;  // handed over before there was a handler
 };
 
-class QtPrinter final : public Printer {
+// A printer drawing on a Qt paged device at kPrinterDpi, in the Japanese Gothic faces
+// gothicFont falls back to: font() names the face really taken.
+class PaintedPrinter : public Printer {
 public:
-    QtPrinter();
-    ~QtPrinter() override;
+    PaintedPrinter();
+    ~PaintedPrinter() override;
 
-    bool begin() override;
     void setFont(const PrinterFont& font) override;
     PrinterFont font() override;
     int textWidth(const std::string& text) override;
@@ -119,17 +136,62 @@ public:
     void line(int x1, int y1, int x2, int y2) override;
     void fillBox(int x1, int y1, int x2, int y2, Rgb colour) override;
     void newPage() override;
+
+protected:
+    virtual QPagedPaintDevice& device() = 0;
+    bool beginPainting();
+    bool endPainting();
+    static PrinterMetrics deviceMetrics(const QPageLayout& layout);
+
+private:
+    QFont font_;
+    int lineWidth_ = 1;
+    LineStyle lineStyle_ = LineStyle::Solid;
+    std::unique_ptr<QPainter> painter_;
+};
+
+// The default printer. Without one it does not begin and has no sheet (all metrics 0).
+class QtPrinter final : public PaintedPrinter {
+public:
+    QtPrinter();
+    ~QtPrinter() override;
+    bool begin() override;
     bool end() override;
     PrinterMetrics metrics() override;
     PrinterHandle handle() override;
 
 private:
+    static bool available();
     QPrinter& printer();
-    QFont font_;
-    int lineWidth_ = 1;
-    LineStyle lineStyle_ = LineStyle::Solid;
+    QPagedPaintDevice& device() override;
     std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QPainter> painter_;
+};
+
+// A PDF file of A4 sheets with margins of 10 mm. The document is made in memory and saved
+// by end() through the safe save, so that a half-written file never stands under `path`.
+class QtPdfPrinter final : public PaintedPrinter {
+public:
+    explicit QtPdfPrinter(std::string path);
+    ~QtPdfPrinter() override;
+    // The sheet every PDF file has.
+    static PrinterMetrics page();
+
+    bool begin() override;
+    // false also when the file could not be saved; error() then tells why.
+    bool end() override;
+    PrinterMetrics metrics() override;
+    PrinterHandle handle() override;
+    int error() const { return error_; }  // errno of a failed save, else 0
+
+private:
+    static constexpr double kMarginMm = 10;
+    static QPageLayout sheet();
+    QPdfWriter& writer();
+    QPagedPaintDevice& device() override;
+    std::string path_;
+    QBuffer buffer_;
+    std::unique_ptr<QPdfWriter> writer_;
+    int error_ = 0;
 };
 
 // Text on a surface for the surface printer, in the faces the printer would take.

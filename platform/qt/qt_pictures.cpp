@@ -8,7 +8,9 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
+#include <QPainter>
 
+#include "platform/qt/metafile.h"
 #include "platform/text/file_io.h"
 
 namespace kvor::platform {
@@ -18,27 +20,49 @@ bool pictureSizeAllowed(qint64 width, qint64 height) {
            width * height <= kMaxPicturePixels;
 }
 
-QImage readPicture(const std::string& path, const char* format, PictureProblem* problem,
-                   int* error) {
-    PictureProblem dummyProblem;
-    int dummyError;
-    PictureProblem& why = problem ? *problem : dummyProblem;
-    int& errorOut = error ? *error : dummyError;
-    why = PictureProblem::None;
-    errorOut = 0;
-    // Read here, not by Qt from the path, so that a FIFO or device is refused without
-    // waiting on it.
-    std::string bytes;
+namespace {
+
+// The formats a file's contents may be read as: the bitmaps (run-length encoded too) and
+// the pictures of today's desktops and web pages. Qt's other readers, some of which take
+// almost any bytes for a picture of theirs, are not asked.
+bool readable(const QByteArray& format) {
+    for (const char* name : {"bmp", "png", "jpeg", "gif", "webp"})
+        if (format == name) return true;
+    return false;
+}
+
+// Read here, not by Qt from the path, so that a FIFO or device is refused without waiting
+// on it.
+bool readBytes(const std::string& path, std::string& bytes, PictureProblem& why, int& error) {
     if (const text::FileResult r = text::readFile(path, bytes, kMaxPictureFileBytes); !r.ok) {
         why = PictureProblem::Unreadable;
-        errorOut = r.error;
-        return {};
+        error = r.error;
+        return false;
     }
+    return true;
+}
+
+// Transparent parts are shown on white, as a page would show them.
+QImage opaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
+    QImage flat(image.size(), QImage::Format_RGB32);
+    if (flat.isNull()) return flat;
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    return flat;
+}
+
+QImage decode(const std::string& bytes, const char* format, PictureProblem& why) {
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format ? QByteArray(format) : QByteArray());
-    if (!format) reader.setDecideFormatFromContent(true);
+    const QByteArray chosen = format ? QByteArray(format) : QImageReader::imageFormat(&buffer);
+    if (!readable(chosen)) {
+        why = PictureProblem::NotAPicture;
+        return {};
+    }
+    QImageReader reader(&buffer, chosen);
     if (!reader.canRead()) {
         why = PictureProblem::NotAPicture;
         return {};
@@ -63,14 +87,29 @@ QImage readPicture(const std::string& path, const char* format, PictureProblem* 
         why = PictureProblem::TooLarge;
         return {};
     }
-    image = image.convertToFormat(QImage::Format_RGB32);
+    image = opaque(image);
     if (image.isNull()) why = PictureProblem::NotAPicture;
     return image;
 }
 
+}  // namespace
+
+QImage readPicture(const std::string& path, const char* format, PictureProblem* problem,
+                   int* error) {
+    PictureProblem dummyProblem;
+    int dummyError;
+    PictureProblem& why = problem ? *problem : dummyProblem;
+    int& errorOut = error ? *error : dummyError;
+    why = PictureProblem::None;
+    errorOut = 0;
+    std::string bytes;
+    if (!readBytes(path, bytes, why, errorOut)) return {};
+    return decode(bytes, format, why);
+}
+
 Surface surfaceOf(const QImage& source) {
     if (source.isNull() || !pictureSizeAllowed(source.width(), source.height())) return {};
-    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const QImage image = opaque(source);
     if (image.isNull()) return {};
     Surface surface(image.width(), image.height());
     for (int y = 0; y < image.height(); ++y) {
@@ -80,9 +119,26 @@ Surface surfaceOf(const QImage& source) {
     return surface;
 }
 
+PictureResult metafilePicture(std::string_view bytes) {
+    PictureResult result;
+    MetafileRaster raster = drawMetafile(bytes);
+    result.problem = raster.problem;
+    if (raster.problem != PictureProblem::None) return result;
+    const QImage image = decode(raster.png, "png", result.problem);
+    if (result.problem == PictureProblem::None) result.picture = surfaceOf(image);
+    if (result.picture.width() != raster.width || result.picture.height() != raster.height) {
+        result.picture = {};
+        result.problem = PictureProblem::NotAPicture;
+    }
+    return result;
+}
+
 PictureResult QtPictureLoader::load(const std::string& path) {
     PictureResult result;
-    const QImage image = readPicture(path, nullptr, &result.problem, &result.error);
+    std::string bytes;
+    if (!readBytes(path, bytes, result.problem, result.error)) return result;
+    if (looksLikeMetafile(bytes)) return metafilePicture(bytes);
+    const QImage image = decode(bytes, nullptr, result.problem);
     if (result.problem == PictureProblem::None) result.picture = surfaceOf(image);
     if (result.problem == PictureProblem::None && result.picture.isNull())
         result.problem = PictureProblem::NotAPicture;

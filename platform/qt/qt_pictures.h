@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <QImage>
 
@@ -10,8 +11,9 @@
 
 namespace kvor::platform {
 
-// The picture of a file in 32-bit RGB. `format` names the one format tried ("bmp", which
-// also reads the run-length encoded form), or, null, lets the contents tell. The file is
+// The picture of a file in 32-bit RGB, transparent parts on white. `format` names the one
+// format tried ("bmp", which also reads the run-length encoded form), or, null, lets the
+// contents tell among BMP, PNG, JPEG, GIF and WebP. The file is
 // read only when it is a regular file of at most kMaxPictureFileBytes; the header's size
 // is checked against kMaxPictureSide and kMaxPicturePixels before any pixel is decoded.
 // A null image on failure, with the reason in `problem` (and an errno value in `error`).
@@ -25,8 +27,12 @@ inline constexpr std::size_t kMaxPictureFileBytes =
 // True when a picture of this size may be held.
 bool pictureSizeAllowed(qint64 width, qint64 height);
 
-// The image's pixels on a new surface; a null surface for a null or too large image.
+// The image's pixels on a new surface, transparent parts on white; a null surface for a
+// null or too large image.
 Surface surfaceOf(const QImage& image);
+
+// The picture of a metafile's bytes (see drawMetafile).
+PictureResult metafilePicture(std::string_view bytes);
 
 class QtPictureLoader final : public PictureLoader {
 public:

@@ -382,6 +382,20 @@ void QtPlatform::setPosition(Point p) { QCursor::setPos(p.x, p.y); }
 
 void QtPlatform::pumpPending() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+void QtPlatform::pumpUntil(std::uint32_t dueTick, const std::function<bool()>& enough) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // The timer wakes the wait for events at the due tick; in between the thread sleeps.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    while (!(enough && enough())) {
+        const auto left = static_cast<std::int32_t>(dueTick - tickMs());
+        if (left <= 0) return;
+        wake.start(left);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
 void installJapaneseTranslations(QApplication& app) {
     auto* translator = new QTranslator(&app);
     if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),

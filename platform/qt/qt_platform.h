@@ -48,9 +48,12 @@ public:
     Point position() override;
     void setPosition(Point p) override;
     void pumpPending() override;
+    void pumpUntil(std::uint32_t dueTick, const std::function<bool()>& enough) override;
 
     IniSettings& settings() { return settings_; }
     QtHelp& help() { return help_; }
+    // The wave file the beep plays where an audio output is (see QtSound).
+    void setBeepWave(const std::string& path) { sound_.setStandIn(path, &waves_); }
 
 private:
     IniSettings settings_;

@@ -172,7 +172,7 @@ void Surface::blt(int dx, int dy, int w, int h, const Surface* src, int sx, int 
 }
 
 void Surface::stretchBlt(int dx, int dy, int dw, int dh, const Surface& src, int sx, int sy, int sw,
-                         int sh) {
+                         int sh, StretchMode mode) {
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
     for (int j = 0; j < dh; ++j) {
         const int ty = dy + j;
@@ -188,13 +188,20 @@ void Surface::stretchBlt(int dx, int dy, int dw, int dh, const Surface& src, int
             int c1 = sx + static_cast<int>(static_cast<long long>(i + 1) * sw / dw);
             if (c1 <= c0) c1 = c0 + 1;
             std::uint32_t acc = 0xFFFFFFu;
+            int darkness = 3 * 255 + 1;
             bool any = false;
             for (int yy = r0; yy < r1; ++yy) {
                 if (yy < 0 || yy >= src.height_) continue;
                 for (int xx = c0; xx < c1; ++xx) {
                     if (xx < 0 || xx >= src.width_) continue;
-                    acc &= src.row(yy)[xx];
+                    const std::uint32_t p = src.row(yy)[xx];
                     any = true;
+                    if (mode == StretchMode::And) {
+                        acc &= p;
+                    } else if (const int sum = redOf(p) + greenOf(p) + blueOf(p); sum < darkness) {
+                        darkness = sum;
+                        acc = p;
+                    }
                 }
             }
             if (any) row(ty)[tx] = kOpaque | (acc & 0xFFFFFFu);

@@ -63,6 +63,13 @@ enum class Rop : std::uint8_t {
     DstInvert,   // d = ~d
 };
 
+// How a stretching copy makes one destination pixel of the source pixels it gathers.
+enum class StretchMode : std::uint8_t {
+    And,      // their bitwise AND: black and white drawings keep every black pixel
+    Darkest,  // the darkest of them (least red + green + blue, the first of equals): dark
+              // pixels survive, and a picture's colours are not changed into others
+};
+
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
     bool empty() const { return w <= 0 || h <= 0; }
@@ -114,9 +121,10 @@ public:
 
     // Stretching copy of the src rectangle onto the dst rectangle (source copy). Where a
     // destination pixel gathers several source pixels, it takes their AND, so that dark
-    // pixels survive a reduction (thin black lines and digit strokes stay visible).
+    // pixels survive a reduction (thin black lines and digit strokes stay visible), or,
+    // Darkest, the darkest of them.
     void stretchBlt(int dx, int dy, int dw, int dh, const Surface& src, int sx, int sy, int sw,
-                    int sh);
+                    int sh, StretchMode mode = StretchMode::And);
 
     // Device pixels to a pixel of the window that shows the surface (1, or 2 and more on a
     // dense screen): who draws board cells on it draws them that many times larger, so

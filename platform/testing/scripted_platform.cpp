@@ -154,8 +154,11 @@ void ScriptedPlatform::advance(std::uint32_t ms) {
             next->second.due += next->second.interval;
         run();
     }
-    now_ += static_cast<std::uint32_t>(end - timeline_);
-    timeline_ = end;
+    // A timer that paused (pumpUntil) has moved the clock on itself, maybe past the end.
+    if (end > timeline_) {
+        now_ += static_cast<std::uint32_t>(end - timeline_);
+        timeline_ = end;
+    }
 }
 
 TimerId ScriptedPlatform::startRepeating(std::uint32_t intervalMs, std::function<void()> tick) {
@@ -198,6 +201,13 @@ void ScriptedPlatform::pumpPending() {
     if (onPump_) onPump_();
 }
 
+void ScriptedPlatform::pumpUntil(std::uint32_t dueTick, const std::function<bool()>& enough) {
+    pumpPending();
+    if (enough && enough()) return;
+    const auto left = static_cast<std::int32_t>(dueTick - now_);
+    if (left > 0) advance(static_cast<std::uint32_t>(left));
+}
+
 std::string ScriptedPlatform::read(const std::string& application, const std::string& section,
                                    const std::string& key, const std::string& defaultValue) {
     return settings_.read(application, section, key, defaultValue);
@@ -205,9 +215,19 @@ std::string ScriptedPlatform::read(const std::string& application, const std::st
 
 bool ScriptedPlatform::write(const std::string& application, const std::string& section,
                              const std::string& key, const std::string& value) {
+    ++settingsSaves_;
     settingsWrites_.push_back({application, section, key, value});
     if (failingWrites_) return false;
     return settings_.write(application, section, key, value);
+}
+
+bool ScriptedPlatform::writeAll(const std::string& application,
+                                const std::vector<SettingsEntry>& entries) {
+    ++settingsSaves_;
+    for (const SettingsEntry& e : entries)
+        settingsWrites_.push_back({application, e.section, e.key, e.value});
+    if (failingWrites_) return false;
+    return settings_.writeAll(application, entries);
 }
 
 bool ScriptedPlatform::deleteApplication(const std::string& application) {

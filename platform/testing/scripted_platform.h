@@ -114,8 +114,10 @@ public:
         std::string application, section, key, value;
         friend bool operator==(const SettingsWrite&, const SettingsWrite&) = default;
     };
-    // Every write asked for, in order, failed ones too.
+    // Every key written, in order, failed ones too.
     const std::vector<SettingsWrite>& settingsWrites() const { return settingsWrites_; }
+    // The writes asked of the store: one a key written alone, one a writeAll.
+    int settingsSaves() const { return settingsSaves_; }
 
     // File dialogs: the next answer (empty: the user cancels). A scripted path longer than
     // the request allows is refused as the real dialog refuses it, and the user is taken
@@ -214,11 +216,16 @@ public:
     void setPosition(Point p) override { pointer_ = p; }
     // EventPump
     void pumpPending() override;
+    // Pumps once, then (unless `enough`) moves the fake clock on to the tick, running the
+    // timers due on the way: a pause costs no real time.
+    void pumpUntil(std::uint32_t dueTick, const std::function<bool()>& enough) override;
     // SettingsStore
     std::string read(const std::string& application, const std::string& section,
                      const std::string& key, const std::string& defaultValue) override;
     bool write(const std::string& application, const std::string& section, const std::string& key,
                const std::string& value) override;
+    bool writeAll(const std::string& application,
+                  const std::vector<SettingsEntry>& entries) override;
     bool deleteApplication(const std::string& application) override;
     std::string writeProblem() const override { return failingWrites_ ? writeProblem_ : ""; }
     // Dialogs
@@ -293,6 +300,7 @@ private:
     bool failingWrites_ = false;
     std::string writeProblem_;
     std::vector<SettingsWrite> settingsWrites_;
+    int settingsSaves_ = 0;
     std::deque<std::optional<FileChoice>> fileAnswers_;
     std::vector<FileDialogRequest> fileRequests_;
     int refusedPaths_ = 0;

@@ -70,9 +70,13 @@ TEST_F(Dialogs, OpenShowsTheFixedFiltersTitleAndFlagsOfEachMode) {
 
     ASSERT_EQ(open(kCreation, std::nullopt), 0);
     want.filters = {
-        {"ヌボラ (*.mou)", "*.mou"},   {"ｱｰﾄ DE ﾛｼﾞｯｸ (*.map;*.da2)", "*.map;*.da2"},
-        {"ﾛｼﾞｯｸｱｰﾄ (*.lad)", "*.lad"}, {"ﾛｼﾞｯｸﾏｽﾀｰ (*.lga)", "*.lga"},
-        {"ピムロ (*.lgc)", "*.lgc"},   {"読み込み可能絵(*.bmp;*.rle;*.wmf)", "*.bmp;*.rle;*.wmf"},
+        {"ヌボラ (*.mou)", "*.mou"},
+        {"ｱｰﾄ DE ﾛｼﾞｯｸ (*.map;*.da2)", "*.map;*.da2"},
+        {"ﾛｼﾞｯｸｱｰﾄ (*.lad)", "*.lad"},
+        {"ﾛｼﾞｯｸﾏｽﾀｰ (*.lga)", "*.lga"},
+        {"ピムロ (*.lgc)", "*.lgc"},
+        {"読み込み可能絵(*.bmp;*.rle;*.wmf;*.png;*.jpg;*.jpeg;*.gif;*.webp)",
+         "*.bmp;*.rle;*.wmf;*.png;*.jpg;*.jpeg;*.gif;*.webp"},
         {"すべてのﾌｧｲﾙ (*.*)", "*.*"},
     };
     want.defaultExtension = "mou";

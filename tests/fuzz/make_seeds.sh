@@ -26,6 +26,17 @@ seed lgc picture '3 2\r\n1 0 1\r\n1 1 0\r\n'
 seed lgc clues '\x89\xa1\r\n2\r\n3\r\n1\r\n2\r\n1-1\r\n2\r\n2\r\n1\r\n1\r\n'
 seed lad plain 'LOGART\r\n\x89\xa1\r\n0\r\n0\r\n2\r\nx\r\n3\r\nx\r\n1 1\r\n2\r\n2\r\n1\r\n1\r\n'
 seed lad triangle 'LOGART,t,1,0,1,x,1,x\r\n1\r\n1\r\n'
+# Creation files: a 10 x 5 picture with a hidden cell and quoted comments, an old one whose
+# comma splits its title; the other programs' pictures, 6 x 5.
+seed mou plain ' 10            5 \r\n 192  8  0  64  0  0  128  1  1  128 "\x89\xa1, x"\r\n"  done"\r\n'
+seed mou old ' 5             5 \r\n 128  0  0  0  8 \x89\xa1,x\r\ndone\r\n'
+seed pictures lad 'LOGART\r\n\x89\xa1\r\n0\r\n0\r\n5\r\nx\r\n6\r\nx\r\n1 1\r\n4\r\n0\r\n2 2\r\n1 1 1\r\n3\r\n1 1\r\n1 1\r\n1\r\n1 2\r\n1 1\r\n100001\r\n011110\r\n000000\r\n110011\r\n101010\r\n'
+seed pictures lga '6 5\r\n100001\r\n011110\r\n\r\n110011\r\n10101\r\n'
+seed pictures lgc '6\r\n5\r\n1 0 0 0 0 1\r\n0 1 1 1 1 0\r\n2 0 0 0 0 0\r\n1 1 0 0 1 1\r\n1 0 1 0 1 0\r\n'
+pixels='\x01\x00\x00\x00\x00\x01\x00\x01\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x01\x01\x01\x00\x01\x00\x01\x00'
+seed pictures da2 "ART DE LOGIC\x07\x06\x00\x05\x00\x02\x00\x03\x00\x02t\x00c\x00$(printf '%*s' 27 '' | tr ' ' '\001')$pixels"
+seed pictures map "ART DE LOGIC\x07\x01\x06\x00\x05\x00\x02\x00\x03\x00\x02t\x00c\x00$(printf '%*s' 20 '' | tr ' ' '\005')a\x00b\x00\x00c\x00d\x00$(printf '%*s' 27 '' | tr ' ' '\001')$pixels"
+
 # UTF-8: ねこ \xe3\x81\xad\xe3\x81\x93.
 seed non plain 'catalogue "#1"\ntitle "\xe3\x81\xad\xe3\x81\x93 \\"x\\""\nby "A"\ncomment "c"\nlicense CC\nwidth 3\nheight 2\n\nrows\n1,1\n0\n\ncolumns\n1\n\n1\n'
 seed non crlf '\xef\xbb\xbf# hand-made\r\nTitle plain\r\nrows\r\n1 1\r\n2\r\ncolumns\r\n2\r\n1\r\n1\r\n'
@@ -33,6 +44,10 @@ seed non goal 'width 3\nheight 2\ngoal "101110"\n'
 seed xml plain '<?xml version="1.0"?>\n<!DOCTYPE puzzleset SYSTEM "puzzles.dtd">\n<puzzleset>\n<puzzle type="grid" defaultcolor="black">\n<title>\xe3\x81\xad &amp; &#x72AC;</title><author>A</author>\n<color name="white" char=".">fff</color><color name="black" char="X">000</color>\n<clues type="columns"><line><count>1</count></line><line/><line><count><![CDATA[1]]></count></line></clues>\n<clues type="rows"><line><count>1</count><count color="black">1</count></line><line></line></clues>\n<!-- c --><solution type="goal"><image>|X.X|...|</image></solution>\n</puzzle>\n</puzzleset>\n'
 seed xml latin1 "<?xml version='1.0' encoding='ISO-8859-1'?><puzzle><title>Caf\xe9</title><clues type='rows'><line><count>2</count></line></clues><clues type='columns'><line><count>1</count></line><line><count>1</count></line></clues></puzzle>"
 
+
+# Metafiles: a black rectangle, with the placeable header and without it.
+seed wmf placeable '\xd7\xcd\xc6\x9a\x00\x00\x00\x00\x00\x00\x28\x00\x28\x00\x60\x00\x00\x00\x00\x00\x71\x57\x01\x00\x09\x00\x00\x03\x28\x00\x00\x00\x01\x00\x07\x00\x00\x00\x00\x00\x05\x00\x00\x00\x0b\x02\x00\x00\x00\x00\x05\x00\x00\x00\x0c\x02\x28\x00\x28\x00\x07\x00\x00\x00\xfc\x02\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x2d\x01\x00\x00\x07\x00\x00\x00\x1b\x04\x1e\x00\x1e\x00\x0a\x00\x0a\x00\x03\x00\x00\x00\x00\x00'
+seed wmf plain '\x01\x00\x09\x00\x00\x03\x28\x00\x00\x00\x01\x00\x07\x00\x00\x00\x00\x00\x05\x00\x00\x00\x0b\x02\x00\x00\x00\x00\x05\x00\x00\x00\x0c\x02\x28\x00\x28\x00\x07\x00\x00\x00\xfc\x02\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x2d\x01\x00\x00\x07\x00\x00\x00\x1b\x04\x1e\x00\x1e\x00\x0a\x00\x0a\x00\x03\x00\x00\x00\x00\x00'
 # The largest boards: 180 x 180 with 30 clues in every line, in every format but the group
 # file. The picture is blocks of 4 and 2 cells: a row or column of index i % 6 < 4 has 30
 # runs of 2, the others 30 runs of 4.
@@ -102,6 +117,20 @@ big map "ART DE LOGIC\x00\xb4\x00\xb4\x00\x1e\x00\x1e\x00\x00title\x00done\x00$a
   done
   big lgc "$lgc"
   big lgc "title$crlf$S$crlf$N$crlf$S$crlf$N$crlf$(lines_of '%d' '-' "$crlf")" bigclues
+}
+{
+  # The creation window's largest pictures, 100 x 100: a creation file of every number 0 to
+  # 255 in turn, and an LGC picture of the checkerboard (50 runs a line).
+  mou=" 100          100 $crlf"
+  for ((i = 0; i < 100 * 13; i++)); do mou+=" $((i % 256)) "; done
+  big mou "$mou\"title, with a comma\"${crlf}done$crlf"
+  lgc="100 100$crlf"
+  for ((y = 0; y < 100; y++)); do
+    row=""
+    for ((x = 0; x < 100; x++)); do row+="$(((x + y) % 2)) "; done
+    lgc+=${row% }$crlf
+  done
+  big pictures "$lgc" biglgc
 }
 big lad "LOGART${crlf}title${crlf}0${crlf}0$crlf$N${crlf}x$crlf$N${crlf}x$crlf$(lines_of '%d' ' ' "$crlf")"
 big non "width $N\nheight $N\n\nrows\n$(lines_of '%d' ',' '\n' $N $((2 * N - 1)))\ncolumns\n$(lines_of '%d' ',' '\n' 0 $((N - 1)))"

@@ -46,6 +46,10 @@ done
 # The puzzles that come with the program, as the build wrote them.
 while read -r f; do expected+=("share/kvor/puzzles/$f"); done < <(files "$build/share/kvor/puzzles")
 [ ${#expected[@]} -gt 80 ] || fail "the build wrote no puzzles"
+# And its sounds, one a scene and the beep's stand-in.
+sounds=$(files "$build/share/kvor/sounds")
+[ "$(wc -l <<<"$sounds")" -eq 11 ] || fail "the build wrote no sounds"
+while read -r f; do expected+=("share/kvor/sounds/$f"); done <<<"$sounds"
 # Tools that join later are installed the same way.
 for tool in kvorconvert; do
   [ -e "$build/bin/$tool" ] && expected+=("bin/$tool" "lib/kvor/$tool")
@@ -130,7 +134,7 @@ EOF
 files "$prefix" | not_database >"$work/left"
 diff -u <(printf 'lib/kvor/notes.txt\nshare/applications/other.desktop\n') "$work/left" ||
   fail "kvordel left installed files or removed others"
-[ ! -e "$prefix/share/kvor" ] || fail "kvordel left the puzzles' folder"
+[ ! -e "$prefix/share/kvor" ] || fail "kvordel left the puzzles' and sounds' folder"
 [ ! -e "$home/.config/Kvor" ] || fail "the settings are still there"
 [ -f "$home/.config/other/other.ini" ] || fail "another program's settings went"
 if [ -f "$prefix/share/mime/globs2" ]; then

@@ -35,6 +35,8 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 while read -r f; do expected+=("usr/share/kvor/puzzles/$f"); done < <(
   cd "$build/share/kvor/puzzles" && find . -type f -printf '%P\n')
+while read -r f; do expected+=("usr/share/kvor/sounds/$f"); done < <(
+  cd "$build/share/kvor/sounds" && find . -type f -printf '%P\n')
 for tool in kvorconvert; do
   [ -e "$build/bin/$tool" ] && expected+=("usr/bin/$tool" "usr/lib/kvor/$tool")
 done
@@ -50,7 +52,8 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/kvor.desktop \
   fail "the desktop entry does not open NON and XML files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in libqt6widgets6 libqt6gui6 libqt6core6 libqt6multimedia6 'fonts-ipafont-gothic'; do
+for need in libqt6widgets6 libqt6gui6 libqt6core6 libqt6multimedia6 libqt6printsupport6 \
+  libwmf-0.2-7 'fonts-ipafont-gothic' qt6-image-formats-plugins; do
   [[ "$depends" == *"$need"* ]] || fail "Depends lacks $need: $depends"
 done
 echo "package: all checks passed"

@@ -35,6 +35,7 @@ protected:
             if (adjustHost_) adjustHost_(host);
             hand_ = hand::startHandPlay(*prog_, std::move(host));
         });
+        main_->setPrinting(wiring::printingFrom(*prog_, printwin::Opener::Main));
     }
     void TearDown() override {
         delete hand_.data();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files/creation_file.h"
 #include "app/files/import_non.h"
 #include "app/files/puzzle_file.h"
 #include "tests/support/temp_dir.h"
@@ -87,6 +88,38 @@ TEST(Kvorconvert, AnAuthorHoldingTheAuthorBracketComesBackWhole) {
         << testing::readBytes(dir.file("c.non"));
 }
 
+// A creation file gives its picture's clues and its two comments, to either format.
+TEST(Kvorconvert, CreationFileGivesItsPicturesClues) {
+    testing::TempDir dir;
+    files::CreationPicture p;
+    p.width = 5;
+    p.height = 5;
+    for (int x : {0, 1, 3}) p.at(x, 0) = engine::Black;
+    p.at(4, 4) = engine::Black;
+    p.at(7, 2) = engine::Black;  // hidden beyond the grid: no clue
+    p.titleComment = "ねこ, いぬ";
+    p.solvedComment = "できた";
+    ASSERT_TRUE(files::writeCreationFile(dir.file("a.mou"), p).ok());
+    const files::Puzzle expected = files::puzzleFromCreation(p).puzzle;
+
+    ASSERT_EQ(kvorconvert(dir.file("a.mou") + " " + dir.file("b.kvr")), 0);
+    const files::Puzzle kvr = read(dir.file("b.kvr"));
+    EXPECT_EQ(runs(kvr),
+              (std::vector<std::vector<int>>{{2, 1}, {}, {}, {}, {1}, {1}, {1}, {}, {1}, {1}}));
+    EXPECT_EQ(kvr.titleComment, "ねこ, いぬ");
+    EXPECT_EQ(kvr.solvedComment, "できた");
+    ASSERT_EQ(kvorconvert(dir.file("a.mou") + " " + dir.file("c.non")), 0);
+    const files::Puzzle non = read(dir.file("c.non"));
+    EXPECT_EQ(runs(non), runs(expected));
+    EXPECT_EQ(non.titleComment, "ねこ, いぬ");
+
+    testing::writeBytes(dir.file("wide.mou"), " 120  5 \r\n");
+    EXPECT_EQ(kvorconvert(dir.file("wide.mou") + " " + dir.file("d.kvr"), dir.file("err")), 1);
+    EXPECT_EQ(testing::readBytes(dir.file("err")),
+              "kvorconvert: " + dir.file("wide.mou") +
+                  ": 不正なファイルです: 幅 120 が範囲外です（5〜100）\n");
+}
+
 TEST(Kvorconvert, RefusalsLeaveTheTargetAsItWas) {
     testing::TempDir dir;
     testing::writeBytes(dir.file("old.kvr"), "old");
@@ -111,6 +144,36 @@ TEST(Kvorconvert, RefusalsLeaveTheTargetAsItWas) {
     struct stat st {};
     EXPECT_TRUE(::lstat(dir.file("pipe.kvr").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
+
+#ifdef KVORCONVERT_PDF
+// A PDF page needs no display; what cannot be printed leaves the target as it was.
+TEST(Kvorconvert, PdfPagesWithoutADisplayAndTheirRefusals) {
+    testing::TempDir dir;
+    testing::writeBytes(dir.file("ok.non"), "rows\n1\ncolumns\n1\n");
+    testing::writeBytes(dir.file("sums.non"), "rows\n1\ncolumns\n1\n1\n");  // 1 across, 2 down
+    testing::writeBytes(dir.file("old.pdf"), "old");
+    // A stored setting out of its range is reported and its default used.
+    ::mkdir(dir.file("Kvor").c_str(), 0700);
+    testing::writeBytes(dir.file("Kvor/Kvor.ini"), "[Printer]\r\nFontSize=\" 99\"\r\n");
+    const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + dir.path() + " ";
+    const auto run = [&](const std::string& args) {
+        const int rc = std::system(
+            (env + KVORCONVERT_PATH + " " + args + " >/dev/null 2>" + dir.file("err")).c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    };
+    EXPECT_EQ(run("--answer " + dir.file("ok.non") + " " + dir.file("page.pdf")), 0);
+    EXPECT_EQ(testing::readBytes(dir.file("page.pdf")).rfind("%PDF-", 0), 0u);
+    EXPECT_NE(testing::readBytes(dir.file("err")).find("Printer/FontSize"), std::string::npos);
+
+    EXPECT_EQ(run("--answer " + dir.file("sums.non") + " " + dir.file("old.pdf")), 1);
+    EXPECT_EQ(run("--answer " + dir.file("ok.non") + " " + dir.file("out.kvr")), 2);
+    EXPECT_EQ(run(dir.file("ok.non") + " " + dir.path() + "/no/such/folder/x.pdf"), 1);
+    ASSERT_EQ(::mkfifo(dir.file("pipe.pdf").c_str(), 0666), 0);
+    EXPECT_EQ(run(dir.file("ok.non") + " " + dir.file("pipe.pdf")), 1);
+    EXPECT_NE(testing::readBytes(dir.file("err")).find("not a regular file"), std::string::npos);
+    EXPECT_EQ(testing::readBytes(dir.file("old.pdf")), "old");
+}
+#endif
 
 }  // namespace
 }  // namespace kvor

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files/creation_file.h"
 #include "app/files/import.h"
 #include "app/files/puzzle_file.h"
 #include "tests/support/temp_dir.h"
@@ -68,6 +69,24 @@ TEST(Kvorsolve, SolvedPuzzleWithItsReport) {
                             "黒マス率 55.56 %\n"
                             "7,227.22 ms/個\n"
                             "Level 1.1\n");
+}
+
+// The puzzle file a creation save writes beside the picture solves to that picture.
+TEST(Kvorsolve, ACreationsCompanionSolvesToItsPicture) {
+    testing::TempDir dir;
+    const std::vector<std::string> rows{"#####", "#...#", "#.#.#", "#...#", "#####"};
+    files::CreationPicture p;
+    p.width = p.height = 5;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            if (rows[y][x] == '#') p.at(x, y) = engine::Black;
+    p.at(9, 9) = engine::Black;  // hidden: not part of the puzzle
+    ASSERT_TRUE(files::saveCreation(dir.file("box.mou"), p).ok());
+    const Output out = kvorsolve("--ms 0 " + dir.file("box.kvr"));
+    EXPECT_EQ(out.status, 0);
+    EXPECT_NE(out.text.find("result: solved\n"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("grid:\n#####\n#...#\n#.#.#\n#...#\n#####\n"), std::string::npos)
+        << out.text;
 }
 
 TEST(Kvorsolve, TwoSolutionsStrictAndNotAndFilesThatCannotBeReadSayWhyOnStandardError) {

@@ -28,11 +28,12 @@ TEST(Manifest, RefusesWhatNoInstallOfOursWrote) {
     const QByteArray good =
         "kvor install manifest 1\nfolder lib/kvor\nlib/kvor/kvor32\nbin/kvor32\n"
         "share/icons/hicolor/48x48/apps/kvor.png\nshare/icons/hicolor/scalable/apps/kvor.svg\n"
-        "share/applications/kvor.desktop\nshare/mime/packages/kvor.xml\nlib/kvor/kvordel\n";
+        "share/applications/kvor.desktop\nshare/mime/packages/kvor.xml\nlib/kvor/kvordel\n"
+        "share/kvor/puzzles/mini001.kvr\nshare/kvor/sounds/complete.wav\n";
     const std::optional<Install> in = parseManifest(prefix, kFolder, good);
     ASSERT_TRUE(in);
     EXPECT_EQ(in->prefix, prefix);
-    EXPECT_EQ(in->entries.size(), 7);
+    EXPECT_EQ(in->entries.size(), 9);
     EXPECT_EQ(in->entries.first(), "lib/kvor/kvor32");
     // CR LF lines and a trailing blank line read the same.
     QByteArray crlf = good;
@@ -65,6 +66,8 @@ TEST(Manifest, RefusesWhatNoInstallOfOursWrote) {
         {"a folder below the program's", head + "lib/kvor/sub/kvor32\n"},
         {"a folder beside the program's", head + "lib/libother.so\n"},
         {"an icon folder of no size", head + "share/icons/hicolor/48x32/apps/kvor.png\n"},
+        {"below the sounds", head + "share/kvor/sounds/more/a.wav\n"},
+        {"beside the sounds", head + "share/kvor/a.wav\n"},
     };
     for (const auto& c : refused) {
         QString why;
@@ -221,6 +224,20 @@ TEST(Removal, ASecondRunReportsEveryFileInOrderAndTheSettings) {
                                     "critical 設定ファイルが見付かりません: 設定ファイルの削除に"
                                     "失敗しました",
                                 }));
+}
+
+TEST(Removal, ThePuzzlesAndSoundsGoWithTheirFolders) {
+    Installed in;
+    std::string manifest = kvor::testing::readBytes(in.folder + "/kvor.manifest");
+    for (const char* e : {"share/kvor/puzzles/mini001.kvr", "share/kvor/sounds/complete.wav"}) {
+        fs::create_directories(fs::path(in.prefix + "/" + e).parent_path());
+        writeBytes(in.prefix + "/" + e, e);
+        manifest += std::string(e) + "\n";
+    }
+    writeBytes(in.folder + "/kvor.manifest", manifest);
+    RecordedMessages messages;
+    EXPECT_EQ(removeInstall(in.install(), q(in.settings), messages), Outcome::Done);
+    EXPECT_FALSE(fs::exists(in.prefix + "/share/kvor"));
 }
 
 TEST(Removal, AFolderNamedInTheListIsNeitherEmptiedNorRemoved) {

@@ -152,7 +152,7 @@ TEST_F(HandWindowTest, SolveOpensTheHandWindowWithItsMenuAndClosingGivesTheCellS
     EXPECT_EQ(enabled,
               (QStringList{"新規(&N)", "ヒント(&H)", "ギブアップ(&G)", "ｺﾒﾝﾄ表示(&C)...",
                            "歴代スター(&Q)...", "読み込み(&L)", "書き込み(&O)", "ストア(&S)",
-                           "サイズ大きく(&B)", "サイズ小さく(&L)", "戻る(&X)"}));
+                           "サイズ大きく(&B)", "サイズ小さく(&L)", "印刷(&P)...", "戻る(&X)"}));
     EXPECT_EQ(h().item(HandItem::Larger)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     EXPECT_EQ(h().item(HandItem::Next)->shortcut(), QKeySequence(Qt::Key_F7));
     EXPECT_TRUE(h().item(HandItem::StepBack)->isVisible());
@@ -689,6 +689,85 @@ TEST_F(HandWindowTest, DragAcrossAHundredCellsOfAFiftySquareBoard) {
     EXPECT_EQ(black, 101);
     expectBack(Answer::Ok);
     h().back();
+}
+
+class RevealTest : public HandWindowTest {
+protected:
+    // Completes the picture by hand; `during` runs at every pump while the reveal runs.
+    // Answers the fake time the completing tick took, the reveal's pauses included.
+    std::uint32_t completeFive(const std::function<void()>& during) {
+        pf_.setTime(10000);
+        if (!play(puzzleOf(kFive))) return 0;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                click(at(x, y), kFive[y][x] == '#' ? Qt::LeftButton : Qt::RightButton);
+        shown_ = h().surfaceWidget()->surface();
+        grid_ = board().blockGrid;
+        pf_.onPump([this, during] {
+            if (!h().revealing()) return;
+            if (pumps_++ == 0) firstFrame_ = h().surfaceWidget()->surface();
+            if (during) during();
+        });
+        pf_.expectBox({.text = "お疲れさまです。\r所要時間は [ 0分 1秒 000 ] です。\r" +
+                               blackShareText(17, 5, 5) + "\r" + perCellText(1000, 5, 5),
+                       .title = "ヌボラ 完成"});
+        const std::uint32_t before = pf_.tickMs();
+        pf_.advance(1000);
+        pf_.onPump({});
+        return pf_.tickMs() - before;
+    }
+    bool sameAs(const Surface& a, const Surface& b) {
+        if (a.width() != b.width() || a.height() != b.height()) return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) return false;
+        return true;
+    }
+
+    Surface shown_, firstFrame_;
+    std::vector<engine::BlockState> grid_;
+    int pumps_ = 0;
+};
+
+TEST_F(RevealTest, TheRevealRunsBeforeTheMessageAndEndsOnThePictureWithTheWindowHeldOpen) {
+    bool menuOff = false, closed = true;
+    const std::uint32_t took = completeFive([&] {
+        if (pumps_ != 1) return;
+        menuOff = !h().findChild<QMenuBar*>()->isEnabled();
+        closed = h().close();  // refused without a question
+    });
+    // The shortest choice for a square of 25 cells: the flow and two slides of 5 × 100 ms.
+    EXPECT_GE(took, 1000u + 1000u);
+    EXPECT_GT(pumps_, 5) << "the window is served between the steps";
+    EXPECT_FALSE(sameAs(firstFrame_, shown_)) << "the first step shows";
+    EXPECT_TRUE(sameAs(h().surfaceWidget()->surface(), shown_)) << "the last frame is the picture";
+    EXPECT_EQ(board().blockGrid, grid_);
+    EXPECT_TRUE(menuOff);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(h().isVisible());
+    EXPECT_FALSE(h().revealing());
+    EXPECT_TRUE(h().findChild<QMenuBar*>()->isEnabled());
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(RevealTest, AClickOrAKeyEndsTheRevealAtItsLastFrame) {
+    for (const bool key : {false, true}) {
+        SCOPED_TRACE(key ? "key" : "click");
+        pumps_ = 0;
+        const std::uint32_t took = completeFive([&] {
+            if (pumps_ != 1) return;
+            if (key)
+                QTest::keyClick(hand_.data(), Qt::Key_Space);
+            else
+                click(at(2, 2), Qt::LeftButton);
+        });
+        EXPECT_EQ(took, 1000u) << "no pause after the click";
+        EXPECT_TRUE(sameAs(h().surfaceWidget()->surface(), shown_));
+        EXPECT_EQ(board().blockGrid, grid_);
+        expectBack(Answer::Ok);
+        h().back();
+    }
 }
 
 TEST_F(HandWindowTest, CompletionComesOnTheTickAfterTheLastCellAndTheHallOfFameReachesTheFile) {

@@ -69,7 +69,7 @@ TEST(HelpDocument, SaysNothingThatWorksComesLaterOrStaysGrey) {
             sentence.find("灰色") == std::string::npos)
             continue;
         for (const char* working :
-             {"手解き", "自分の手", "アンドゥ", "ストア", "ヒント", "ギブアップ", "ｺﾒﾝﾄ"})
+             {"手解き", "自分の手", "アンドゥ", "ストア", "ヒント", "ギブアップ", "ｺﾒﾝﾄ", "印刷"})
             EXPECT_EQ(sentence.find(working), std::string::npos) << working << " in: " << sentence;
     }
 }

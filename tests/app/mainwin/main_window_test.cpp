@@ -128,8 +128,9 @@ TEST_F(MainWindowTest, StartsWithEveryDefaultOnAnEmptyStore) {
     EXPECT_TRUE(child<QPushButton>("cmdLoad")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("cmdHelp")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("cmdMake")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("cmdOpt")->isEnabled());
     for (const char* name :
-         {"cmdEnd", "cmdSave", "cmdIns", "cmdDel", "cmdXYXY", "cmdOpt", "cmdPlu", "cmdMai"})
+         {"cmdEnd", "cmdSave", "cmdIns", "cmdDel", "cmdXYXY", "cmdPlu", "cmdMai"})
         EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
     EXPECT_EQ(child<QPushButton>("cmdEnd")->text(), QStringLiteral("解読(&K)"));
     EXPECT_EQ(child<QPushButton>("cmdOpt")->text(), QStringLiteral("ｵﾌﾟｼｮﾝ(&O)..."));
@@ -152,6 +153,7 @@ TEST_F(MainWindowTest, StartsWithEveryDefaultOnAnEmptyStore) {
     w().updateMenu();
     EXPECT_FALSE(child<QAction>("mnuNew")->isEnabled());  // no puzzle: the caption is "ヌボラ"
     EXPECT_FALSE(child<QAction>("mnuPrint")->isEnabled());
+    EXPECT_TRUE(child<QAction>("mnuOpt")->isEnabled());
 }
 
 TEST_F(MainWindowTest, StoredSettingsAreInEffectFromTheStart) {
@@ -840,7 +842,7 @@ TEST_F(MainWindowTest, AboutBoxSaysWhatTheProgramDoesNow) {
     for (const char* ext : {"KVR", "PUZ", "KGR", "TXT", "MAP", "DA2", "DAT", "LGC", "LAD", "NON",
                             "XML", "BMP", "RLE"})
         EXPECT_NE(text.find(ext), std::string::npos) << ext;
-    for (const char* does : {"解く", "問題集", "プリンタ", "ヒント", "ストア"})
+    for (const char* does : {"解く", "問題集", "プリンタ", "PDF", "ヒント", "ストア"})
         EXPECT_NE(text.find(does), std::string::npos) << does;
     // Play by hand and creation are not there yet.
     for (const char* not_yet : {"遊ぶ", "作る", "作成"})

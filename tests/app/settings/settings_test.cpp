@@ -118,6 +118,7 @@ TEST_F(Stored, OptionsAreWrittenInTheirOrder) {
         "Menu/Optimize",   "Menu/Kakudai",    "Menu/Mini",
     };
     EXPECT_EQ(keys, want);
+    EXPECT_EQ(pf.settingsSaves(), 1);  // one write of the store, so one save of its file
     EXPECT_EQ(pf.settingsWrites()[0].application, "Kvor");
     EXPECT_EQ(pf.settingsWrites()[0].value, " 255");
 }
@@ -189,7 +190,7 @@ TEST_F(Stored, WriteFailuresAreReportedAndDeleteRemovesEverything) {
                   platform::Answer::Ok,
                   {}});
     EXPECT_FALSE(writeOptions(Settings{}));
-    EXPECT_EQ(pf.settingsWrites().size(), 24u);  // every key still tried
+    EXPECT_EQ(pf.settingsWrites().size(), 24u);  // every key, in the one write refused
     EXPECT_TRUE(pf.settings().tree().empty());
     // Told once a run, with the file and the reason below the text; later failures are quiet.
     EXPECT_FALSE(writeSounds(Settings{}));

@@ -10,6 +10,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/support/fifo.h"
 #include "tests/support/kill_at_random.h"
@@ -78,6 +79,21 @@ TEST_F(IniStore, TheFileIsPlainText) {
     ASSERT_TRUE(store.write("Kvor", "Menu", "Computer", " 0"));
     EXPECT_EQ(fileText(path),
               "[Menu]\nPath=/home/taro\nComputer=\" 0\"\n\n[Color]\nSize=\" 20\"\n");
+}
+
+// Several keys are one save: all of them or, with one the file cannot hold, none.
+TEST_F(IniStore, WriteAllSavesEveryKeyOrNone) {
+    ASSERT_TRUE(store.write("Kvor", "Menu", "Path", "/home/taro"));
+    const std::string before = fileText(path);
+    const std::vector<SettingsEntry> bad = {
+        {"Color", "Size", " 12"}, {"Menu", "Mini", " 0"}, {"Menu", "Pa=th", "x"}};
+    EXPECT_FALSE(store.writeAll("Kvor", bad));
+    EXPECT_NE(store.writeProblem().find("Pa=th"), std::string::npos) << store.writeProblem();
+    EXPECT_EQ(fileText(path), before);
+    ASSERT_TRUE(store.writeAll(
+        "Kvor",
+        {{"Color", "Size", " 12"}, {"Menu", "Mini", " 0"}, {"Menu", "Path", "/home/hanako"}}));
+    EXPECT_EQ(fileText(path), "[Menu]\nPath=/home/hanako\nMini=\" 0\"\n\n[Color]\nSize=\" 12\"\n");
 }
 
 TEST_F(IniStore, AHandEditedFileReadsAsItsAuthorMeantIt) {

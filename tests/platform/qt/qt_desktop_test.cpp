@@ -24,10 +24,12 @@
 #include <vector>
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocalSocket>
+#include <QMediaDevices>
 #include <QScreen>
 #include <QSysInfo>
 #include <QTest>
@@ -607,6 +609,23 @@ TEST(HelpViewer, TheProgramsOwnDocumentHasContentsAndAnIndex) {
     for (const auto& k : doc.index) keywords << k.keyword;
     for (const char* k : {"解読", "読み込み", "新規解読", "レポート", "終了"})
         EXPECT_TRUE(keywords.contains(QString::fromUtf8(k))) << k;
+}
+
+// Where an audio output is, the beep is the stand-in wave; where none is, the bell alone.
+TEST(QtSound, TheBeepPlaysItsStandInWhereThereIsAnAudioOutput) {
+    testing::qtApp();
+    struct Recorder : WavePlayer {
+        std::vector<std::string> played;
+        void play(const std::string& path) override { played.push_back(path); }
+        void stopPlaying() override {}
+    } player;
+    QtSound sound;
+    sound.beep();  // no stand-in: the bell
+    sound.setStandIn("/opt/kvor/beep.wav", &player);
+    sound.beep();
+    const bool output = !QMediaDevices::defaultAudioOutput().isNull();
+    EXPECT_EQ(player.played,
+              output ? std::vector<std::string>{"/opt/kvor/beep.wav"} : std::vector<std::string>{});
 }
 
 }  // namespace

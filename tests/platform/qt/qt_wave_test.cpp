@@ -4,6 +4,10 @@
 
 #include <QCoreApplication>
 
+#include <filesystem>
+#include <set>
+
+#include "platform/text/file_io.h"
 #include "tests/support/bitmap_file.h"
 #include "tests/support/fifo.h"
 #include "tests/support/qt_app.h"
@@ -83,6 +87,33 @@ TEST(QtWavePlayer, PlaysAtOnceOrNotAtAllAndNeverWaits) {
         EXPECT_FALSE(player.playing()) << name;
     }
     EXPECT_FALSE(fifo.opened());
+}
+
+// The sounds the build writes for the program: ten scenes and the beep's stand-in, each a
+// short, distinct, whole 16-bit mono wave.
+TEST(ShippedWaves, AreShortDistinctPcmWavesThePlayerReads) {
+    std::set<std::string> names, bodies;
+    for (const auto& entry : std::filesystem::directory_iterator(KVOR_SOUNDS_DIR)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        names.insert(name);
+        std::string bytes;
+        ASSERT_TRUE(text::readFile(entry.path().string(), bytes, QtWavePlayer::kMaxFileBytes).ok);
+        const std::optional<WaveSound> w = parseWave(bytes);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->channels, 1);
+        EXPECT_EQ(w->bitsPerSample, 16);
+        EXPECT_FALSE(w->floatingPoint);
+        const double seconds = static_cast<double>(w->samples.size()) / 2 / w->sampleRate;
+        EXPECT_GT(seconds, 0.04);
+        EXPECT_LT(seconds, 1.0);
+        bodies.insert(w->samples);
+    }
+    EXPECT_EQ(names,
+              (std::set<std::string>{"beep.wav", "column.wav", "columns_done.wav", "complete.wav",
+                                     "entry_error.wav", "restore.wav", "row.wav", "rows_done.wav",
+                                     "start.wav", "store.wav", "warning.wav"}));
+    EXPECT_EQ(bodies.size(), names.size());
 }
 
 }  // namespace

@@ -150,6 +150,28 @@ TEST(Surface, StretchingDownKeepsDarkPixels) {
     EXPECT_EQ(picture(s), ".#\n.#\n");
 }
 
+// Two mid-greys AND to black; the darkest keeps the darker grey, and colours stay colours.
+TEST(Surface, StretchingToTheDarkestKeepsDarkPixelsWithoutMakingNewColours) {
+    Surface src(4, 2, kWhite);
+    src.setPixel(0, 0, rgb(128, 128, 128));
+    src.setPixel(1, 0, rgb(127, 127, 127));
+    src.setPixel(2, 1, rgb(250, 10, 10));
+    src.setPixel(3, 1, rgb(200, 200, 200));
+    Surface andOf(2, 1), darkest(2, 1);
+    andOf.stretchBlt(0, 0, 2, 1, src, 0, 0, 4, 2);
+    darkest.stretchBlt(0, 0, 2, 1, src, 0, 0, 4, 2, StretchMode::Darkest);
+    EXPECT_EQ(andOf.pixel(0, 0), kBlack);
+    EXPECT_EQ(darkest.pixel(0, 0), rgb(127, 127, 127));
+    EXPECT_EQ(andOf.pixel(1, 0), rgb(200, 8, 8));
+    EXPECT_EQ(darkest.pixel(1, 0), rgb(250, 10, 10));
+    // A one-pixel line survives as in the plain mode.
+    Surface line(6, 6);
+    for (int y = 0; y < 6; ++y) line.setPixel(4, y, kBlack);
+    Surface s(2, 2);
+    s.stretchBlt(0, 0, 2, 2, line, 0, 0, 6, 6, StretchMode::Darkest);
+    EXPECT_EQ(picture(s), ".#\n.#\n");
+}
+
 TEST(Surface, StretchingUpRepeatsPixels) {
     Surface src(2, 1);
     src.setPixel(0, 0, kBlack);
