@@ -297,6 +297,8 @@ void CreationWindow::sizeToGrid() {
     }
     resize(client);
     resizing_ = false;
+    // The test draws its own grid once its arrays are registered.
+    if (testView_ && !test_) return;
     registerCanvas();
     repaintCanvas();
 }
