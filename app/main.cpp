@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
         kvor::hand::startHandPlay(program, kvor::wiring::handHostOf(w));
     });
     window.setPrinting(kvor::wiring::printingFrom(program, kvor::printwin::Opener::Main));
+    kvor::wiring::wireCreation(window);
     if (!file.path.empty())
         QTimer::singleShot(0, &window, [&window, path = file.path] { window.dropFile(path); });
     QObject::connect(&window, &kvor::mainwin::MainWindow::programEnded, &app,

@@ -2,8 +2,10 @@
 #include "engine/board_types.h"
 #include "engine/kvordll.h"
 
-namespace kvor::engine {
+using namespace kvor::engine;
 
+// At file scope, as every export: a definition inside a namespace would not carry the
+// declaration's visibility, and libkvordll would not export it.
 extern "C" {
 
 void cRev(std::int16_t* canvas) {
@@ -13,5 +15,3 @@ void cRev(std::int16_t* canvas) {
 }
 
 }  // extern "C"
-
-}  // namespace kvor::engine

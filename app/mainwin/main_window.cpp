@@ -513,9 +513,6 @@ void MainWindow::makeCommand() {
     PuzzleMaker* maker = how == Answer::Yes  ? entry_.get()
                          : how == Answer::No ? creation_.get()
                                              : nullptr;
-    // Without a creation window No says that creation with the mouse is still to come.
-    if (how == Answer::No && !creation_)
-        platform::messageBox(kNoCreationYet, "ごめんね！", Icon::Information, Buttons::Ok, 0, this);
     if (!maker) return;
     endEntry();
     setEditorControls(false);
@@ -554,6 +551,22 @@ bool MainWindow::newBlankPuzzle(dialogs::SizeFor form) {
 void MainWindow::handOver(PuzzleMaker& maker, bool fresh) {
     maker_ = &maker;
     maker.begin(fresh);
+}
+
+void MainWindow::makerClosed(bool cluesTaken) {
+    if (ended_) return;
+    if (!cluesTaken) {
+        enterIdle();
+        return;
+    }
+    // The picture's clues are the puzzle now: solved next, or changed as typed clues.
+    cmdMake_->setText(kChangeCaption);
+    setEditorControls(false);
+    cmdEnd_->setEnabled(true);
+    centre();
+    show();
+    setAcceptDrops(true);
+    focusButton(cmdEnd_);
 }
 
 void MainWindow::endEntry() {

@@ -43,11 +43,6 @@ namespace kvor::mainwin {
 
 inline constexpr char kInstanceName[] = "kvor32";
 inline constexpr char kIdleCaption[] = "ヌボラ";
-// The answer to No in "打ち込み" while drawing a puzzle with the mouse is still to come.
-inline constexpr char kNoCreationYet[] =
-    "マウスによる問題作成は、後のバージョンで対応します。\r"
-    "今は手入力モードでお楽しみ下さい。";
-
 // What the about box says: the version and what the program does.
 std::string aboutText();
 
@@ -94,9 +89,9 @@ public:
     void openHandedOver(const std::string& path);
     // The editor controls on or off together (the clue editor switches them on).
     void setEditorControls(bool on) override;
+    void makerClosed(bool cluesTaken) override;
     // The creation window, which No to "手入力モードで問題を作成しますか？" starts the way Yes
-    // starts typed entry, after the size dialog's mouse form; without it No says that it is
-    // still to come.
+    // starts typed entry, after the size dialog's mouse form; without it No does nothing.
     void setCreation(std::unique_ptr<PuzzleMaker> maker) { creation_ = std::move(maker); }
     // Play by hand, which "解読(&K)" starts when the option "Computer" is off. It lives in a
     // window folder of its own, so the program hands it in; without it the computer solves.

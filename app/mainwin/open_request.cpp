@@ -60,6 +60,9 @@ std::string busyReason(const MainWindow& window) {
     if (window.entryActive())
         return "要素の入力中は、ファイルを開けません。\r"
                "入力を終えてから、もう一度開いてください。";
+    if (window.program().creationOpen())
+        return "マウスによる作成の間は、ファイルを開けません。\r"
+               "作成を終えてから、もう一度開いてください。";
     if (window.handPlaying())
         return "手で解いている間は、ファイルを開けません。\r"
                "初期メニューに戻ってから、もう一度開いてください。";

@@ -17,6 +17,10 @@ public:
     virtual QWidget& startWindow() = 0;
     // The start window's editor controls on or off together.
     virtual void setEditorControls(bool on) = 0;
+    // A maker with a window of its own is done and the start window is shown again:
+    // `cluesTaken` when the puzzle made is the program's now (ready to solve, its clues to
+    // change), else the blank one is dropped.
+    virtual void makerClosed(bool cluesTaken) = 0;
 
 protected:
     ~EntryHost() = default;

@@ -492,19 +492,11 @@ TEST_F(EntryTest, NoHandsABlankPuzzleToTheCreationWindow) {
 TEST_F(EntryTest, StartingEntryAsksHowAndForTheSize) {
     start();
     ASSERT_TRUE(child<QPushButton>("cmdMake")->isEnabled());
-    // Cancel, and No (creation with the mouse is not there yet, which a box says), leave
-    // the window idle.
+    // Cancel, and No without a creation window handed in, leave the window idle.
     answerSize(dialogs::BoardSize{10, 10, 7, 7});
     expectTyping(Answer::Cancel);
     child<QPushButton>("cmdMake")->click();
     expectTyping(Answer::No);
-    pf_.expectBox({.text = "マウスによる問題作成は、後のバージョンで対応します。\r"
-                           "今は手入力モードでお楽しみ下さい。",
-                   .title = "ごめんね！",
-                   .icon = Icon::Information,
-                   .buttons = Buttons::Ok,
-                   .defaultButton = 0,
-                   .answer = Answer::Ok});
     child<QPushButton>("cmdMake")->click();
     EXPECT_FALSE(w().entryActive());
     EXPECT_TRUE(asked_.empty());

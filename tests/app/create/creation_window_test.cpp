@@ -1,0 +1,440 @@
+#include "app/create/creation_window.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/dialogs/size_dialog.h"
+#include "app/render/mini_window.h"
+#include "app/truth/truth_check.h"
+#include "app/wiring.h"
+#include "tests/support/pictures.h"
+#include "tests/support/wired_program.h"
+
+namespace kvor::create {
+namespace {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+
+const std::string kClosing =
+    "データの変更が必要ならば、保存を行ってください。\rマウスによる作成を終了します。";
+const QString kMarked = QStringLiteral("マウスによる作成 (更新)");
+const QString kEdited = QStringLiteral("マウスによる作成(更新)");
+
+// The program wired as kvor32 wires it, creation included.
+class CreationWindowTest : public kvor::testing::WiredProgramTest {
+protected:
+    void SetUp() override {
+        WiredProgramTest::SetUp();
+        maker_ = &wiring::wireCreation(*main_);
+    }
+    void TearDown() override {
+        delete maker_->window();
+        dialogs::setBoardSizeAnswerer({});
+        WiredProgramTest::TearDown();
+    }
+
+    // "作成(&M)..." answered No, the size dialog with `width` x `height`.
+    // `then`: the boxes expected after the question.
+    CreationWindow* open(int width, int height, std::function<void()> then = {}) {
+        dialogs::setBoardSizeAnswerer([=](const dialogs::BoardSize&, dialogs::SizeFor) {
+            return std::optional<dialogs::BoardSize>(dialogs::BoardSize{width, height, 0, 0});
+        });
+        pf_.expectBox("手入力モードで問題を作成しますか？", "打ち込み", Answer::No);
+        if (then) then();
+        main_->makeCommand();
+        return maker_->window();
+    }
+    CreationWindow& c() { return *maker_->window(); }
+    int P() { return c().cellPitch(); }
+    QPoint at(int column, int row) { return {column * P() + P() / 2, row * P() + P() / 2}; }
+    void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
+        QWidget* w = c().surfaceWidget();
+        QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    void click(QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
+        send(QEvent::MouseButtonPress, pos, b, b);
+        send(QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
+    }
+    // Active, so that the menu's shortcuts reach the window.
+    void activate() {
+        c().activateWindow();
+        QApplication::setActiveWindow(&c());
+    }
+    void picture(const std::string& rows) {
+        ASSERT_TRUE(c().canvas().setText(rows));
+        c().repaintCanvas();
+    }
+    std::string drawn() { return c().canvas().text(c().gridWidth(), c().gridHeight()); }
+    // "戻る(&R)" with the picture marked changed, answered OK.
+    void closeMarked() {
+        pf_.expectBox({.text = kClosing,
+                       .title = "マウスによる作成終了",
+                       .icon = Icon::Question,
+                       .buttons = Buttons::OkCancel,
+                       .defaultButton = 1,
+                       .answer = Answer::Ok});
+        c().back();
+    }
+    QPushButton* button(const char* name) {
+        return main_->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    Rgb pixel(int x, int y) { return c().surfaceWidget()->surface().pixel(x, y); }
+
+    wiring::CreationMaker* maker_ = nullptr;
+};
+
+TEST_F(CreationWindowTest, DrawingAndClosingMakeThePuzzle) {
+    ASSERT_NE(open(15, 10), nullptr);
+    EXPECT_FALSE(main_->isVisible());
+    EXPECT_TRUE(prog_->creationOpen());
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成"));
+    EXPECT_EQ(c().surfaceWidget()->width(), 15 * P() + 1);
+    ASSERT_TRUE(c().miniWindow() && c().miniWindow()->isOpen());
+
+    click(at(0, 0));
+    click(at(2, 0));
+    EXPECT_EQ(c().windowTitle(), kMarked);
+    EXPECT_FALSE(prog_->cluesSaved());
+    click(at(2, 0), Qt::MiddleButton);  // any other button paints white
+    click(at(4, 1));
+    click(at(4, 1), Qt::RightButton);
+    click(at(15, 0));  // off the grid: nothing
+    EXPECT_EQ(drawn().substr(0, 32), "#..............\n...............\n");
+    // The reduced picture has the square of (0, 0), scale s at (0, 0).
+    EXPECT_EQ(c().miniWindow()->picture()->surface().pixel(0, 0), kBlack);
+
+    // A file another start hands over waits: the hidden main window takes nothing.
+    pf_.expectBox(
+        "/tmp/x.kvr\rマウスによる作成の間は、ファイルを開けません。\r"
+        "作成を終えてから、もう一度開いてください。",
+        "ファイルを開けません");
+    main_->openHandedOver("/tmp/x.kvr");
+    EXPECT_FALSE(main_->isVisible());
+
+    // Cancel keeps the window; OK makes the picture the puzzle to solve.
+    pf_.expectBox({.text = kClosing, .title = "マウスによる作成終了", .answer = Answer::Cancel});
+    c().back();
+    ASSERT_NE(maker_->window(), nullptr);
+    closeMarked();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(maker_->window(), nullptr);
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_FALSE(prog_->creationOpen());
+    EXPECT_EQ(button("cmdMake")->text(), QStringLiteral("要素変更(&Y)"));
+    EXPECT_TRUE(button("cmdEnd")->isEnabled());
+    ASSERT_TRUE(prog_->hasPuzzle());
+    EXPECT_EQ(prog_->puzzle().width, 15);
+    EXPECT_EQ(prog_->puzzle().rowClue(0, 0), 1);
+    EXPECT_EQ(prog_->puzzle().rowSum(), 1);
+    EXPECT_EQ(prog_->cellPitch(), 20);
+}
+
+// A drag paints as a press does and marks the picture changed, even when its press fell
+// off the grid.
+TEST_F(CreationWindowTest, DragsPaintAndMark) {
+    ASSERT_NE(open(10, 5), nullptr);
+    prog_->setCluesSaved(true);
+    const QPoint off(10 * P(), P() / 2);  // the frame line right of the last column
+    send(QEvent::MouseButtonPress, off, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成"));
+    send(QEvent::MouseMove, at(7, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(drawn().substr(0, 11), ".......###\n");  // every cell the path crossed
+    EXPECT_EQ(c().windowTitle(), kMarked);
+    EXPECT_FALSE(prog_->cluesSaved());
+    send(QEvent::MouseButtonRelease, at(7, 0), Qt::LeftButton, Qt::NoButton);
+
+    // Right drags only whiten; two buttons do nothing.
+    send(QEvent::MouseButtonPress, at(9, 1), Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, at(8, 0), Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseMove, at(7, 0), Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, at(7, 0), Qt::RightButton, Qt::NoButton);
+    send(QEvent::MouseMove, at(0, 2), Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    EXPECT_EQ(drawn().substr(0, 22), ".........#\n..........\n");
+    closeMarked();
+}
+
+TEST_F(CreationWindowTest, TheKeysAloneDraw) {
+    ASSERT_NE(open(5, 5), nullptr);
+    activate();
+    pf_.setPosition({-500, -500});  // far from the window, as a fresh start may be
+    const kvor::testing::Picture want = {"#.#..", ".#...", "..#..", "...#.", "....#"};
+    // The first arrow takes the first cell; then the arrows step a cell at a time.
+    QTest::keyClick(&c(), Qt::Key_Right);
+    QTest::keyClick(&c(), Qt::Key_Left);
+    for (int r = 0; r < 5; ++r) {
+        for (int i = 0; i < 5; ++i) {
+            const int col = r % 2 == 0 ? i : 4 - i;
+            if (want[r][col] == '#') QTest::keyClick(&c(), r % 2 ? Qt::Key_C : Qt::Key_Z);
+            if (i < 4) QTest::keyClick(&c(), r % 2 == 0 ? Qt::Key_Right : Qt::Key_Left);
+        }
+        QTest::keyClick(&c(), Qt::Key_Down);  // the last row stays
+    }
+    std::string rows;
+    for (const std::string& r : want) rows += r + "\n";
+    EXPECT_EQ(drawn(), rows);
+    // X and V paint white; the pointer followed the keys to the last cell.
+    QTest::keyClick(&c(), Qt::Key_X);
+    EXPECT_FALSE(c().canvas().black(4, 4));
+    const platform::Point p = pf_.position();
+    EXPECT_EQ(c().surfaceWidget()->mapFromGlobal(QPoint(p.x, p.y)), at(4, 4));
+    closeMarked();
+}
+
+TEST_F(CreationWindowTest, TheFrameResizesTheGridByFives) {
+    ASSERT_NE(open(20, 10), nullptr);
+    picture("..................#.\n");
+    const QSize whole = c().size();
+    c().resize(whole.width() - 1, whole.height() + 5 * P());
+    EXPECT_EQ(c().gridWidth(), 15);
+    EXPECT_EQ(c().gridHeight(), 15);
+    EXPECT_EQ(c().surfaceWidget()->width(), 15 * P() + 1);
+    EXPECT_EQ(c().windowTitle(), kMarked);
+    EXPECT_EQ(c().sizeIncrement(), QSize(5 * P(), 5 * P()));
+    c().resize(whole);
+    EXPECT_EQ(c().gridWidth(), 20);
+    EXPECT_TRUE(c().canvas().black(18, 0));  // the hidden cells came back
+    closeMarked();
+    EXPECT_EQ(prog_->puzzle().width, 20);
+}
+
+TEST_F(CreationWindowTest, NoCellSizeFittingBringsTheMainWindowBack) {
+    pf_.setScreenSize({200, 150});
+    EXPECT_EQ(open(100, 100,
+                   [&] {
+                       pf_.expectBox({.text = "このメッセージを見たら、報告を",
+                                      .title = "ごめんね！",
+                                      .icon = Icon::Question,
+                                      .buttons = Buttons::Ok});
+                   }),
+              nullptr);
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_FALSE(prog_->creationOpen());
+    EXPECT_EQ(prog_->cellPitch(), 20);
+}
+
+TEST_F(CreationWindowTest, AUniquePictureIsSaidSoAndTheWindowComesBack) {
+    ASSERT_NE(open(10, 10), nullptr);
+    std::string rows;
+    for (int r = 0; r < 10; ++r) rows += "##########\n";
+    picture(rows);
+    activate();
+    bool testing = false;
+    pf_.expectBox({.text = "ユニークな解が得られました",
+                   .title = "問題テスト完成",
+                   .icon = Icon::Information,
+                   .buttons = Buttons::Ok,
+                   .whileShown = [&] {
+                       testing = c().testView() &&
+                                 c().windowTitle() == QStringLiteral("問題チェック中...") &&
+                                 !c().item(CreateItem::Back)->isEnabled() &&
+                                 c().item(CreateItem::Info)->isEnabled() &&
+                                 c().item(CreateItem::TestStop)->isEnabled();
+                   }});
+    // The shortcut works without the menu having been opened.
+    QTest::keyClick(&c(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(testing);
+    EXPECT_FALSE(c().testView());
+    EXPECT_FALSE(prog_->testRunning());
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成"));
+    EXPECT_EQ(drawn(), rows);
+    for (CreateItem i : {CreateItem::New, CreateItem::Edit, CreateItem::Invert, CreateItem::Comment,
+                         CreateItem::TestStart, CreateItem::Back})
+        EXPECT_TRUE(c().item(i)->isEnabled()) << static_cast<int>(i);
+    EXPECT_FALSE(c().item(CreateItem::TestStop)->isEnabled());
+    // The reduced picture is open again and painted.
+    ASSERT_TRUE(c().miniWindow()->isOpen());
+    EXPECT_EQ(c().miniWindow()->picture()->surface().pixel(0, 0), kBlack);
+    // The clues describe the picture now.
+    EXPECT_EQ(prog_->puzzle().rowClue(3, 0), 10);
+}
+
+// After the message, asked, the complete solver tints where the other solution differs
+// from the picture, until the next click.
+TEST_F(CreationWindowTest, TwoSolutionsAreNotAPuzzle) {
+    ASSERT_NE(open(5, 5), nullptr);
+    picture("#....\n.#...\n");
+    pf_.expectBox({.text = "残念ながら、この問題は不成立です。",
+                   .title = "Oh, My God!!",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::Ok});
+    pf_.expectBox({.text = kWhereOpenQuestion,
+                   .title = "問題テスト",
+                   .icon = Icon::Question,
+                   .buttons = Buttons::YesNo,
+                   .answer = Answer::Yes});
+    const platform::MessageBoxRequest several =
+        truth::truthBox(engine::truth::Verdict::Multiple, 4);
+    pf_.expectBox(several.text, several.title);
+    c().startTest();
+    EXPECT_EQ(drawn().substr(0, 12), "#....\n.#...\n");
+    EXPECT_FALSE(prog_->testRunning());
+    ASSERT_NE(c().truthCheck(), nullptr);
+    while (!c().truthCheck()->done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_NE(c().truthCheck()->overlay(), nullptr);
+    EXPECT_EQ(c().truthCheck()->overlay()->cells(),
+              (std::vector<engine::CellPos>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    click(at(3, 3));
+    EXPECT_EQ(c().truthCheck()->overlay(), nullptr);
+}
+
+TEST_F(CreationWindowTest, AStoppedTestSaysNothingAndGivesThePictureBack) {
+    ASSERT_NE(open(30, 30), nullptr);
+    std::mt19937 rng(7);
+    std::string rows;
+    for (const std::string& r : kvor::testing::randomPicture(rng, 30, 30, 0.45)) rows += r + "\n";
+    picture(rows);
+    const QString before = c().windowTitle();
+    int pumps = 0;
+    pf_.onPump([&] {
+        if (++pumps != 1) return;
+        // Meanwhile the window is not closed, nor the canvas painted.
+        pf_.expectBox({.text = "問題テスト中は終了できません\r問題テスト停止してからにしてください",
+                       .title = "問題テスト中です",
+                       .icon = Icon::Exclamation});
+        c().close();
+        click(at(0, 0), Qt::RightButton);
+        c().item(CreateItem::TestStop)->trigger();
+    });
+    c().startTest();
+    pf_.onPump({});
+    EXPECT_GE(pumps, 1);
+    EXPECT_EQ(c().windowTitle(), before);
+    EXPECT_EQ(drawn(), rows);
+    EXPECT_FALSE(c().testView());
+    EXPECT_TRUE(c().item(CreateItem::TestStart)->isEnabled());
+}
+
+// A line of more than 30 runs has clues no clue set holds: no test, and no take-over.
+TEST_F(CreationWindowTest, TooManyRunsInALineRefuseTheTestAndTheTakeOver) {
+    ASSERT_NE(open(65, 5), nullptr);
+    std::string row;
+    for (int i = 0; i < 65; ++i) row += i % 2 ? '.' : '#';
+    picture(row + "\n");
+    click(at(0, 1));
+    pf_.expectBox(longLinesText(deriveClues(c().canvas(), 65, 5)), "要素が多すぎます");
+    c().startTest();
+    EXPECT_FALSE(c().testView());
+    EXPECT_EQ(c().windowTitle(), kMarked);
+    pf_.expectBox(kClosing, "マウスによる作成終了");
+    pf_.expectBox(longLinesText(deriveClues(c().canvas(), 65, 5)), "要素が多すぎます");
+    c().back();
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_FALSE(button("cmdEnd")->isEnabled());
+    EXPECT_EQ(button("cmdMake")->text(), QStringLiteral("作成(&M)..."));
+}
+
+TEST_F(CreationWindowTest, ADeletedRowTakesTwoClicksAndAConfirmation) {
+    ASSERT_NE(open(5, 5), nullptr);
+    picture("#####\n..#..\n");
+    c().item(CreateItem::DeleteRow)->trigger();
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("削除する行を指定(更新)"));
+    EXPECT_FALSE(c().item(CreateItem::Edit)->isEnabled());
+    EXPECT_FALSE(c().item(CreateItem::TestStart)->isEnabled());
+    click(at(5, 0));  // off the grid: still waiting
+    EXPECT_EQ(c().editState(), EditState::DeleteRow);
+    bool inverted = false;
+    pf_.expectBox({.text = "この位置の行を削除します",
+                   .title = "行削除確認",
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::OkCancel,
+                   .answer = Answer::Ok,
+                   .whileShown = [&] {
+                       // Row 0's black cells show white; row 1 is as it was.
+                       inverted = c().editState() == EditState::Confirming &&
+                                  pixel(P() / 2, P() / 2) != kBlack &&
+                                  pixel(2 * P() + P() / 2, P() + P() / 2) == kBlack;
+                   }});
+    click(at(3, 0));
+    EXPECT_TRUE(inverted);
+    EXPECT_EQ(drawn().substr(0, 12), "..#..\n.....\n");
+    EXPECT_EQ(c().windowTitle(), kEdited);
+    EXPECT_EQ(c().editState(), EditState::Drawing);
+    EXPECT_EQ(pixel(2 * P() + P() / 2, P() / 2), kBlack);
+
+    // A copy cancelled still leaves the marker; a paste waits for a block.
+    EXPECT_FALSE(c().item(CreateItem::Paste)->isEnabled());
+    c().setWindowTitle(QStringLiteral("マウスによる作成"));
+    c().item(CreateItem::Copy)->trigger();
+    click(at(0, 0));
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("コピー終点を指定(更新)"));
+    pf_.expectBox({.text = "選択範囲をコピーします", .title = "コピー確認", .answer = Answer::Ok});
+    click(at(2, 1));
+    EXPECT_EQ(c().clip().width, 3);
+    EXPECT_TRUE(c().item(CreateItem::Paste)->isEnabled());
+    c().item(CreateItem::Paste)->trigger();
+    pf_.expectBox({.text = "選択範囲を合成貼り付けしますか",
+                   .title = "はい...合成貼り付け　いいえ...単純貼り付け",
+                   .buttons = Buttons::YesNoCancel,
+                   .defaultButton = 1,
+                   .answer = Answer::Cancel});
+    click(at(0, 3));
+    EXPECT_EQ(drawn().substr(0, 12), "..#..\n.....\n");
+    EXPECT_EQ(c().windowTitle(), kEdited);
+    closeMarked();
+}
+
+TEST_F(CreationWindowTest, TheMenuHoldsEveryItem) {
+    ASSERT_NE(open(20, 15), nullptr);
+    QStringList seen;
+    for (QAction* a : c().menu()->actions()) {
+        seen << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        if (a->menu())
+            for (QAction* s : a->menu()->actions())
+                seen << (s->isSeparator() ? QStringLiteral("  -") : "  " + s->text());
+    }
+    EXPECT_EQ(
+        seen.join('|'),
+        QStringLiteral("新規作成(&N)|-|編集(&E)|  切り取り(&T)|  コピー(&C)|  貼り付け(&P)|  "
+                       "-|  行(横)挿入(&I)|  行(横)削除(&J)|  列(縦)挿入(&K)|  列(縦)削除(&L)|-|"
+                       "開く(&O)...|上書き保存(&S)|名前をつけて保存(&A)...|-|"
+                       "画像貼り付け(&P)...|白黒反転(&W)|-|コメント(&C)...|パズル情報(&I)...|"
+                       "-|問題テスト開始(&T)|問題テスト停止(&Q)|戻る(&R)"));
+    for (CreateItem i :
+         {CreateItem::Open, CreateItem::Save, CreateItem::SaveAs, CreateItem::ImagePaste})
+        EXPECT_FALSE(c().item(i)->isEnabled());
+    EXPECT_EQ(c().item(CreateItem::Info)->shortcut(), QKeySequence(Qt::Key_F12));
+    // The puzzle information, by its shortcut.
+    picture("#####\n");
+    activate();
+    pf_.expectBox({.text = puzzleInfo(c().canvas(), 20, 15),
+                   .title = "パズル情報",
+                   .icon = Icon::Information,
+                   .buttons = Buttons::Ok});
+    QTest::keyClick(&c(), Qt::Key_F12);
+    // Inverting marks and repaints.
+    QTest::keyClick(&c(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(c().canvas().black(5, 0));
+    EXPECT_FALSE(c().canvas().black(0, 0));
+    EXPECT_EQ(c().windowTitle(), kMarked);
+    // A new picture: all white, the marker gone, so closing asks nothing.
+    pf_.expectBox({.text = "現在のデータは全て無効になります。\rよろしいですか？",
+                   .title = "新規作成確認",
+                   .icon = Icon::Question,
+                   .buttons = Buttons::YesNo,
+                   .answer = Answer::Yes});
+    QTest::keyClick(&c(), Qt::Key_N, Qt::ControlModifier);
+    std::string white;
+    for (int r = 0; r < 15; ++r) white += std::string(20, '.') + "\n";
+    EXPECT_EQ(drawn(), white);
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成"));
+    EXPECT_TRUE(prog_->cluesSaved());
+    c().back();
+    EXPECT_TRUE(main_->isVisible());
+}
+
+}  // namespace
+}  // namespace kvor::create
