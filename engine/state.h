@@ -66,6 +66,8 @@ struct EngineState {
     std::int32_t* crossFlag = &spareFlags[3];
     std::int16_t* yokoCheck = nullptr;
     std::int16_t* tateCheck = nullptr;
+    const std::uint8_t* yokoAuto = nullptr;  // SetAutoTicks: a flag a row, or null
+    const std::uint8_t* tateAuto = nullptr;  // and a column
     // The owner of the last registration made through engine::RegisteredBoard (its tag);
     // null when nothing is registered that way. A direct call of a registration routine
     // leaves it, so an owner still named here takes its addresses back when it goes.

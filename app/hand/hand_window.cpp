@@ -30,6 +30,7 @@
 #include "app/render/frame_window.h"
 #include "app/render/mini_window.h"
 #include "app/sound/scene_sound.h"
+#include "app/truth/truth_check.h"
 #include "engine/kvordll.h"
 
 namespace kvor::hand {
@@ -42,6 +43,9 @@ namespace {
 
 constexpr int kStartScene = 9;   // the sound of a game starting
 constexpr int kRevealScene = 0;  // the sound of a completed picture
+// How long the check may search for the solution; the puzzles people play by hand take a
+// small part of it.
+constexpr std::uint32_t kCheckBudgetMs = 5000;
 
 int buttonBit(Qt::MouseButton b) {
     switch (b) {
@@ -106,6 +110,7 @@ protected:
             window_->hurry_ = true;
             return;
         }
+        window_->clearCheck();
         const QPoint p = pixelAt(e->position());
         window_->marking_.press(buttonBit(e->button()), p.x(), p.y());
     }
@@ -122,10 +127,12 @@ protected:
     }
     // The press before it has been handled; the second press is the double click alone.
     void mouseDoubleClickEvent(QMouseEvent*) override {
-        if (window_->revealing_)
+        if (window_->revealing_) {
             window_->hurry_ = true;
-        else
+        } else {
+            window_->clearCheck();
             window_->marking_.doubleClick();
+        }
     }
     void leaveEvent(QEvent* e) override {
         window_->marking_.left();
@@ -147,7 +154,10 @@ private:
 
 HandWindow* startHandPlay(program::Program& program, HandHost host) {
     program::PitchLease pitch(program);
-    const int cell = fitHandWindow(fitInput(program, host.statusBarHeight), host.main);
+    const render::FitInput in = fitInput(program, host.statusBarHeight);
+    int cell = fitHandWindow(in, host.main);
+    if (cell != 0 && program.settings().comforts.largeCells)
+        cell = render::growToLargePitch(in, cell);
     if (cell == 0) {
         if (host.backToStart) host.backToStart();
         return nullptr;
@@ -190,6 +200,11 @@ HandWindow::HandWindow(program::Program& program, HandHost host, program::PitchL
     marking_.onCellChanged = [this](engine::CellPos c, engine::BlockState v) {
         emit cellChanged(c.x, c.y, v);
     };
+    connect(this, &HandWindow::cellChanged, this,
+            [this](int x, int y, int) { autoTickCell(x, y); });
+    connect(this, &HandWindow::boardChanged, this, [this] {
+        if (program_.settings().comforts.autoTicks) applyAutoTicks();
+    });
     marking_.onLabel = [this](const std::string& text) {
         // A hint's explanation stays while its box is up, whatever the pointer does.
         if (!explaining_) label1_->setText(QString::fromStdString(text));
@@ -230,6 +245,8 @@ void HandWindow::buildUi() {
         if (!key.isEmpty()) a->setShortcut(key);
         // What is not part of the program yet is there, disabled.
         a->setEnabled(false);
+        // Every command is the next action, which takes a check's tint away first.
+        connect(a, &QAction::triggered, this, &HandWindow::clearCheck);
         items_[static_cast<int>(i)] = a;
         return a;
     };
@@ -255,6 +272,13 @@ void HandWindow::buildUi() {
     add(HandItem::Print, "mnuPrint", "印刷(&P)...", QKeySequence(Qt::CTRL | Qt::Key_P));
     menu_->addSeparator();
     add(HandItem::Back, "mnuBack", "戻る(&X)");
+    // The comforts' command comes after every classic item, so that none of them moves.
+    items_[static_cast<int>(HandItem::CheckLine)] = menu_->addSeparator();
+    add(HandItem::Check, "mnuCheck", "間違いチェック(&E)", QKeySequence(Qt::CTRL | Qt::Key_E));
+    for (HandItem i : {HandItem::Check, HandItem::CheckLine})
+        item(i)->setVisible(program_.settings().comforts.check);
+    item(HandItem::Check)->setEnabled(true);
+    connect(item(HandItem::Check), &QAction::triggered, this, &HandWindow::checkCommand);
     for (HandItem i : {HandItem::New, HandItem::Fame, HandItem::Load, HandItem::Save,
                        HandItem::Larger, HandItem::Smaller, HandItem::Back})
         item(i)->setEnabled(true);
@@ -282,6 +306,7 @@ void HandWindow::buildUi() {
         QAction* a = menuBar_->addAction(QString::fromLatin1(text));
         a->setObjectName(QString::fromLatin1(name));
         a->setEnabled(false);
+        connect(a, &QAction::triggered, this, &HandWindow::clearCheck);
         items_[static_cast<int>(i)] = a;
     }
     buildStoreItems();
@@ -324,6 +349,9 @@ void HandWindow::setUp() {
     Set_hDC(&surface_->surface());
     SetBitmap(program_.cellPitch());
     layOutStatusBar();
+    clearCheck();
+    if (program_.settings().comforts.autoTicks)
+        autoTicks_.recompute(program_.puzzle(), board_.blockGrid);
     registerBoard();
     // The move history starts empty with every set-up.
     HandInit();
@@ -341,9 +369,15 @@ void HandWindow::registerBoard() {
     const engine::BoardGeometry& g = board_.geometry();
     InitTable(g.width, g.height, g.yokoSlots, g.tateSlots, g.cellPitch, board_.blockGrid.data(),
               g.withClueArea, board_.blockGrid.data());
+    // The tick tables registered anew have forgotten the automatic ticks.
+    if (program_.settings().comforts.autoTicks &&
+        autoTicks_.rows().size() == static_cast<std::size_t>(g.height) &&
+        autoTicks_.columns().size() == static_cast<std::size_t>(g.width))
+        SetAutoTicks(autoTicks_.rows().data(), autoTicks_.columns().data());
 }
 
 void HandWindow::resizeToPitch() {
+    clearCheck();
     engine::BoardGeometry g = board_.geometry();
     g.withClueArea = 1;
     const engine::SurfaceSize s = g.surfaceSize();
@@ -368,10 +402,14 @@ void HandWindow::settingsChanged(const settings::Settings& before) {
            program_.cellPitch());
     // Registered as opening with the option would; the play window draws its clues anyway.
     if (now.number != before.number) board_.setClueArea(now.number ? 1 : 0);
-    if (now.cellPitch != before.cellPitch) {
+    const bool largeToggled = now.comforts.largeCells != before.comforts.largeCells;
+    if (now.cellPitch != before.cellPitch || largeToggled) {
         // Fitted to the screen from the new size the program put in use; where nothing fits
-        // the window keeps the size it has.
-        const int cell = fitHandWindow(fitInput(program_, picture1_->height()), this);
+        // the window keeps the size it has. The large cells turned on or off fit from the
+        // size of the settings again.
+        render::FitInput in = fitInput(program_, picture1_->height());
+        if (largeToggled) in.cell = now.cellPitch;
+        const int cell = withLargeCells(in, fitHandWindow(in, this));
         pitch_.set(cell != 0 ? cell : board_.geometry().cellPitch);
         SetBitmap(program_.cellPitch());
         registerBoard();
@@ -380,6 +418,19 @@ void HandWindow::settingsChanged(const settings::Settings& before) {
         if (now.number != before.number) registerBoard();
         repaintBoard();
     }
+    if (now.comforts.autoTicks != before.comforts.autoTicks) {
+        if (now.comforts.autoTicks) {
+            applyAutoTicks();
+        } else {
+            SetAutoTicks(nullptr, nullptr);
+            repaintBoard();
+        }
+    }
+    for (HandItem i : {HandItem::Check, HandItem::CheckLine})
+        item(i)->setVisible(now.comforts.check);
+    if (!now.comforts.check) clearCheck();
+    // Back from an icon with the comfort turned off meanwhile: the clock goes on.
+    if (!now.comforts.pauseMinimized && clock_.paused()) clock_.resume();
     if (now.mini && !mini_) {
         openMini();
     } else if (!now.mini && mini_) {
@@ -434,7 +485,7 @@ void HandWindow::second() {
 }
 
 void HandWindow::complete() {
-    for (HandItem i : {HandItem::StepBack, HandItem::StepAhead, HandItem::Hint})
+    for (HandItem i : {HandItem::StepBack, HandItem::StepAhead, HandItem::Hint, HandItem::Check})
         item(i)->setEnabled(false);
     // Stopped first, so that no later tick starts a second completion.
     clock_.stop();
@@ -567,10 +618,9 @@ bool HandWindow::readPuzzle(const std::string& path) {
         platform::messageBox(readFailureBox(r, this));
         return false;
     }
-    const int cell =
-        fitReadPuzzle(render::boardWithClues(r.puzzle, pitch_.before(),
-                                             program_.settings().optimize, picture1_->height()),
-                      this);
+    const render::FitInput in = render::boardWithClues(
+        r.puzzle, pitch_.before(), program_.settings().optimize, picture1_->height());
+    const int cell = withLargeCells(in, fitReadPuzzle(in, this));
     if (cell == 0) {
         // The puzzle played is still the window's: it closes on it, writing the group file
         // with its number, and the program ends.
@@ -592,6 +642,7 @@ bool HandWindow::readPuzzle(const std::string& path) {
 void HandWindow::anotherPuzzle() {
     clock_.stop();
     play_ = {};
+    solutions_.reset();
     marking_.setFinished(false);
     program_.setBlackTotal(program_.puzzle().rowSum());
     takePuzzleBoard();
@@ -610,7 +661,7 @@ void HandWindow::anotherPuzzle() {
         clues_->open();
     }
     for (HandItem i : {HandItem::Hint, HandItem::StepBack, HandItem::StepAhead, HandItem::Save,
-                       HandItem::Load, HandItem::New, HandItem::Store})
+                       HandItem::Load, HandItem::New, HandItem::Store, HandItem::Check})
         item(i)->setEnabled(true);
     for (HandItem i : {HandItem::TakeBack, HandItem::Restore}) item(i)->setEnabled(false);
     updateGroupItems();
@@ -640,6 +691,14 @@ void HandWindow::newGame() {
 
 void HandWindow::smaller() {
     if (isMinimized()) return;
+    if (const int large = render::smallerLargePitch(program_.cellPitch())) {
+        // A large pitch steps down through the large ones (40, 32, 24) to 20.
+        pitch_.set(large);
+        SetBitmap(program_.cellPitch());
+        registerBoard();
+        resizeToPitch();
+        return;
+    }
     if (program_.cellPitch() <= render::kSmallestCluePitch) {
         platform::messageBox("これ以上小さくできません", "ゴメンね", Icon::Exclamation, Buttons::Ok,
                              0, this);
@@ -658,11 +717,18 @@ void HandWindow::larger() {
         platform::messageBox("これ以上大きくできません", "ゴメンね", Icon::Exclamation, Buttons::Ok,
                              0, this);
     };
+    int cell = 0;
     if (program_.cellPitch() >= render::kLargestPitch) {
-        refuse();
-        return;
+        cell = program_.settings().comforts.largeCells
+                   ? render::largerLargePitch(program_.cellPitch())
+                   : 0;
+        if (cell == 0) {
+            refuse();
+            return;
+        }
+    } else {
+        cell = largerCell(program_.cellPitch(), program_.settings().optimize);
     }
-    const int cell = largerCell(program_.cellPitch(), program_.settings().optimize);
     if (!render::fits(fitInput(program_, picture1_->height()), cell)) {
         refuse();
         return;
@@ -783,6 +849,69 @@ void HandWindow::showComment() {
         platform::messageBox(comment, "コメント", Icon::Information, Buttons::Ok, 0, this);
 }
 
+// --- the comforts ---
+
+void HandWindow::applyAutoTicks() {
+    autoTicks_.recompute(program_.puzzle(), board_.blockGrid);
+    if (board_.registered()) SetAutoTicks(autoTicks_.rows().data(), autoTicks_.columns().data());
+    repaintBoard();
+}
+
+void HandWindow::autoTickCell(int column, int row) {
+    if (!program_.settings().comforts.autoTicks || !board_.registered()) return;
+    const AutoTicks::Changed changed =
+        autoTicks_.update(program_.puzzle(), board_.blockGrid, column, row);
+    if (!changed.row && !changed.column) return;
+    Set_hDC(&surface_->surface());
+    // The line's clues drawn again take its highlight away: the pointer's line gets it back.
+    const std::optional<engine::CellPos> cursor = marking_.cursorCell();
+    if (changed.row) {
+        mmPut(-1, row);
+        if (cursor && cursor->y - board_.tateSlots() == row) mmGreenOneSide(row, 1);
+    }
+    if (changed.column) {
+        mmPut(column, -1);
+        if (cursor && cursor->x - board_.yokoSlots() == column) mmGreenOneSide(column, 0);
+    }
+}
+
+void HandWindow::checkCommand() {
+    if (finished() || !program_.settings().comforts.check) return;
+    if (!solutions_) {
+        platform::BusyPointer busy;
+        solutions_ = solutionsOf(program_.puzzle(), {.ms = kCheckBudgetMs});
+    }
+    if (solutions_->first.empty()) {
+        platform::messageBox("この問題の解が求められないため、チェックできません", "間違いチェック",
+                             Icon::Exclamation, Buttons::Ok, 0, this);
+        return;
+    }
+    // What the check tells counts as a hint: no hall of fame for this game.
+    program_.puzzle().hintUsed = true;
+    std::vector<engine::CellPos> wrong = wrongCells(board_.blockGrid, board_.width(), *solutions_);
+    if (wrong.empty()) {
+        platform::messageBox("間違いはありません", "間違いチェック", Icon::Information, Buttons::Ok,
+                             0, this);
+        return;
+    }
+    engine::BoardGeometry g = board_.geometry();
+    g.withClueArea = 1;
+    auto* overlay = new truth::DifferenceOverlay(surface_, g, std::move(wrong));
+    overlay->setObjectName(QStringLiteral("checkOverlay"));
+    overlay->show();
+    checkOverlay_ = overlay;
+}
+
+void HandWindow::clearCheck() {
+    delete checkOverlay_;
+    checkOverlay_ = nullptr;
+}
+
+int HandWindow::withLargeCells(const render::FitInput& in, int cell) const {
+    return cell != 0 && program_.settings().comforts.largeCells ? render::growToLargePitch(in, cell)
+                                                                : cell;
+}
+
 // --- events ---
 
 void HandWindow::keyPressEvent(QKeyEvent* event) {
@@ -793,6 +922,7 @@ void HandWindow::keyPressEvent(QKeyEvent* event) {
     // With Ctrl or Alt a key is a menu's, even when its item is disabled.
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     const PlayKey k = command ? PlayKey::Other : playKey(event->key());
+    if (k != PlayKey::Other) clearCheck();
     if (k == PlayKey::Other) {
         QWidget::keyPressEvent(event);
         return;
@@ -810,7 +940,14 @@ void HandWindow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void HandWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::WindowStateChange) emit minimizedChanged(isMinimized());
+    if (event->type() == QEvent::WindowStateChange) {
+        // The comfort's pause: no time counts while the window is an icon.
+        if (isMinimized() && program_.settings().comforts.pauseMinimized && !finished())
+            clock_.pause();
+        else if (!isMinimized() && clock_.paused())
+            clock_.resume();
+        emit minimizedChanged(isMinimized());
+    }
     QWidget::changeEvent(event);
 }
 

@@ -15,16 +15,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QWidget>
 
+#include "app/hand/comforts.h"
 #include "app/hand/hall_of_fame.h"
 #include "app/hand/hand_clock.h"
 #include "app/hand/marking.h"
 #include "app/hand/play_store.h"
 #include "app/print/print_options.h"
 #include "app/program/program.h"
+#include "app/render/fitting.h"
 #include "engine/registered_board.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
@@ -93,6 +96,8 @@ enum class HandItem {
     StepBack,   // "<" on the menu bar
     StepAhead,  // ">" on the menu bar
     GroupLine,  // the separator after the group items
+    Check,      // "間違いチェック(&E)", with the comfort "Check" only
+    CheckLine,  // the separator before it
     Count,
 };
 
@@ -127,6 +132,9 @@ public:
     bool readPuzzle(const std::string& path);
     void hint();    // "ヒント(&H)"
     void giveUp();  // "ギブアップ(&G)"
+    // "間違いチェック(&E)" (the comfort "Check"): tints the marked cells that disagree with
+    // the puzzle's solution until the next action; it counts as a hint.
+    void checkCommand();
 
     void stepBack();     // "<"
     void stepAhead();    // ">"
@@ -174,6 +182,11 @@ public:
     render::MiniWindow* miniWindow() const { return mini_; }
     // The enlarged clue windows, while the option shows them.
     cluewin::EnlargedClueWindows* clueWindows() const { return clues_.get(); }
+    // The lines whose clues the marked runs meet, while the comfort "AutoTick" is on.
+    const AutoTicks& autoTicks() const { return autoTicks_; }
+    // The tint of the last check, until the next action; null without one.
+    QWidget* checkOverlay() const { return checkOverlay_; }
+    bool clockPaused() const { return clock_.paused(); }
 
 signals:
     // A board cell (column, row from 0) changed to a value (-1 black, 1 white, 0 undecided).
@@ -220,6 +233,13 @@ private:
     // cell size; the reduced picture opened or closed.
     void settingsChanged(const settings::Settings& before);
     void buildStoreItems();
+    // The automatic ticks: every line again (and the board drawn again), or the lines of one
+    // cell, whose clues are drawn again where their flag changed.
+    void applyAutoTicks();
+    void autoTickCell(int column, int row);
+    void clearCheck();
+    // The pitch fitted, grown to a large one with the comfort "Large".
+    int withLargeCells(const render::FitInput& in, int cell) const;
     void updateStoreItems();
     PlayArrays playArrays();
 
@@ -238,6 +258,9 @@ private:
     std::unique_ptr<cluewin::EnlargedClueWindows> clues_;
     bool noRoom_ = false;  // closing because a puzzle read cannot fit: no questions
     program::SettingsListening settingsNotice_;
+    AutoTicks autoTicks_;
+    std::optional<engine::truth::Result> solutions_;  // the check's, found once a puzzle
+    QWidget* checkOverlay_ = nullptr;
 
     QMenuBar* menuBar_ = nullptr;
     QMenu* menu_ = nullptr;
