@@ -43,6 +43,10 @@ struct WindowSlot {
     Brush savedBrush{};
 };
 
+// The ground of a clue whose line's runs meet the clues (SetAutoTicks), where the player has
+// not ticked it: light blue, apart from a tick (inverted) and the highlight (green).
+inline constexpr Rgb kAutoTickShade = rgb(168, 208, 255);
+
 struct EngineState {
     // --- registered puzzle state (the caller's memory) ---
     std::int32_t boardWidth = 0;

@@ -51,9 +51,9 @@ ComfortDialog::ComfortDialog(program::Program& program, QWidget* owner)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     cmdOk_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk_->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk_->setObjectName(QStringLiteral("cmdComfortOk"));
     cmdCancel_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel_->setObjectName(QStringLiteral("cmdComfortCancel"));
     cmdOk_->setAutoDefault(false);
     cmdCancel_->setAutoDefault(false);
     cmdOk_->setDefault(true);

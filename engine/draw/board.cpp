@@ -77,10 +77,6 @@ void drawLargeNumber(Surface& dc, int x0, int y0, int side, int n, bool inverted
 
 namespace {
 
-// The ground of a clue met by the line's runs, ticked for the player but not by them: light
-// blue, apart from a tick (inverted) and the highlight (green).
-constexpr Rgb kAutoTickShade = rgb(168, 208, 255);
-
 void shadeDigit(Surface& dc, int x0, int y0, int side) {
     for (int y = std::max(0, y0); y < y0 + side && y < dc.height(); ++y)
         for (int x = std::max(0, x0); x < x0 + side && x < dc.width(); ++x)
