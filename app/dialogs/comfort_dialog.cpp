@@ -26,6 +26,7 @@ constexpr ComfortBox kComfortBoxes[ComfortDialog::kBoxCount] = {
     {"chkCheck", "間違いチェックを使う(&E)", &Comforts::check},
     {"chkPause", "最小化中は時計を止める(&P)", &Comforts::pauseMinimized},
     {"chkLarge", "大きなマス(24～40)も使う(&L)", &Comforts::largeCells},
+    {"chkScroll", "入りきらない盤はスクロールして解く(&S)", &Comforts::scrolling},
 };
 
 }  // namespace

@@ -25,7 +25,7 @@ public:
     // Shows the dialog modally; true when it ended with OK.
     bool ask();
 
-    static constexpr int kBoxCount = 4;
+    static constexpr int kBoxCount = 5;
 
 protected:
     // A showing (not one of the window system's own) remembers the comforts in effect.

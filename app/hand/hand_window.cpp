@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -105,59 +106,77 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        if (window_->revealing_) {
-            window_->hurry_ = true;
-            return;
-        }
-        window_->clearCheck();
-        const QPoint p = pixelAt(e->position());
-        window_->marking_.press(buttonBit(e->button()), p.x(), p.y());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (window_->revealing_) return;
-        const QPoint p = pixelAt(e->position());
-        window_->marking_.move(buttonBits(e->buttons()), e->modifiers() & Qt::ShiftModifier, p.x(),
-                               p.y());
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (window_->revealing_) return;
-        if (window_->marking_.release(buttonBit(e->button())))
-            window_->popUpMenu(e->globalPosition().toPoint());
-    }
-    // The press before it has been handled; the second press is the double click alone.
-    void mouseDoubleClickEvent(QMouseEvent*) override {
-        if (window_->revealing_) {
-            window_->hurry_ = true;
-        } else {
-            window_->clearCheck();
-            window_->marking_.doubleClick();
-        }
-    }
+    void mousePressEvent(QMouseEvent* e) override { pass(Pointer::Press, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { pass(Pointer::Move, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { pass(Pointer::Release, e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { pass(Pointer::DoubleClick, e); }
     void leaveEvent(QEvent* e) override {
-        window_->marking_.left();
+        window_->pointer(Pointer::Leave, nullptr, {});
         SurfaceWidget::leaveEvent(e);
     }
-    // Also when a box over the board closes: the lines and the position come back at once,
-    // not at the next move.
     void enterEvent(QEnterEvent* e) override {
-        const QPoint p = pixelAt(e->position());
-        window_->marking_.entered(buttonBits(QGuiApplication::mouseButtons()),
-                                  QGuiApplication::keyboardModifiers() & Qt::ShiftModifier, p.x(),
-                                  p.y());
+        window_->pointer(Pointer::Enter, nullptr, pixelAt(e->position()));
         SurfaceWidget::enterEvent(e);
     }
 
 private:
+    using Pointer = ScrolledBoard::PointerEvent;
+    void pass(Pointer kind, QMouseEvent* e) { window_->pointer(kind, e, pixelAt(e->position())); }
+
     HandWindow* window_;
 };
+
+void HandWindow::pointer(ScrolledBoard::PointerEvent kind, QMouseEvent* e, QPoint p) {
+    using Pointer = ScrolledBoard::PointerEvent;
+    switch (kind) {
+        case Pointer::Press:
+            if (revealing_) {
+                hurry_ = true;
+                return;
+            }
+            clearCheck();
+            marking_.press(buttonBit(e->button()), p.x(), p.y());
+            break;
+        case Pointer::Move:
+            if (revealing_) return;
+            marking_.move(buttonBits(e->buttons()), e->modifiers() & Qt::ShiftModifier, p.x(),
+                          p.y());
+            break;
+        case Pointer::Release:
+            if (revealing_) return;
+            if (marking_.release(buttonBit(e->button()))) popUpMenu(e->globalPosition().toPoint());
+            break;
+        // The press before it has been handled; the second press is the double click alone.
+        case Pointer::DoubleClick:
+            if (revealing_) {
+                hurry_ = true;
+            } else {
+                clearCheck();
+                marking_.doubleClick();
+            }
+            break;
+        case Pointer::Leave:
+            marking_.left();
+            break;
+        // Also when a box over the board closes: the lines and the position come back at
+        // once, not at the next move.
+        case Pointer::Enter:
+            marking_.entered(buttonBits(QGuiApplication::mouseButtons()),
+                             QGuiApplication::keyboardModifiers() & Qt::ShiftModifier, p.x(),
+                             p.y());
+            break;
+    }
+}
 
 HandWindow* startHandPlay(program::Program& program, HandHost host) {
     program::PitchLease pitch(program);
     const render::FitInput in = fitInput(program, host.statusBarHeight);
-    int cell = fitHandWindow(in, host.main);
+    const bool scroll = program.settings().comforts.scrolling;
+    int cell = fitHandWindow(in, host.main, scroll);
     if (cell != 0 && program.settings().comforts.largeCells)
         cell = render::growToLargePitch(in, cell);
+    const bool scrolling = cell == 0 && scroll;
+    if (scrolling) cell = scrollingPitch(in, host.main);
     if (cell == 0) {
         if (host.backToStart) host.backToStart();
         return nullptr;
@@ -170,13 +189,18 @@ HandWindow* startHandPlay(program::Program& program, HandHost host) {
         return nullptr;
     }
     pitch.set(cell);
-    auto* w = new HandWindow(program, std::move(host), std::move(pitch));
+    auto* w = new HandWindow(program, std::move(host), std::move(pitch), scrolling);
     w->show();
     return w;
 }
 
-HandWindow::HandWindow(program::Program& program, HandHost host, program::PitchLease pitch)
-    : program_(program), pitch_(std::move(pitch)), host_(std::move(host)), marking_(board_) {
+HandWindow::HandWindow(program::Program& program, HandHost host, program::PitchLease pitch,
+                       bool scrolling)
+    : program_(program),
+      pitch_(std::move(pitch)),
+      host_(std::move(host)),
+      marking_(board_),
+      scrolling_(scrolling) {
     setAttribute(Qt::WA_DeleteOnClose);
     buildUi();
     if (host_.main) {
@@ -382,6 +406,31 @@ void HandWindow::resizeToPitch() {
     g.withClueArea = 1;
     const engine::SurfaceSize s = g.surfaceSize();
     surface_->setSurfaceSize(s.width, s.height);
+    if (scrolling_) {
+        if (!scrolled_) {
+            scrolled_ = new ScrolledBoard(
+                *surface_,
+                [this](ScrolledBoard::PointerEvent kind, QMouseEvent* e, QPoint p) {
+                    pointer(kind, e, p);
+                },
+                this);
+            auto* box = static_cast<QBoxLayout*>(layout());
+            box->insertWidget(box->indexOf(surface_) + 1, scrolled_);
+        }
+        // As much of the board as the screen has room for beside the clues.
+        const platform::Size screen = platform::services().screen->size();
+        const platform::FrameMetrics m = platform::services().screen->metrics();
+        const QSize room(screen.width - 2 * m.dialogFrameWidth,
+                         screen.height - m.captionHeight - m.menuHeight - 2 * m.dialogFrameHeight -
+                             picture1_->height());
+        surface_->hide();
+        scrolled_->lay(QSize(g.clueColumns() * g.cellPitch, g.clueRows() * g.cellPitch), room,
+                       g.cellPitch);
+        scrolled_->show();
+    } else if (scrolled_) {
+        scrolled_->hide();
+        surface_->show();
+    }
     repaintBoard();
     centre();
 }
@@ -409,7 +458,8 @@ void HandWindow::settingsChanged(const settings::Settings& before) {
         // size of the settings again.
         render::FitInput in = fitInput(program_, picture1_->height());
         if (largeToggled) in.cell = now.cellPitch;
-        const int cell = withLargeCells(in, fitHandWindow(in, this));
+        const int cell =
+            scrolling_ ? scrollingPitch(in, this) : withLargeCells(in, fitHandWindow(in, this));
         pitch_.set(cell != 0 ? cell : board_.geometry().cellPitch);
         SetBitmap(program_.cellPitch());
         registerBoard();
@@ -528,13 +578,13 @@ void HandWindow::reveal() {
     SetRevealPace(nullptr, nullptr);
     menuBar_->setEnabled(true);
     revealing_ = false;
-    surface_->flush();
+    flushBoard();
 }
 
 void HandWindow::revealPace(void* window, std::uint32_t dueTick) {
     auto* w = static_cast<HandWindow*>(window);
     if (w->hurry_) return;
-    w->surface_->flush();
+    w->flushBoard();
     platform::services().pump->pumpUntil(dueTick, [w] { return w->hurry_; });
 }
 
@@ -620,7 +670,9 @@ bool HandWindow::readPuzzle(const std::string& path) {
     }
     const render::FitInput in = render::boardWithClues(
         r.puzzle, pitch_.before(), program_.settings().optimize, picture1_->height());
-    const int cell = withLargeCells(in, fitReadPuzzle(in, this));
+    int cell = withLargeCells(in, fitReadPuzzle(in, this));
+    const bool scrolling = cell == 0 && program_.settings().comforts.scrolling;
+    if (scrolling) cell = scrollingPitch(in, this);
     if (cell == 0) {
         // The puzzle played is still the window's: it closes on it, writing the group file
         // with its number, and the program ends.
@@ -632,6 +684,7 @@ bool HandWindow::readPuzzle(const std::string& path) {
     program_.setPuzzle(std::move(r.puzzle));
     program_.setCurrentPath(path);
     pitch_.set(cell);
+    scrolling_ = scrolling;
     anotherPuzzle();
     return true;
 }
@@ -729,7 +782,8 @@ void HandWindow::larger() {
     } else {
         cell = largerCell(program_.cellPitch(), program_.settings().optimize);
     }
-    if (!render::fits(fitInput(program_, picture1_->height()), cell)) {
+    // A scrolled board has no screen to fit.
+    if (!scrolling_ && !render::fits(fitInput(program_, picture1_->height()), cell)) {
         refuse();
         return;
     }
@@ -896,15 +950,25 @@ void HandWindow::checkCommand() {
     }
     engine::BoardGeometry g = board_.geometry();
     g.withClueArea = 1;
-    auto* overlay = new truth::DifferenceOverlay(surface_, g, std::move(wrong));
+    auto* overlay = new truth::DifferenceOverlay(scrolling_ ? scrolled_->boardPane() : surface_, g,
+                                                 std::move(wrong));
     overlay->setObjectName(QStringLiteral("checkOverlay"));
+    if (scrolling_) scrolled_->setOverlay(overlay);
     overlay->show();
     checkOverlay_ = overlay;
 }
 
 void HandWindow::clearCheck() {
+    if (scrolled_) scrolled_->setOverlay(nullptr);
     delete checkOverlay_;
     checkOverlay_ = nullptr;
+}
+
+void HandWindow::flushBoard() {
+    if (scrolling_)
+        scrolled_->flush();
+    else
+        surface_->flush();
 }
 
 int HandWindow::withLargeCells(const render::FitInput& in, int cell) const {
@@ -929,7 +993,8 @@ void HandWindow::keyPressEvent(QKeyEvent* event) {
     }
     const std::optional<Pixel> to = marking_.key(k, event->modifiers() & Qt::ShiftModifier);
     if (to) {
-        const QPoint global = surface_->mapToGlobal(QPoint(to->x, to->y));
+        const QPoint global = scrolling_ ? scrolled_->showAndMapToGlobal(QPoint(to->x, to->y))
+                                         : surface_->mapToGlobal(QPoint(to->x, to->y));
         platform::services().pointer->setPosition({global.x(), global.y()});
     }
 }

@@ -25,6 +25,7 @@
 #include "app/hand/hand_clock.h"
 #include "app/hand/marking.h"
 #include "app/hand/play_store.h"
+#include "app/hand/scrolled_board.h"
 #include "app/print/print_options.h"
 #include "app/program/program.h"
 #include "app/render/fitting.h"
@@ -37,6 +38,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QMouseEvent;
 
 namespace kvor::cluewin {
 class EnlargedClueWindows;
@@ -107,13 +109,17 @@ class HandWindow;
 // the screen (telling the user when it cannot fit), hides the starting window and opens the
 // hand window on the program's puzzle. Null when play did not start (the starting window is
 // back then). The window deletes itself when it closes.
+// With the comfort "Scroll", a puzzle that fits at no cell size is played in a scrolling
+// view instead of being refused.
 HandWindow* startHandPlay(program::Program& program, HandHost host);
 
 class HandWindow : public QWidget {
     Q_OBJECT
 public:
-    // `pitch`: the lease on the cell size the window was fitted at.
-    HandWindow(program::Program& program, HandHost host, program::PitchLease pitch);
+    // `pitch`: the lease on the cell size the window was fitted at; `scrolling`: the board
+    // did not fit at any, and is shown in a scrolling view.
+    HandWindow(program::Program& program, HandHost host, program::PitchLease pitch,
+               bool scrolling = false);
     ~HandWindow() override;
 
     // --- commands ---
@@ -187,6 +193,8 @@ public:
     // The tint of the last check, until the next action; null without one.
     QWidget* checkOverlay() const { return checkOverlay_; }
     bool clockPaused() const { return clock_.paused(); }
+    // The scrolling view of a board too large for the screen, while it is played in one.
+    ScrolledBoard* scrolledBoard() const { return scrolling_ ? scrolled_ : nullptr; }
 
 signals:
     // A board cell (column, row from 0) changed to a value (-1 black, 1 white, 0 undecided).
@@ -238,6 +246,11 @@ private:
     void applyAutoTicks();
     void autoTickCell(int column, int row);
     void clearCheck();
+    // A pointer event on the board, at pixel `p` of its surface (`event` null for Enter and
+    // Leave), from the board itself or from a pane of the scrolling view.
+    void pointer(ScrolledBoard::PointerEvent kind, QMouseEvent* event, QPoint p);
+    // Paints what was drawn on the board now, wherever it is shown.
+    void flushBoard();
     // The pitch fitted, grown to a large one with the comfort "Large".
     int withLargeCells(const render::FitInput& in, int cell) const;
     void updateStoreItems();
@@ -261,6 +274,8 @@ private:
     AutoTicks autoTicks_;
     std::optional<engine::truth::Result> solutions_;  // the check's, found once a puzzle
     QWidget* checkOverlay_ = nullptr;
+    bool scrolling_ = false;
+    ScrolledBoard* scrolled_ = nullptr;
 
     QMenuBar* menuBar_ = nullptr;
     QMenu* menu_ = nullptr;

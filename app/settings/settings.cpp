@@ -50,10 +50,9 @@ struct ComfortKey {
 
 // In the order they are read and written; every one is off by default.
 constexpr ComfortKey kComfortKeys[] = {
-    {"AutoTick", &Comforts::autoTicks},
-    {"Check", &Comforts::check},
-    {"Pause", &Comforts::pauseMinimized},
-    {"Large", &Comforts::largeCells},
+    {"AutoTick", &Comforts::autoTicks},   {"Check", &Comforts::check},
+    {"Pause", &Comforts::pauseMinimized}, {"Large", &Comforts::largeCells},
+    {"Scroll", &Comforts::scrolling},
 };
 
 platform::SettingsStore& store() { return *platform::services().settings; }

@@ -82,6 +82,8 @@ struct Comforts {
     bool check = false;      // "Check": the hand window's "間違いチェック(&E)" command
     bool pauseMinimized = false;  // "Pause": the clock stands while the hand window is an icon
     bool largeCells = false;      // "Large": cells beyond 20 pixels where the screen has room
+    bool scrolling =
+        false;  // "Scroll": a board too large for the screen played in a scrolling view
     friend bool operator==(const Comforts&, const Comforts&) = default;
 };
 

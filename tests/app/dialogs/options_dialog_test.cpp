@@ -545,6 +545,7 @@ TEST_F(OptionsDialogTest, TheComfortsHaveADialogOfTheirOwnUnderTheSameLiveAndCan
         {"chkCheck", "間違いチェックを使う(&E)"},
         {"chkPause", "最小化中は時計を止める(&P)"},
         {"chkLarge", "大きなマス(24～40)も使う(&L)"},
+        {"chkScroll", "入りきらない盤はスクロールして解く(&S)"},
     };
     for (auto [name, caption] : captions) {
         ASSERT_NE(box(name), nullptr) << name;

@@ -17,6 +17,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "app/files/puzzle_file.h"
 #include "app/hand/completion.h"
 #include "app/hand/fame_dialog.h"
+#include "app/hand/hand_fit.h"
 #include "app/mainwin/main_window.h"
 #include "app/render/mini_window.h"
 #include "app/truth/truth_check.h"
@@ -1462,6 +1464,84 @@ TEST_F(ComfortTest, LargeCellsGrowThePlayWindowWhereTheScreenHasRoomWithTheirOwn
     expectBack(Answer::Ok);
     h().back();
     EXPECT_EQ(prog_->cellPitch(), 20);
+}
+
+TEST_F(ComfortTest, ABoardTooLargeForTheScreenScrollsWithItsCluesInSight) {
+    // 180 x 180 on 1600 x 1200: no cell size fits, so without the comfort it is refused.
+    pf_.setScreenSize({1600, 1200});
+    Picture picture(180, std::string(180, '.'));
+    for (int i = 0; i < 180; ++i) picture[i].replace(0, i + 1, i + 1, '#');  // a triangle
+    const files::Puzzle p = puzzleOf(picture);
+    turnOn(&settings::Comforts::scrolling);
+    ASSERT_NE(play(p), nullptr);
+    ScrolledBoard* view = h().scrolledBoard();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(P(), kScrollingPitch);
+    EXPECT_FALSE(h().surfaceWidget()->isVisible()) << "the whole board is not shown at once";
+    EXPECT_TRUE(view->isVisible());
+    const platform::FrameMetrics m = pf_.metrics();
+    EXPECT_LE(h().sizeHint().width(), 1600 - 2 * m.dialogFrameWidth);
+    QScrollBar* down = view->verticalBar();
+    QScrollBar* across = view->horizontalBar();
+    EXPECT_GT(down->maximum(), 0);
+    EXPECT_GT(across->maximum(), 0);
+
+    const int ys = board().yokoSlots(), ts = board().tateSlots();
+    QWidget* boardPane = view->boardPane();
+    QWidget* rowClues = view->findChild<QWidget*>(QStringLiteral("paneRowClues"));
+    QWidget* columnClues = view->findChild<QWidget*>(QStringLiteral("paneColumnClues"));
+    ASSERT_TRUE(rowClues && columnClues);
+    EXPECT_EQ(rowClues->width(), ys * P());
+    EXPECT_EQ(columnClues->height(), ts * P());
+    // Scrolled to the far corner, a click marks the cell drawn under it, and the clue panes
+    // follow: the row clues with the rows, the column clues with the columns.
+    down->setValue(down->maximum());
+    across->setValue(across->maximum());
+    EXPECT_EQ(view->boardOrigin(),
+              QPoint(ys * P() + across->maximum(), ts * P() + down->maximum()));
+    const QPoint last = at(179, 179) - view->boardOrigin();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(last),
+                      QPointF(boardPane->mapToGlobal(last)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(boardPane, &press);
+    EXPECT_EQ(board().at(179, 179), Black);
+    QImage shown = boardPane->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(last).rgb() & 0xffffff,
+              prog_->settings().colours[settings::kBlackPart].rgb() & 0xffffff);
+    const QImage rows = rowClues->grab().toImage();
+    const Surface& s = h().surfaceWidget()->surface();
+    for (int y = 0; y < rows.height(); y += 7)
+        for (int x = 0; x < rows.width(); x += 5)
+            ASSERT_EQ(rows.pixelColor(x, y).rgb() & 0xffffff,
+                      s.pixel(x, ts * P() + down->value() + y) & 0xffffff)
+                << x << "," << y;
+    // The check's tint goes with the scrolling.
+    turnOn(&settings::Comforts::check);
+    click(at(1, 0), Qt::LeftButton);  // a wrong black, out of view
+    h().item(HandItem::Check)->trigger();
+    ASSERT_NE(h().checkOverlay(), nullptr);
+    EXPECT_EQ(h().checkOverlay()->parentWidget(), boardPane);
+    EXPECT_EQ(h().checkOverlay()->pos(), -view->boardOrigin());
+    down->setValue(0);
+    EXPECT_EQ(h().checkOverlay()->pos(), -view->boardOrigin());
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(ComfortTest, WithTheScrollingOnlyABoardThatFitsNowhereScrolls) {
+    pf_.setScreenSize({400, 300});
+    // The board the screen refuses without the comfort scrolls; one that fits does not.
+    turnOn(&settings::Comforts::scrolling);
+    ASSERT_NE(play(puzzleOf(Picture(40, std::string(40, '#')))), nullptr);
+    EXPECT_NE(h().scrolledBoard(), nullptr);
+    expectBack(Answer::Ok);
+    h().back();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    EXPECT_EQ(h().scrolledBoard(), nullptr);
+    EXPECT_TRUE(h().surfaceWidget()->isVisible());
+    expectBack(Answer::Ok);
+    h().back();
 }
 
 }  // namespace

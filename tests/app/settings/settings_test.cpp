@@ -273,17 +273,21 @@ TEST_F(Stored, TheComfortsAreOffUntilStoredAndOkStoresThemWithTheOptionsInOneWri
     EXPECT_TRUE(readStartOptions(s).empty());
     EXPECT_EQ(s.comforts, Comforts{}) << "all off";
     EXPECT_FALSE(s.comforts.autoTicks || s.comforts.check || s.comforts.pauseMinimized ||
-                 s.comforts.largeCells);
+                 s.comforts.largeCells || s.comforts.scrolling);
 
-    s.comforts = {.autoTicks = true, .check = false, .pauseMinimized = true, .largeCells = true};
+    s.comforts = {.autoTicks = true,
+                  .check = false,
+                  .pauseMinimized = true,
+                  .largeCells = true,
+                  .scrolling = true};
     ASSERT_TRUE(writeOptionsAndComforts(s));
     EXPECT_EQ(pf.settingsSaves(), 1);
     std::vector<std::string> keys;
     for (const auto& w : pf.settingsWrites()) keys.push_back(w.section + "/" + w.key);
-    ASSERT_EQ(keys.size(), 27u) << "the options' 23 keys, then the comforts'";
+    ASSERT_EQ(keys.size(), 28u) << "the options' 23 keys, then the comforts'";
     EXPECT_EQ(std::vector<std::string>(keys.begin() + 23, keys.end()),
               (std::vector<std::string>{"Comfort/AutoTick", "Comfort/Check", "Comfort/Pause",
-                                        "Comfort/Large"}));
+                                        "Comfort/Large", "Comfort/Scroll"}));
     EXPECT_EQ(stored("Comfort", "Check"), " 0");
     Settings back;
     EXPECT_TRUE(readStartOptions(back).empty());
