@@ -1048,7 +1048,10 @@ void HandWindow::closeEvent(QCloseEvent* event) {
     Set_hDC(host_.mainSurface);
     // The group resumes at this member next time.
     if (program_.group()) writeGroupFile(*program_.group(), this);
+    // A large cell's sheet is not left selected for the windows that draw next.
+    const bool large = program_.cellPitch() > render::kLargestPitch;
     pitch_.giveBack();
+    if (large) SetBitmap(program_.cellPitch());
     settingsNotice_.stop();
     if (mini_) mini_->close();
     if (clues_) {

@@ -1464,6 +1464,7 @@ TEST_F(ComfortTest, LargeCellsGrowThePlayWindowWhereTheScreenHasRoomWithTheirOwn
     expectBack(Answer::Ok);
     h().back();
     EXPECT_EQ(prog_->cellPitch(), 20);
+    EXPECT_EQ(engine::state().digitTileSize, 20) << "the sheet of 20 for what draws next";
 }
 
 TEST_F(ComfortTest, ABoardTooLargeForTheScreenScrollsWithItsCluesInSight) {
