@@ -105,6 +105,14 @@ void SetCHECHE(std::int16_t* yokoCheck, std::int16_t* tateCheck) {
     EngineState& s = state();
     s.yokoCheck = yokoCheck;
     s.tateCheck = tateCheck;
+    s.yokoAuto = nullptr;
+    s.tateAuto = nullptr;
+}
+
+void SetAutoTicks(const std::uint8_t* rowsMet, const std::uint8_t* columnsMet) {
+    EngineState& s = state();
+    s.yokoAuto = rowsMet;
+    s.tateAuto = columnsMet;
 }
 
 void SetRegistrant(const void* owner) { state().registrant = owner; }
@@ -140,6 +148,15 @@ void SetBitmap(std::int32_t cellPitch) {
         s.digitDC = &s.sheets[sheet];
         s.digitTileSize = kSheetTileSize[sheet];
     }
+    // The large cells take the dense screens' sheet of their own size.
+    for (int i = 0; i < kDeviceSheetCount; ++i)
+        if (kDeviceTileSizes[i] == cellPitch) {
+            if (s.deviceSheets[i].isNull()) s.deviceSheets[i] = loadDeviceSheet(cellPitch);
+            if (!s.deviceSheets[i].isNull()) {
+                s.digitDC = &s.deviceSheets[i];
+                s.digitTileSize = cellPitch;
+            }
+        }
     s.cellPitch = cellPitch;
 }
 

@@ -60,6 +60,10 @@ KVOR_EXPORT void SetPointer(std::int32_t* quietFlag, std::int32_t* changedFlag,
                             std::int32_t* contradictionFlag, std::int32_t* crossFlag);
 // Registers the tick tables of the rows' and columns' clue numbers.
 KVOR_EXPORT void SetCHECHE(std::int16_t* yokoCheck, std::int16_t* tateCheck);
+// Registers one flag a row and one a column (non-zero: the line's clues are met, so its
+// clues not ticked by hand are drawn on a light shade); null for none. SetCHECHE forgets
+// them, so a board registered without them never shows another's.
+KVOR_EXPORT void SetAutoTicks(const std::uint8_t* rowsMet, const std::uint8_t* columnsMet);
 // Names (an opaque tag) who made the registration now in force, or null for nobody; the
 // registration routines above leave it alone. Kept for engine::RegisteredBoard.
 KVOR_EXPORT void SetRegistrant(const void* owner);
@@ -71,7 +75,8 @@ KVOR_EXPORT void SetYousoPutValue(kvor::Surface* yokoYousoDC, kvor::Surface* tat
 KVOR_EXPORT void Set_hDC(kvor::Surface* surface);
 // New brushes for black and white cells; sets the pitch.
 KVOR_EXPORT void SelObj(kvor::Rgb black, kvor::Rgb white, std::int32_t cellPitch);
-// Selects the digit sheet that suits the pitch; sets the pitch.
+// Selects the digit sheet that suits the pitch (above 20, the sheet of that tile size where
+// there is one); sets the pitch.
 KVOR_EXPORT void SetBitmap(std::int32_t cellPitch);
 
 // --- window surfaces ---

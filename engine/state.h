@@ -43,6 +43,10 @@ struct WindowSlot {
     Brush savedBrush{};
 };
 
+// The ground of a clue whose line's runs meet the clues (SetAutoTicks), where the player has
+// not ticked it: light blue, apart from a tick (inverted) and the highlight (green).
+inline constexpr Rgb kAutoTickShade = rgb(168, 208, 255);
+
 struct EngineState {
     // --- registered puzzle state (the caller's memory) ---
     std::int32_t boardWidth = 0;
@@ -66,6 +70,8 @@ struct EngineState {
     std::int32_t* crossFlag = &spareFlags[3];
     std::int16_t* yokoCheck = nullptr;
     std::int16_t* tateCheck = nullptr;
+    const std::uint8_t* yokoAuto = nullptr;  // SetAutoTicks: a flag a row, or null
+    const std::uint8_t* tateAuto = nullptr;  // and a column
     // The owner of the last registration made through engine::RegisteredBoard (its tag);
     // null when nothing is registered that way. A direct call of a registration routine
     // leaves it, so an owner still named here takes its addresses back when it goes.

@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/dialogs/comfort_dialog.h"
 #include "app/dialogs/sound_dialog.h"
 #include "engine/board_types.h"
 #include "engine/kvordll.h"
@@ -252,6 +253,10 @@ void OptionsDialog::buildUi() {
     cmdCancel_->setDefault(true);
     cmdNormal_ = button("標準(&N)", "cmdNormal");
     cmdSound_ = button("ｻｳﾝﾄﾞ(&E)...", "cmdSound");
+    // The comforts have a dialog of their own, below the classic buttons, so that none of
+    // the classic controls moves.
+    cmdComfort_ = button("便利機能(&U)...", "cmdComfort");
+    comfort_ = new ComfortDialog(program_, this);
     right->addStretch();
     top->addLayout(right);
 
@@ -294,6 +299,7 @@ void OptionsDialog::buildUi() {
     connect(cmdOk_, &QPushButton::clicked, this, &OptionsDialog::ok);
     connect(cmdCancel_, &QPushButton::clicked, this, &OptionsDialog::reject);
     connect(cmdNormal_, &QPushButton::clicked, this, &OptionsDialog::standard);
+    connect(cmdComfort_, &QPushButton::clicked, this, [this] { comfort_->ask(); });
     connect(cmdSound_, &QPushButton::clicked, this, [this] {
         if (soundEditor()) {
             soundEditor()(this);
@@ -434,6 +440,7 @@ void OptionsDialog::standard() {
     s.cellPitch = kMaxSize;
     const Settings defaults;
     for (const FlagBox& f : kFlagBoxes) s.*f.flag = defaults.*f.flag;
+    s.comforts = defaults.comforts;
     selectBlackPart();
     put(s);
     showSettings();
@@ -443,7 +450,7 @@ void OptionsDialog::standard() {
 }
 
 void OptionsDialog::ok() {
-    settings::writeOptions(program_.settings());
+    settings::writeOptionsAndComforts(program_.settings());
     if (chkMov_->isEnabled()) platform::services().windows->setShowsContentsWhileDragging(mov_);
     // Hands the highlight colour to the engine, and the windows draw with their own surfaces
     // again after the sample's.

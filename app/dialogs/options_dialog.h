@@ -6,7 +6,8 @@
 // follow it while the dialog is open; OK stores every option in one write of the settings
 // store, Cancel sets the settings found at the showing back. The main window keeps one
 // dialog for its whole life and shows it again and again: the part selected stays from one
-// showing to the next.
+// showing to the next. The comforts, off by default, are set in a dialog of their own
+// ("便利機能(&U)...", comfort_dialog.h) under the same rules.
 #pragma once
 
 #include <array>
@@ -29,6 +30,8 @@ class SurfaceWidget;
 }
 
 namespace kvor::dialogs {
+
+class ComfortDialog;
 
 // The sample's box, in pixels each way.
 inline constexpr int kPreviewSide = 103;
@@ -113,6 +116,8 @@ private:
     QPushButton* cmdCancel_ = nullptr;
     QPushButton* cmdNormal_ = nullptr;
     QPushButton* cmdSound_ = nullptr;
+    QPushButton* cmdComfort_ = nullptr;
+    ComfortDialog* comfort_ = nullptr;  // "便利機能(&U)...", kept as the dialog is
 };
 
 }  // namespace kvor::dialogs

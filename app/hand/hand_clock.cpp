@@ -14,7 +14,9 @@ std::string timeLabel(std::uint32_t elapsedMs) {
 
 void HandClock::start(std::uint32_t alreadyMs, std::function<void()> tick) {
     restart(alreadyMs);
-    timer_.start(1000, std::move(tick));
+    paused_ = false;
+    tick_ = std::move(tick);
+    timer_.start(1000, tick_);
 }
 
 void HandClock::restart(std::uint32_t alreadyMs) {
@@ -26,7 +28,19 @@ void HandClock::restart(std::uint32_t alreadyMs) {
 void HandClock::stop() {
     if (counting_) stoppedAt_ = platform::tickMs() - startTick_;
     counting_ = false;
+    paused_ = false;
     timer_.stop();
+}
+
+void HandClock::pause() {
+    if (!counting_ || !timer_.running()) return;
+    stop();
+    paused_ = true;
+}
+
+void HandClock::resume() {
+    if (!paused_) return;
+    start(stoppedAt_, tick_);
 }
 
 std::uint32_t HandClock::elapsedMs() const {

@@ -35,6 +35,12 @@ public:
     // Stops the timer; the time stays where it was.
     void stop();
     bool running() const { return timer_.running(); }
+    // Holds a running clock where it is, timer and all (the hand window gone to an icon);
+    // resume() goes on counting from there with the same tick. Stopping or starting ends a
+    // pause.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
     // The tick count the time is counted from.
     std::uint32_t startTick() const { return startTick_; }
 
@@ -47,6 +53,8 @@ private:
     std::uint32_t startTick_ = 0;
     std::uint32_t stoppedAt_ = 0;
     bool counting_ = false;
+    bool paused_ = false;
+    std::function<void()> tick_;
     platform::RepeatingTimer timer_;
 };
 

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -30,6 +31,7 @@
 #include "app/render/frame_window.h"
 #include "app/render/mini_window.h"
 #include "app/sound/scene_sound.h"
+#include "app/truth/truth_check.h"
 #include "engine/kvordll.h"
 
 namespace kvor::hand {
@@ -42,6 +44,9 @@ namespace {
 
 constexpr int kStartScene = 9;   // the sound of a game starting
 constexpr int kRevealScene = 0;  // the sound of a completed picture
+// How long the check may search for the solution; the puzzles people play by hand take a
+// small part of it.
+constexpr std::uint32_t kCheckBudgetMs = 5000;
 
 int buttonBit(Qt::MouseButton b) {
     switch (b) {
@@ -101,53 +106,77 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        if (window_->revealing_) {
-            window_->hurry_ = true;
-            return;
-        }
-        const QPoint p = pixelAt(e->position());
-        window_->marking_.press(buttonBit(e->button()), p.x(), p.y());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (window_->revealing_) return;
-        const QPoint p = pixelAt(e->position());
-        window_->marking_.move(buttonBits(e->buttons()), e->modifiers() & Qt::ShiftModifier, p.x(),
-                               p.y());
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (window_->revealing_) return;
-        if (window_->marking_.release(buttonBit(e->button())))
-            window_->popUpMenu(e->globalPosition().toPoint());
-    }
-    // The press before it has been handled; the second press is the double click alone.
-    void mouseDoubleClickEvent(QMouseEvent*) override {
-        if (window_->revealing_)
-            window_->hurry_ = true;
-        else
-            window_->marking_.doubleClick();
-    }
+    void mousePressEvent(QMouseEvent* e) override { pass(Pointer::Press, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { pass(Pointer::Move, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { pass(Pointer::Release, e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { pass(Pointer::DoubleClick, e); }
     void leaveEvent(QEvent* e) override {
-        window_->marking_.left();
+        window_->pointer(Pointer::Leave, nullptr, {});
         SurfaceWidget::leaveEvent(e);
     }
-    // Also when a box over the board closes: the lines and the position come back at once,
-    // not at the next move.
     void enterEvent(QEnterEvent* e) override {
-        const QPoint p = pixelAt(e->position());
-        window_->marking_.entered(buttonBits(QGuiApplication::mouseButtons()),
-                                  QGuiApplication::keyboardModifiers() & Qt::ShiftModifier, p.x(),
-                                  p.y());
+        window_->pointer(Pointer::Enter, nullptr, pixelAt(e->position()));
         SurfaceWidget::enterEvent(e);
     }
 
 private:
+    using Pointer = ScrolledBoard::PointerEvent;
+    void pass(Pointer kind, QMouseEvent* e) { window_->pointer(kind, e, pixelAt(e->position())); }
+
     HandWindow* window_;
 };
 
+void HandWindow::pointer(ScrolledBoard::PointerEvent kind, QMouseEvent* e, QPoint p) {
+    using Pointer = ScrolledBoard::PointerEvent;
+    switch (kind) {
+        case Pointer::Press:
+            if (revealing_) {
+                hurry_ = true;
+                return;
+            }
+            clearCheck();
+            marking_.press(buttonBit(e->button()), p.x(), p.y());
+            break;
+        case Pointer::Move:
+            if (revealing_) return;
+            marking_.move(buttonBits(e->buttons()), e->modifiers() & Qt::ShiftModifier, p.x(),
+                          p.y());
+            break;
+        case Pointer::Release:
+            if (revealing_) return;
+            if (marking_.release(buttonBit(e->button()))) popUpMenu(e->globalPosition().toPoint());
+            break;
+        // The press before it has been handled; the second press is the double click alone.
+        case Pointer::DoubleClick:
+            if (revealing_) {
+                hurry_ = true;
+            } else {
+                clearCheck();
+                marking_.doubleClick();
+            }
+            break;
+        case Pointer::Leave:
+            marking_.left();
+            break;
+        // Also when a box over the board closes: the lines and the position come back at
+        // once, not at the next move.
+        case Pointer::Enter:
+            marking_.entered(buttonBits(QGuiApplication::mouseButtons()),
+                             QGuiApplication::keyboardModifiers() & Qt::ShiftModifier, p.x(),
+                             p.y());
+            break;
+    }
+}
+
 HandWindow* startHandPlay(program::Program& program, HandHost host) {
     program::PitchLease pitch(program);
-    const int cell = fitHandWindow(fitInput(program, host.statusBarHeight), host.main);
+    const render::FitInput in = fitInput(program, host.statusBarHeight);
+    const bool scroll = program.settings().comforts.scrolling;
+    int cell = fitHandWindow(in, host.main, scroll);
+    if (cell != 0 && program.settings().comforts.largeCells)
+        cell = render::growToLargePitch(in, cell);
+    const bool scrolling = cell == 0 && scroll;
+    if (scrolling) cell = scrollingPitch(in, host.main);
     if (cell == 0) {
         if (host.backToStart) host.backToStart();
         return nullptr;
@@ -160,13 +189,18 @@ HandWindow* startHandPlay(program::Program& program, HandHost host) {
         return nullptr;
     }
     pitch.set(cell);
-    auto* w = new HandWindow(program, std::move(host), std::move(pitch));
+    auto* w = new HandWindow(program, std::move(host), std::move(pitch), scrolling);
     w->show();
     return w;
 }
 
-HandWindow::HandWindow(program::Program& program, HandHost host, program::PitchLease pitch)
-    : program_(program), pitch_(std::move(pitch)), host_(std::move(host)), marking_(board_) {
+HandWindow::HandWindow(program::Program& program, HandHost host, program::PitchLease pitch,
+                       bool scrolling)
+    : program_(program),
+      pitch_(std::move(pitch)),
+      host_(std::move(host)),
+      marking_(board_),
+      scrolling_(scrolling) {
     setAttribute(Qt::WA_DeleteOnClose);
     buildUi();
     if (host_.main) {
@@ -190,6 +224,11 @@ HandWindow::HandWindow(program::Program& program, HandHost host, program::PitchL
     marking_.onCellChanged = [this](engine::CellPos c, engine::BlockState v) {
         emit cellChanged(c.x, c.y, v);
     };
+    connect(this, &HandWindow::cellChanged, this,
+            [this](int x, int y, int) { autoTickCell(x, y); });
+    connect(this, &HandWindow::boardChanged, this, [this] {
+        if (program_.settings().comforts.autoTicks) applyAutoTicks();
+    });
     marking_.onLabel = [this](const std::string& text) {
         // A hint's explanation stays while its box is up, whatever the pointer does.
         if (!explaining_) label1_->setText(QString::fromStdString(text));
@@ -230,6 +269,8 @@ void HandWindow::buildUi() {
         if (!key.isEmpty()) a->setShortcut(key);
         // What is not part of the program yet is there, disabled.
         a->setEnabled(false);
+        // Every command is the next action, which takes a check's tint away first.
+        connect(a, &QAction::triggered, this, &HandWindow::clearCheck);
         items_[static_cast<int>(i)] = a;
         return a;
     };
@@ -255,6 +296,13 @@ void HandWindow::buildUi() {
     add(HandItem::Print, "mnuPrint", "印刷(&P)...", QKeySequence(Qt::CTRL | Qt::Key_P));
     menu_->addSeparator();
     add(HandItem::Back, "mnuBack", "戻る(&X)");
+    // The comforts' command comes after every classic item, so that none of them moves.
+    items_[static_cast<int>(HandItem::CheckLine)] = menu_->addSeparator();
+    add(HandItem::Check, "mnuCheck", "間違いチェック(&E)", QKeySequence(Qt::CTRL | Qt::Key_E));
+    for (HandItem i : {HandItem::Check, HandItem::CheckLine})
+        item(i)->setVisible(program_.settings().comforts.check);
+    item(HandItem::Check)->setEnabled(true);
+    connect(item(HandItem::Check), &QAction::triggered, this, &HandWindow::checkCommand);
     for (HandItem i : {HandItem::New, HandItem::Fame, HandItem::Load, HandItem::Save,
                        HandItem::Larger, HandItem::Smaller, HandItem::Back})
         item(i)->setEnabled(true);
@@ -282,6 +330,7 @@ void HandWindow::buildUi() {
         QAction* a = menuBar_->addAction(QString::fromLatin1(text));
         a->setObjectName(QString::fromLatin1(name));
         a->setEnabled(false);
+        connect(a, &QAction::triggered, this, &HandWindow::clearCheck);
         items_[static_cast<int>(i)] = a;
     }
     buildStoreItems();
@@ -324,6 +373,9 @@ void HandWindow::setUp() {
     Set_hDC(&surface_->surface());
     SetBitmap(program_.cellPitch());
     layOutStatusBar();
+    clearCheck();
+    if (program_.settings().comforts.autoTicks)
+        autoTicks_.recompute(program_.puzzle(), board_.blockGrid);
     registerBoard();
     // The move history starts empty with every set-up.
     HandInit();
@@ -341,13 +393,44 @@ void HandWindow::registerBoard() {
     const engine::BoardGeometry& g = board_.geometry();
     InitTable(g.width, g.height, g.yokoSlots, g.tateSlots, g.cellPitch, board_.blockGrid.data(),
               g.withClueArea, board_.blockGrid.data());
+    // The tick tables registered anew have forgotten the automatic ticks.
+    if (program_.settings().comforts.autoTicks &&
+        autoTicks_.rows().size() == static_cast<std::size_t>(g.height) &&
+        autoTicks_.columns().size() == static_cast<std::size_t>(g.width))
+        SetAutoTicks(autoTicks_.rows().data(), autoTicks_.columns().data());
 }
 
 void HandWindow::resizeToPitch() {
+    clearCheck();
     engine::BoardGeometry g = board_.geometry();
     g.withClueArea = 1;
     const engine::SurfaceSize s = g.surfaceSize();
     surface_->setSurfaceSize(s.width, s.height);
+    if (scrolling_) {
+        if (!scrolled_) {
+            scrolled_ = new ScrolledBoard(
+                *surface_,
+                [this](ScrolledBoard::PointerEvent kind, QMouseEvent* e, QPoint p) {
+                    pointer(kind, e, p);
+                },
+                this);
+            auto* box = static_cast<QBoxLayout*>(layout());
+            box->insertWidget(box->indexOf(surface_) + 1, scrolled_);
+        }
+        // As much of the board as the screen has room for beside the clues.
+        const platform::Size screen = platform::services().screen->size();
+        const platform::FrameMetrics m = platform::services().screen->metrics();
+        const QSize room(screen.width - 2 * m.dialogFrameWidth,
+                         screen.height - m.captionHeight - m.menuHeight - 2 * m.dialogFrameHeight -
+                             picture1_->height());
+        surface_->hide();
+        scrolled_->lay(QSize(g.clueColumns() * g.cellPitch, g.clueRows() * g.cellPitch), room,
+                       g.cellPitch);
+        scrolled_->show();
+    } else if (scrolled_) {
+        scrolled_->hide();
+        surface_->show();
+    }
     repaintBoard();
     centre();
 }
@@ -368,10 +451,15 @@ void HandWindow::settingsChanged(const settings::Settings& before) {
            program_.cellPitch());
     // Registered as opening with the option would; the play window draws its clues anyway.
     if (now.number != before.number) board_.setClueArea(now.number ? 1 : 0);
-    if (now.cellPitch != before.cellPitch) {
+    const bool largeToggled = now.comforts.largeCells != before.comforts.largeCells;
+    if (now.cellPitch != before.cellPitch || largeToggled) {
         // Fitted to the screen from the new size the program put in use; where nothing fits
-        // the window keeps the size it has.
-        const int cell = fitHandWindow(fitInput(program_, picture1_->height()), this);
+        // the window keeps the size it has. The large cells turned on or off fit from the
+        // size of the settings again.
+        render::FitInput in = fitInput(program_, picture1_->height());
+        if (largeToggled) in.cell = now.cellPitch;
+        const int cell =
+            scrolling_ ? scrollingPitch(in, this) : withLargeCells(in, fitHandWindow(in, this));
         pitch_.set(cell != 0 ? cell : board_.geometry().cellPitch);
         SetBitmap(program_.cellPitch());
         registerBoard();
@@ -380,6 +468,19 @@ void HandWindow::settingsChanged(const settings::Settings& before) {
         if (now.number != before.number) registerBoard();
         repaintBoard();
     }
+    if (now.comforts.autoTicks != before.comforts.autoTicks) {
+        if (now.comforts.autoTicks) {
+            applyAutoTicks();
+        } else {
+            SetAutoTicks(nullptr, nullptr);
+            repaintBoard();
+        }
+    }
+    for (HandItem i : {HandItem::Check, HandItem::CheckLine})
+        item(i)->setVisible(now.comforts.check);
+    if (!now.comforts.check) clearCheck();
+    // Back from an icon with the comfort turned off meanwhile: the clock goes on.
+    if (!now.comforts.pauseMinimized && clock_.paused()) clock_.resume();
     if (now.mini && !mini_) {
         openMini();
     } else if (!now.mini && mini_) {
@@ -434,7 +535,7 @@ void HandWindow::second() {
 }
 
 void HandWindow::complete() {
-    for (HandItem i : {HandItem::StepBack, HandItem::StepAhead, HandItem::Hint})
+    for (HandItem i : {HandItem::StepBack, HandItem::StepAhead, HandItem::Hint, HandItem::Check})
         item(i)->setEnabled(false);
     // Stopped first, so that no later tick starts a second completion.
     clock_.stop();
@@ -477,13 +578,13 @@ void HandWindow::reveal() {
     SetRevealPace(nullptr, nullptr);
     menuBar_->setEnabled(true);
     revealing_ = false;
-    surface_->flush();
+    flushBoard();
 }
 
 void HandWindow::revealPace(void* window, std::uint32_t dueTick) {
     auto* w = static_cast<HandWindow*>(window);
     if (w->hurry_) return;
-    w->surface_->flush();
+    w->flushBoard();
     platform::services().pump->pumpUntil(dueTick, [w] { return w->hurry_; });
 }
 
@@ -567,10 +668,11 @@ bool HandWindow::readPuzzle(const std::string& path) {
         platform::messageBox(readFailureBox(r, this));
         return false;
     }
-    const int cell =
-        fitReadPuzzle(render::boardWithClues(r.puzzle, pitch_.before(),
-                                             program_.settings().optimize, picture1_->height()),
-                      this);
+    const render::FitInput in = render::boardWithClues(
+        r.puzzle, pitch_.before(), program_.settings().optimize, picture1_->height());
+    int cell = withLargeCells(in, fitReadPuzzle(in, this));
+    const bool scrolling = cell == 0 && program_.settings().comforts.scrolling;
+    if (scrolling) cell = scrollingPitch(in, this);
     if (cell == 0) {
         // The puzzle played is still the window's: it closes on it, writing the group file
         // with its number, and the program ends.
@@ -582,6 +684,7 @@ bool HandWindow::readPuzzle(const std::string& path) {
     program_.setPuzzle(std::move(r.puzzle));
     program_.setCurrentPath(path);
     pitch_.set(cell);
+    scrolling_ = scrolling;
     anotherPuzzle();
     return true;
 }
@@ -592,6 +695,7 @@ bool HandWindow::readPuzzle(const std::string& path) {
 void HandWindow::anotherPuzzle() {
     clock_.stop();
     play_ = {};
+    solutions_.reset();
     marking_.setFinished(false);
     program_.setBlackTotal(program_.puzzle().rowSum());
     takePuzzleBoard();
@@ -610,7 +714,7 @@ void HandWindow::anotherPuzzle() {
         clues_->open();
     }
     for (HandItem i : {HandItem::Hint, HandItem::StepBack, HandItem::StepAhead, HandItem::Save,
-                       HandItem::Load, HandItem::New, HandItem::Store})
+                       HandItem::Load, HandItem::New, HandItem::Store, HandItem::Check})
         item(i)->setEnabled(true);
     for (HandItem i : {HandItem::TakeBack, HandItem::Restore}) item(i)->setEnabled(false);
     updateGroupItems();
@@ -640,6 +744,14 @@ void HandWindow::newGame() {
 
 void HandWindow::smaller() {
     if (isMinimized()) return;
+    if (const int large = render::smallerLargePitch(program_.cellPitch())) {
+        // A large pitch steps down through the large ones (40, 32, 24) to 20.
+        pitch_.set(large);
+        SetBitmap(program_.cellPitch());
+        registerBoard();
+        resizeToPitch();
+        return;
+    }
     if (program_.cellPitch() <= render::kSmallestCluePitch) {
         platform::messageBox("これ以上小さくできません", "ゴメンね", Icon::Exclamation, Buttons::Ok,
                              0, this);
@@ -658,12 +770,20 @@ void HandWindow::larger() {
         platform::messageBox("これ以上大きくできません", "ゴメンね", Icon::Exclamation, Buttons::Ok,
                              0, this);
     };
+    int cell = 0;
     if (program_.cellPitch() >= render::kLargestPitch) {
-        refuse();
-        return;
+        cell = program_.settings().comforts.largeCells
+                   ? render::largerLargePitch(program_.cellPitch())
+                   : 0;
+        if (cell == 0) {
+            refuse();
+            return;
+        }
+    } else {
+        cell = largerCell(program_.cellPitch(), program_.settings().optimize);
     }
-    const int cell = largerCell(program_.cellPitch(), program_.settings().optimize);
-    if (!render::fits(fitInput(program_, picture1_->height()), cell)) {
+    // A scrolled board has no screen to fit.
+    if (!scrolling_ && !render::fits(fitInput(program_, picture1_->height()), cell)) {
         refuse();
         return;
     }
@@ -783,6 +903,79 @@ void HandWindow::showComment() {
         platform::messageBox(comment, "コメント", Icon::Information, Buttons::Ok, 0, this);
 }
 
+// --- the comforts ---
+
+void HandWindow::applyAutoTicks() {
+    autoTicks_.recompute(program_.puzzle(), board_.blockGrid);
+    if (board_.registered()) SetAutoTicks(autoTicks_.rows().data(), autoTicks_.columns().data());
+    repaintBoard();
+}
+
+void HandWindow::autoTickCell(int column, int row) {
+    if (!program_.settings().comforts.autoTicks || !board_.registered()) return;
+    const AutoTicks::Changed changed =
+        autoTicks_.update(program_.puzzle(), board_.blockGrid, column, row);
+    if (!changed.row && !changed.column) return;
+    Set_hDC(&surface_->surface());
+    // The line's clues drawn again take its highlight away: the pointer's line gets it back.
+    const std::optional<engine::CellPos> cursor = marking_.cursorCell();
+    if (changed.row) {
+        mmPut(-1, row);
+        if (cursor && cursor->y - board_.tateSlots() == row) mmGreenOneSide(row, 1);
+    }
+    if (changed.column) {
+        mmPut(column, -1);
+        if (cursor && cursor->x - board_.yokoSlots() == column) mmGreenOneSide(column, 0);
+    }
+}
+
+void HandWindow::checkCommand() {
+    if (finished() || !program_.settings().comforts.check) return;
+    if (!solutions_) {
+        platform::BusyPointer busy;
+        solutions_ = solutionsOf(program_.puzzle(), {.ms = kCheckBudgetMs});
+    }
+    if (solutions_->first.empty()) {
+        platform::messageBox("この問題の解が求められないため、チェックできません", "間違いチェック",
+                             Icon::Exclamation, Buttons::Ok, 0, this);
+        return;
+    }
+    // What the check tells counts as a hint: no hall of fame for this game.
+    program_.puzzle().hintUsed = true;
+    std::vector<engine::CellPos> wrong = wrongCells(board_.blockGrid, board_.width(), *solutions_);
+    if (wrong.empty()) {
+        platform::messageBox("間違いはありません", "間違いチェック", Icon::Information, Buttons::Ok,
+                             0, this);
+        return;
+    }
+    engine::BoardGeometry g = board_.geometry();
+    g.withClueArea = 1;
+    auto* overlay = new truth::DifferenceOverlay(scrolling_ ? scrolled_->boardPane() : surface_, g,
+                                                 std::move(wrong));
+    overlay->setObjectName(QStringLiteral("checkOverlay"));
+    if (scrolling_) scrolled_->setOverlay(overlay);
+    overlay->show();
+    checkOverlay_ = overlay;
+}
+
+void HandWindow::clearCheck() {
+    if (scrolled_) scrolled_->setOverlay(nullptr);
+    delete checkOverlay_;
+    checkOverlay_ = nullptr;
+}
+
+void HandWindow::flushBoard() {
+    if (scrolling_)
+        scrolled_->flush();
+    else
+        surface_->flush();
+}
+
+int HandWindow::withLargeCells(const render::FitInput& in, int cell) const {
+    return cell != 0 && program_.settings().comforts.largeCells ? render::growToLargePitch(in, cell)
+                                                                : cell;
+}
+
 // --- events ---
 
 void HandWindow::keyPressEvent(QKeyEvent* event) {
@@ -793,13 +986,15 @@ void HandWindow::keyPressEvent(QKeyEvent* event) {
     // With Ctrl or Alt a key is a menu's, even when its item is disabled.
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     const PlayKey k = command ? PlayKey::Other : playKey(event->key());
+    if (k != PlayKey::Other) clearCheck();
     if (k == PlayKey::Other) {
         QWidget::keyPressEvent(event);
         return;
     }
     const std::optional<Pixel> to = marking_.key(k, event->modifiers() & Qt::ShiftModifier);
     if (to) {
-        const QPoint global = surface_->mapToGlobal(QPoint(to->x, to->y));
+        const QPoint global = scrolling_ ? scrolled_->showAndMapToGlobal(QPoint(to->x, to->y))
+                                         : surface_->mapToGlobal(QPoint(to->x, to->y));
         platform::services().pointer->setPosition({global.x(), global.y()});
     }
 }
@@ -810,7 +1005,14 @@ void HandWindow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void HandWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::WindowStateChange) emit minimizedChanged(isMinimized());
+    if (event->type() == QEvent::WindowStateChange) {
+        // The comfort's pause: no time counts while the window is an icon.
+        if (isMinimized() && program_.settings().comforts.pauseMinimized && !finished())
+            clock_.pause();
+        else if (!isMinimized() && clock_.paused())
+            clock_.resume();
+        emit minimizedChanged(isMinimized());
+    }
     QWidget::changeEvent(event);
 }
 
@@ -846,7 +1048,10 @@ void HandWindow::closeEvent(QCloseEvent* event) {
     Set_hDC(host_.mainSurface);
     // The group resumes at this member next time.
     if (program_.group()) writeGroupFile(*program_.group(), this);
+    // A large cell's sheet is not left selected for the windows that draw next.
+    const bool large = program_.cellPitch() > render::kLargestPitch;
     pitch_.giveBack();
+    if (large) SetBitmap(program_.cellPitch());
     settingsNotice_.stop();
     if (mini_) mini_->close();
     if (clues_) {

@@ -15,16 +15,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QWidget>
 
+#include "app/hand/comforts.h"
 #include "app/hand/hall_of_fame.h"
 #include "app/hand/hand_clock.h"
 #include "app/hand/marking.h"
 #include "app/hand/play_store.h"
+#include "app/hand/scrolled_board.h"
 #include "app/print/print_options.h"
 #include "app/program/program.h"
+#include "app/render/fitting.h"
 #include "engine/registered_board.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/services.h"
@@ -34,6 +38,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QMouseEvent;
 
 namespace kvor::cluewin {
 class EnlargedClueWindows;
@@ -93,6 +98,8 @@ enum class HandItem {
     StepBack,   // "<" on the menu bar
     StepAhead,  // ">" on the menu bar
     GroupLine,  // the separator after the group items
+    Check,      // "間違いチェック(&E)", with the comfort "Check" only
+    CheckLine,  // the separator before it
     Count,
 };
 
@@ -102,13 +109,17 @@ class HandWindow;
 // the screen (telling the user when it cannot fit), hides the starting window and opens the
 // hand window on the program's puzzle. Null when play did not start (the starting window is
 // back then). The window deletes itself when it closes.
+// With the comfort "Scroll", a puzzle that fits at no cell size is played in a scrolling
+// view instead of being refused.
 HandWindow* startHandPlay(program::Program& program, HandHost host);
 
 class HandWindow : public QWidget {
     Q_OBJECT
 public:
-    // `pitch`: the lease on the cell size the window was fitted at.
-    HandWindow(program::Program& program, HandHost host, program::PitchLease pitch);
+    // `pitch`: the lease on the cell size the window was fitted at; `scrolling`: the board
+    // did not fit at any, and is shown in a scrolling view.
+    HandWindow(program::Program& program, HandHost host, program::PitchLease pitch,
+               bool scrolling = false);
     ~HandWindow() override;
 
     // --- commands ---
@@ -127,6 +138,9 @@ public:
     bool readPuzzle(const std::string& path);
     void hint();    // "ヒント(&H)"
     void giveUp();  // "ギブアップ(&G)"
+    // "間違いチェック(&E)" (the comfort "Check"): tints the marked cells that disagree with
+    // the puzzle's solution until the next action; it counts as a hint.
+    void checkCommand();
 
     void stepBack();     // "<"
     void stepAhead();    // ">"
@@ -174,6 +188,13 @@ public:
     render::MiniWindow* miniWindow() const { return mini_; }
     // The enlarged clue windows, while the option shows them.
     cluewin::EnlargedClueWindows* clueWindows() const { return clues_.get(); }
+    // The lines whose clues the marked runs meet, while the comfort "AutoTick" is on.
+    const AutoTicks& autoTicks() const { return autoTicks_; }
+    // The tint of the last check, until the next action; null without one.
+    QWidget* checkOverlay() const { return checkOverlay_; }
+    bool clockPaused() const { return clock_.paused(); }
+    // The scrolling view of a board too large for the screen, while it is played in one.
+    ScrolledBoard* scrolledBoard() const { return scrolling_ ? scrolled_ : nullptr; }
 
 signals:
     // A board cell (column, row from 0) changed to a value (-1 black, 1 white, 0 undecided).
@@ -220,6 +241,18 @@ private:
     // cell size; the reduced picture opened or closed.
     void settingsChanged(const settings::Settings& before);
     void buildStoreItems();
+    // The automatic ticks: every line again (and the board drawn again), or the lines of one
+    // cell, whose clues are drawn again where their flag changed.
+    void applyAutoTicks();
+    void autoTickCell(int column, int row);
+    void clearCheck();
+    // A pointer event on the board, at pixel `p` of its surface (`event` null for Enter and
+    // Leave), from the board itself or from a pane of the scrolling view.
+    void pointer(ScrolledBoard::PointerEvent kind, QMouseEvent* event, QPoint p);
+    // Paints what was drawn on the board now, wherever it is shown.
+    void flushBoard();
+    // The pitch fitted, grown to a large one with the comfort "Large".
+    int withLargeCells(const render::FitInput& in, int cell) const;
     void updateStoreItems();
     PlayArrays playArrays();
 
@@ -238,6 +271,11 @@ private:
     std::unique_ptr<cluewin::EnlargedClueWindows> clues_;
     bool noRoom_ = false;  // closing because a puzzle read cannot fit: no questions
     program::SettingsListening settingsNotice_;
+    AutoTicks autoTicks_;
+    std::optional<engine::truth::Result> solutions_;  // the check's, found once a puzzle
+    QWidget* checkOverlay_ = nullptr;
+    bool scrolling_ = false;
+    ScrolledBoard* scrolled_ = nullptr;
 
     QMenuBar* menuBar_ = nullptr;
     QMenu* menu_ = nullptr;

@@ -1,5 +1,7 @@
 #include "fitting.h"
 
+#include <iterator>
+
 namespace kvor::render {
 
 FitInput boardWithClues(const ClueSet& clues, int cell, bool optimize, int statusBarHeight) {
@@ -56,6 +58,26 @@ int snapCellUp(int cell) {
     if (cell >= 13 && cell <= 15) return 16;
     if (cell == 11) return 12;
     return cell;
+}
+
+int growToLargePitch(const FitInput& in, int cell) {
+    if (cell != kLargestPitch) return cell;
+    for (auto it = std::rbegin(kLargePitches); it != std::rend(kLargePitches); ++it)
+        if (fits(in, *it)) return *it;
+    return cell;
+}
+
+int largerLargePitch(int cell) {
+    if (cell == kLargestPitch) return kLargePitches[0];
+    for (std::size_t i = 0; i + 1 < std::size(kLargePitches); ++i)
+        if (kLargePitches[i] == cell) return kLargePitches[i + 1];
+    return 0;
+}
+
+int smallerLargePitch(int cell) {
+    for (std::size_t i = 0; i < std::size(kLargePitches); ++i)
+        if (kLargePitches[i] == cell) return i == 0 ? kLargestPitch : kLargePitches[i - 1];
+    return 0;
 }
 
 void warnIfHardToRead(int cell, platform::WindowHandle owner) {

@@ -17,6 +17,9 @@ inline constexpr int kLargestPitch = 20;
 // Where the search starts for a board without its clue areas (the computer run without
 // "Number", the creation canvas): the pitch it had did not fit, 20 included.
 inline constexpr int kLargestBarePitch = 19;
+// With the comfort "Large" on, the hand window may go beyond kLargestPitch to these pitches,
+// each the size of a digit sheet, where the screen has room.
+inline constexpr int kLargePitches[] = {24, 32, 40};
 // The smallest pitch at which the clue numbers are drawn at all.
 inline constexpr int kSmallestCluePitch = 7;
 // The smallest pitch any board is drawn with.
@@ -64,6 +67,14 @@ int snapCell(int cell);
 // The digit tile size a cell snaps to when it grows: 17 to 19 become 20, 13 to 15 become
 // 16, 11 becomes 12; others stay.
 int snapCellUp(int cell);
+
+// The large pitch `cell` grows to: the largest of kLargePitches at which the window fits,
+// when `cell` is kLargestPitch (the largest a window may have otherwise); else `cell`.
+int growToLargePitch(const FitInput& in, int cell);
+// The step of the large pitches from `cell` up (20 to 24, 24 to 32, 32 to 40) or down
+// (40 to 32, 32 to 24, 24 to 20); 0 where there is none.
+int largerLargePitch(int cell);
+int smallerLargePitch(int cell);
 
 // Below kReadablePitch the user is told that the digits are cropped; the board is drawn
 // anyway.

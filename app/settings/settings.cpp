@@ -17,6 +17,7 @@ constexpr char kSound[] = "Sound";
 constexpr char kYousoPos[] = "YousoPos";
 constexpr char kMini[] = "Mini";
 constexpr char kPrinter[] = "Printer";
+constexpr char kComfort[] = "Comfort";
 
 // Red, green and blue keys of each colour entry.
 constexpr const char* kColourKeys[kColourCount][3] = {
@@ -40,6 +41,18 @@ constexpr FlagKey kFlags[] = {
     {"Cross", &Settings::cross, true},        {"Double", &Settings::doubleCheck, true},
     {"Optimize", &Settings::optimize, true},  {"Kakudai", &Settings::kakudai, true},
     {"Mini", &Settings::mini, true},
+};
+
+struct ComfortKey {
+    const char* key;
+    bool Comforts::*member;
+};
+
+// In the order they are read and written; every one is off by default.
+constexpr ComfortKey kComfortKeys[] = {
+    {"AutoTick", &Comforts::autoTicks},   {"Check", &Comforts::check},
+    {"Pause", &Comforts::pauseMinimized}, {"Large", &Comforts::largeCells},
+    {"Scroll", &Comforts::scrolling},
 };
 
 platform::SettingsStore& store() { return *platform::services().settings; }
@@ -222,6 +235,8 @@ Failures readStartOptions(Settings& s) {
     r.section(kSound);
     for (int scene = 0; scene < kSceneCount; ++scene)
         r.text(soundKey(scene), kBeepSound, s.sounds[scene]);
+    r.section(kComfort);
+    for (const ComfortKey& c : kComfortKeys) r.flag(c.key, false, s.comforts.*c.member);
     return r.take();
 }
 
@@ -298,8 +313,9 @@ bool writePrinter(const PrinterSettings& p) {
     return w.commit();
 }
 
-bool writeOptions(const Settings& s) {
-    Writer w(kColor);
+namespace {
+void addOptions(Writer& w, const Settings& s) {
+    w.section(kColor);
     for (int entry = 0; entry < kColourCount; ++entry) {
         w.number(kColourKeys[entry][0], s.colours[entry].red);
         w.number(kColourKeys[entry][1], s.colours[entry].green);
@@ -308,6 +324,20 @@ bool writeOptions(const Settings& s) {
     w.number("Size", s.cellPitch);
     w.section(kMenu);
     for (const FlagKey& f : kFlags) w.flag(f.key, s.*f.member);
+}
+}  // namespace
+
+bool writeOptions(const Settings& s) {
+    Writer w(kColor);
+    addOptions(w, s);
+    return w.commit();
+}
+
+bool writeOptionsAndComforts(const Settings& s) {
+    Writer w(kColor);
+    addOptions(w, s);
+    w.section(kComfort);
+    for (const ComfortKey& c : kComfortKeys) w.flag(c.key, s.comforts.*c.member);
     return w.commit();
 }
 

@@ -75,6 +75,18 @@ struct PrinterSettings {
     friend bool operator==(const PrinterSettings&, const PrinterSettings&) = default;
 };
 
+// The comforts of section "Comfort": conveniences beyond the program's classic play, each
+// off unless the person turns it on, so that off everything plays as it always did.
+struct Comforts {
+    bool autoTicks = false;  // "AutoTick": a line's clues ticked when its black runs match them
+    bool check = false;      // "Check": the hand window's "間違いチェック(&E)" command
+    bool pauseMinimized = false;  // "Pause": the clock stands while the hand window is an icon
+    bool largeCells = false;      // "Large": cells beyond 20 pixels where the screen has room
+    bool scrolling =
+        false;  // "Scroll": a board too large for the screen played in a scrolling view
+    friend bool operator==(const Comforts&, const Comforts&) = default;
+};
+
 // Everything the program keeps, each at its default until read.
 struct Settings {
     // "Menu"
@@ -100,6 +112,8 @@ struct Settings {
     int miniSize = 3;  // 1, 3, 5, 7 or 9 pixels per cell
     // "Printer"
     PrinterSettings printer;
+    // "Comfort"
+    Comforts comforts;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -120,7 +134,7 @@ using Failures = std::vector<std::string>;
 Failures readStartFolder(Settings& s, const std::filesystem::path& programFolder,
                          const std::filesystem::path& firstFolder = {});
 // The colour entry 0 and the cell size, the other twelve colour keys, the seven flags of
-// "Menu" and the ten sounds, in this order, each on its own.
+// "Menu", the ten sounds and the comforts, in this order, each on its own.
 Failures readStartOptions(Settings& s);
 
 // --- the windows' own sections ---
@@ -146,6 +160,9 @@ bool writePrinter(const PrinterSettings& p);
 // The fifteen colour keys (entry 0 to 4; red, green, blue each), "Size", then the flags
 // "Computer", "Number", "Cross", "Double", "Optimize", "Kakudai", "Mini".
 bool writeOptions(const Settings& s);
+// The same keys and then the comforts' flags of "Comfort", in one write of the store: what
+// the options dialog's OK stores.
+bool writeOptionsAndComforts(const Settings& s);
 // "( 0)" to "( 9)"; a silent scene (shown as "(なし)") is stored as an empty text.
 bool writeSounds(const Settings& s);
 // "Menu"/"Path".

@@ -75,6 +75,26 @@ void drawLargeNumber(Surface& dc, int x0, int y0, int side, int n, bool inverted
 
 }  // namespace
 
+namespace {
+
+void shadeDigit(Surface& dc, int x0, int y0, int side) {
+    for (int y = std::max(0, y0); y < y0 + side && y < dc.height(); ++y)
+        for (int x = std::max(0, x0); x < x0 + side && x < dc.width(); ++x)
+            if (dc.pixel(x, y) == kWhite) dc.setPixel(x, y, kAutoTickShade);
+}
+
+// Whether the clue at surface cell (cx, cy) belongs to a line whose clues are met.
+bool metAt(const EngineState& s, int cx, int cy) {
+    if (cx < 0 || cy < 0) return false;
+    if (cx < s.yokoSlots && cy >= s.tateSlots && cy < s.tateSlots + s.boardHeight)
+        return s.yokoAuto && s.yokoAuto[cy - s.tateSlots] != 0;
+    if (cy < s.tateSlots && cx >= s.yokoSlots && cx < s.yokoSlots + s.boardWidth)
+        return s.tateAuto && s.tateAuto[cx - s.yokoSlots] != 0;
+    return false;
+}
+
+}  // namespace
+
 // Copies the tile of n (side x side pixels from its top-left) from a sheet whose tiles are
 // `pitch` apart to (x, y).
 void copyNumber(Surface& dc, int x, int y, int side, const Surface& sheet, int pitch, int n,
@@ -109,7 +129,7 @@ const Surface* sheetFor(EngineState& s, int tile, int ratio) {
 // min(tile, P) - 1 pixels from the tile's top-left corner; the rest of the interior is left
 // as it was. On a surface of several device pixels to a window pixel, tile and pitch are
 // that many times larger, and so is the sheet's drawing.
-void drawNumber(EngineState& s, Surface& dc, CellPos c, int n, bool inverted) {
+void drawNumber(EngineState& s, Surface& dc, CellPos c, int n, bool inverted, bool shaded = false) {
     const int k = dc.pixelRatio();
     const int P = s.cellPitch * k;
     const int tile = s.digitTileSize * k;
@@ -120,6 +140,7 @@ void drawNumber(EngineState& s, Surface& dc, CellPos c, int n, bool inverted) {
         copyNumber(dc, r.x, r.y, side, *sheet, tile - 1, n, inverted, k);
     else
         drawLargeNumber(dc, r.x, r.y, side, n, inverted, k);
+    if (shaded && !inverted) shadeDigit(dc, r.x, r.y, side);
 }
 
 namespace {
@@ -137,6 +158,8 @@ struct ClueLine {
     bool isRow = true;
     int index = 0;
 
+    bool met = false;  // the line's clues are met: unticked ones drawn on the auto shade
+
     int value(int slot) const { return clue[slot * clueStride]; }
     bool tick(int p) const { return check && check[p * checkStride] != 0; }
     CellPos cell(int p) const {
@@ -152,7 +175,8 @@ ClueLine rowLine(const EngineState& s, int r, const std::int16_t* yokoCheck) {
             .checkStride = 1,
             .g = boardGeometry(s, true),
             .isRow = true,
-            .index = r};
+            .index = r,
+            .met = s.yokoAuto && s.yokoAuto[r] != 0};
 }
 
 ClueLine columnLine(const EngineState& s, int c, const std::int16_t* tateCheck) {
@@ -163,7 +187,8 @@ ClueLine columnLine(const EngineState& s, int c, const std::int16_t* tateCheck) 
             .checkStride = s.boardWidth,
             .g = boardGeometry(s, true),
             .isRow = false,
-            .index = c};
+            .index = c,
+            .met = s.tateAuto && s.tateAuto[c] != 0};
 }
 
 // A clue list as the full repaint draws it: the list ends next to the board, the
@@ -179,14 +204,14 @@ void repaintClues(EngineState& s, Surface& dc, const ClueLine& l, bool withTicks
         if (withTicks)
             for (int p = 0; p <= l.slots - 2; ++p) blankCell(dc, interiorOf(s, l.cell(p)));
         const int p = l.slots - 1;
-        drawNumber(s, dc, l.cell(p), 0, withTicks && l.tick(p));
+        drawNumber(s, dc, l.cell(p), 0, withTicks && l.tick(p), withTicks && l.met);
         return;
     }
     for (int slot = 0; slot < l.slots; ++slot) {
         const int v = l.value(slot);
         if (v != 0) {
             const int p = clueDisplayPosition(l.slots, last, slot);
-            drawNumber(s, dc, l.cell(p), v, withTicks && l.tick(p));
+            drawNumber(s, dc, l.cell(p), v, withTicks && l.tick(p), withTicks && l.met);
         } else {
             const int p = l.slots - slot - 1;
             blankCell(dc, interiorOf(s, l.cell(p)));
@@ -200,11 +225,11 @@ void redrawClues(EngineState& s, Surface& dc, const ClueLine& l) {
     for (int slot = l.slots - 1; slot >= 0; --slot) {
         const int v = l.value(slot);
         if (v == 0) continue;
-        drawNumber(s, dc, l.cell(pos), v, l.tick(pos));
+        drawNumber(s, dc, l.cell(pos), v, l.tick(pos), l.met);
         --pos;
     }
     if (pos == l.slots - 1) {
-        drawNumber(s, dc, l.cell(pos), 0, l.tick(pos));
+        drawNumber(s, dc, l.cell(pos), 0, l.tick(pos), l.met);
         --pos;
     }
     for (; pos >= 0; --pos) blankCell(dc, interiorOf(s, l.cell(pos)));
@@ -346,7 +371,7 @@ void mmGreenOne(std::int32_t cx, std::int32_t cy) {
 
 void mmPutOne(std::int32_t cx, std::int32_t cy, std::int32_t number, std::int32_t ticked) {
     EngineState& s = state();
-    if (s.boardDC) drawNumber(s, *s.boardDC, {cx, cy}, number, ticked != 0);
+    if (s.boardDC) drawNumber(s, *s.boardDC, {cx, cy}, number, ticked != 0, metAt(s, cx, cy));
 }
 
 void cLoadBitmap(std::int32_t cx, std::int32_t cy, std::int32_t number) {
@@ -383,6 +408,7 @@ void YousoPutPut(std::int32_t column, std::int32_t row) {
                            k);
             else
                 drawLargeNumber(dc, x0 + dx * p, dy * p, tile, l.value(slot), l.tick(p), k);
+            if (l.met && !l.tick(p)) shadeDigit(dc, x0 + dx * p, dy * p, tile);
         }
     };
     if (s.yokoYousoDC && s.yokoYouso && row >= 0 && row < s.boardHeight)

@@ -425,6 +425,7 @@ SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
         // Many scattered cells: one rectangle around them paints faster than the pieces.
         if (pending_.rectCount() > 64) pending_ = pending_.boundingRect();
         update(r);
+        if (drawn_) drawn_(r);
     });
 }
 

@@ -1,6 +1,7 @@
 // The desktop services on Qt: the set the running program installs.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QImage>
@@ -160,12 +161,18 @@ public:
     // Paints what was drawn since the last paint now, without handling any other event, so
     // that a long computation that does not pump messages is still seen as it draws.
     void flush();
+    // Told the widget pixels of every drawing on the surface, for views that show the
+    // surface elsewhere (a scrolled view of it while this widget is hidden).
+    void setDrawnListener(std::function<void(const QRect&)> listener) {
+        drawn_ = std::move(listener);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int ratioWanted() const;
+    std::function<void(const QRect&)> drawn_;
 
     Surface surface_;
     QRegion pending_;        // drawn on the surface, not yet painted (in widget pixels)

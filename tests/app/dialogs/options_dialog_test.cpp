@@ -1,10 +1,13 @@
 #include "app/dialogs/options_dialog.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -12,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/dialogs/comfort_dialog.h"
 #include "engine/kvordll.h"
 #include "tests/support/framed_display.h"
 #include "tests/support/puzzle_of.h"
@@ -505,6 +509,81 @@ TEST_F(OptionsDialogTest, OnAFramedDisplayItIsCentredAndAsksForNoMinimiseOrMaxim
     EXPECT_LE(std::abs(f.center().y() - screen.center().y()), 2);
     EXPECT_TRUE(kvor::testing::hintsWithoutMinimiseOrMaximise(d()));
     click("cmdCancel");
+}
+
+TEST_F(OptionsDialogTest, TheComfortsHaveADialogOfTheirOwnUnderTheSameLiveAndCancelRules) {
+    open();
+    QPushButton* comfortButton = child<QPushButton>("cmdComfort");
+    EXPECT_EQ(comfortButton->text(), QStringLiteral("便利機能(&U)..."));
+    // The button moves none of the classic controls: they lie where they lie without it.
+    const auto places = [&] {
+        std::map<QString, QRect> at;
+        for (QWidget* w : d().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != comfortButton && !w->objectName().isEmpty() && w->isVisible())
+                at[w->objectName()] = w->geometry();
+        return at;
+    };
+    const std::map<QString, QRect> with = places();
+    comfortButton->hide();
+    d().layout()->activate();
+    EXPECT_EQ(places(), with);
+    comfortButton->show();
+    d().layout()->activate();
+
+    auto* c = d().findChild<ComfortDialog*>();
+    ASSERT_NE(c, nullptr);
+    const auto box = [&](const char* name) {
+        return c->findChild<QCheckBox*>(QString::fromLatin1(name));
+    };
+    const auto comfortClick = [&](const char* name) {
+        c->findChild<QPushButton*>(QString::fromLatin1(name))->click();
+    };
+    c->show();
+    EXPECT_EQ(c->windowTitle(), QStringLiteral("便利機能"));
+    const std::pair<const char*, const char*> captions[] = {
+        {"chkAutoTick", "そろった行・列の要素に自動で印(&T)"},
+        {"chkCheck", "間違いチェックを使う(&E)"},
+        {"chkPause", "最小化中は時計を止める(&P)"},
+        {"chkLarge", "大きなマス(24～40)も使う(&L)"},
+        {"chkScroll", "入りきらない盤はスクロールして解く(&S)"},
+    };
+    for (auto [name, caption] : captions) {
+        ASSERT_NE(box(name), nullptr) << name;
+        EXPECT_EQ(box(name)->text(), QString::fromUtf8(caption)) << name;
+        EXPECT_FALSE(box(name)->isChecked()) << name << " is off at first";
+    }
+    box("chkAutoTick")->click();
+    EXPECT_TRUE(prog_->settings().comforts.autoTicks) << "in effect at once";
+    comfortClick("cmdComfortCancel");
+    EXPECT_FALSE(c->isVisible());
+    EXPECT_EQ(prog_->settings().comforts, settings::Comforts{}) << "its own Cancel";
+
+    c->show();
+    box("chkCheck")->click();
+    box("chkLarge")->click();
+    comfortClick("cmdComfortOk");
+    EXPECT_TRUE(prog_->settings().comforts.check && prog_->settings().comforts.largeCells);
+    click("cmdCancel");
+    EXPECT_EQ(prog_->settings().comforts, settings::Comforts{}) << "the options' Cancel too";
+    EXPECT_EQ(pf_.settingsSaves(), 0);
+
+    open();
+    c->show();
+    EXPECT_FALSE(box("chkCheck")->isChecked());
+    box("chkPause")->click();
+    comfortClick("cmdComfortOk");
+    click("cmdNormal");
+    EXPECT_EQ(prog_->settings().comforts, settings::Comforts{}) << "the defaults are off";
+    c->show();
+    box("chkPause")->click();
+    comfortClick("cmdComfortOk");
+    click("cmdOk");
+    EXPECT_EQ(pf_.settingsSaves(), 1) << "stored with the options in one write";
+    EXPECT_EQ(pf_.settings().read("Kvor", "Comfort", "Pause", ""), " 1");
+    Settings next;
+    EXPECT_TRUE(settings::readStartOptions(next).empty());
+    EXPECT_TRUE(next.comforts.pauseMinimized);
+    EXPECT_FALSE(next.comforts.check);
 }
 
 TEST(OptionsDialogPlacement, CentredOnAFramedDisplay) {

@@ -17,6 +17,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -26,8 +27,10 @@
 #include "app/files/puzzle_file.h"
 #include "app/hand/completion.h"
 #include "app/hand/fame_dialog.h"
+#include "app/hand/hand_fit.h"
 #include "app/mainwin/main_window.h"
 #include "app/render/mini_window.h"
+#include "app/truth/truth_check.h"
 #include "engine/kvordll.h"
 #include "engine/state.h"
 #include "tests/support/pictures.h"
@@ -1276,6 +1279,270 @@ TEST_F(HandWindowTest, TheCommentItemShowsTheTitleCommentOrSaysThereIsNone) {
         h().back();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// --- the comforts, each off unless turned on ---
+
+class ComfortTest : public HandWindowTest {
+protected:
+    void turnOn(bool settings::Comforts::*comfort, bool on = true) {
+        settings::Settings s = prog_->settings();
+        s.comforts.*comfort = on;
+        prog_->setSettings(s);
+    }
+    std::vector<Rgb> pixels() {
+        const Surface& s = h().surfaceWidget()->surface();
+        std::vector<Rgb> v;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x) v.push_back(s.pixel(x, y));
+        return v;
+    }
+    int shaded() {
+        const std::vector<Rgb> v = pixels();
+        return static_cast<int>(std::count(v.begin(), v.end(), engine::kAutoTickShade));
+    }
+};
+
+TEST_F(ComfortTest, AutoTicksShadeTheCluesOfAMetLineApartFromThePlayersOwnTicks) {
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    const Surface& s = h().surfaceWidget()->surface();
+    const int ys = board().yokoSlots(), ts = board().tateSlots();
+    const QPoint five((ys - 1) * P() + P() / 2, ts * P() + P() / 2);  // row 0's "5"
+    const auto ground = [&] { return s.pixel((ys - 1) * P() + 1, ts * P() + 1); };
+    for (int c = 0; c < 5; ++c) click(at(c, 0), Qt::LeftButton);
+    moveTo(QPoint(2, 2));
+    // Off: the met row's clue stays plain, as always.
+    EXPECT_EQ(ground(), kWhite);
+    EXPECT_EQ(shaded(), 0);
+    const std::vector<Rgb> off = pixels();
+
+    turnOn(&settings::Comforts::autoTicks);
+    EXPECT_EQ(ground(), engine::kAutoTickShade) << "drawn again at once";
+    EXPECT_EQ(h().autoTicks().rows()[0], 1);
+    EXPECT_EQ(h().autoTicks().columns()[0], 0) << "column 0's '5' has one black cell";
+    for (std::int16_t t : board().yokoCheck) EXPECT_EQ(t, 0) << "not the player's tick";
+    // The player's own tick wins and goes again by their hand alone.
+    moveTo(five);
+    click(five, Qt::LeftButton);
+    moveTo(QPoint(2, 2));
+    EXPECT_EQ(ground(), kBlack);
+    moveTo(five);
+    click(five, Qt::RightButton);
+    moveTo(QPoint(2, 2));
+    EXPECT_EQ(ground(), engine::kAutoTickShade);
+    // A cell that breaks the run takes the shade away, and it comes back with the cell.
+    moveTo(at(2, 0));
+    click(at(2, 0), Qt::RightButton);
+    moveTo(QPoint(2, 2));
+    EXPECT_EQ(ground(), kWhite);
+    EXPECT_EQ(shaded(), 0);
+    moveTo(at(2, 0));
+    click(at(2, 0), Qt::LeftButton);
+    moveTo(QPoint(2, 2));
+    EXPECT_EQ(ground(), engine::kAutoTickShade);
+    // Turned off again: the board is drawn as it was without the comfort.
+    turnOn(&settings::Comforts::autoTicks, false);
+    EXPECT_EQ(pixels(), off);
+    expectBack(Answer::Ok);
+    h().back();
+    EXPECT_EQ(engine::state().yokoAuto, nullptr) << "no flags left with the engine";
+}
+
+TEST_F(ComfortTest, TheCheckTintsTheWrongCellsUntilTheNextActionAndCountsAsAHint) {
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    // Off: no item, no command.
+    EXPECT_FALSE(h().item(HandItem::Check)->isVisible());
+    EXPECT_FALSE(h().item(HandItem::CheckLine)->isVisible());
+    h().checkCommand();
+    EXPECT_EQ(h().checkOverlay(), nullptr);
+    EXPECT_FALSE(prog_->puzzle().hintUsed);
+
+    turnOn(&settings::Comforts::check);
+    QStringList texts;
+    for (QAction* a : h().menu()->actions())
+        if (a->isVisible()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(texts.mid(texts.size() - 4),
+              (QStringList{"-", "戻る(&X)", "-", "間違いチェック(&E)"}))
+        << "after every classic item";
+    const QKeySequence key = h().item(HandItem::Check)->shortcut();
+    EXPECT_EQ(key, QKeySequence(Qt::CTRL | Qt::Key_E));
+    int sameKey = 0;
+    for (QAction* a : h().menu()->actions()) sameKey += a->shortcut() == key;
+    EXPECT_EQ(sameKey, 1) << "a key no classic item uses";
+
+    click(at(1, 1), Qt::LeftButton);   // black where the picture is white
+    click(at(0, 0), Qt::RightButton);  // white where it is black
+    click(at(4, 4), Qt::LeftButton);   // right
+    const std::vector<Rgb> before = pixels();
+    h().item(HandItem::Check)->trigger();
+    auto* tint = dynamic_cast<truth::DifferenceOverlay*>(h().checkOverlay());
+    ASSERT_NE(tint, nullptr);
+    EXPECT_EQ(tint->cells(), (std::vector<engine::CellPos>{{0, 0}, {1, 1}}));
+    EXPECT_TRUE(tint->isVisible());
+    EXPECT_EQ(pixels(), before) << "the board's own pixels are left alone";
+    EXPECT_TRUE(prog_->puzzle().hintUsed) << "no hall of fame for this game";
+    click(at(2, 2), Qt::LeftButton);
+    EXPECT_EQ(h().checkOverlay(), nullptr) << "gone with the next action";
+
+    doubleClick(at(1, 1), Qt::LeftButton);
+    doubleClick(at(0, 0), Qt::LeftButton);
+    pf_.expectBox({.text = "間違いはありません",
+                   .title = "間違いチェック",
+                   .icon = Icon::Information,
+                   .buttons = Buttons::Ok});
+    h().item(HandItem::Check)->trigger();
+    EXPECT_EQ(h().checkOverlay(), nullptr);
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(ComfortTest, WithThePauseTheClockStandsWhileTheWindowIsAnIcon) {
+    pf_.setTime(1000);
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    h().showMinimized();
+    pf_.advance(5000);
+    h().showNormal();
+    EXPECT_EQ(h().elapsedMs(), 5000u) << "off: the time goes on as an icon";
+
+    turnOn(&settings::Comforts::pauseMinimized);
+    h().showMinimized();
+    EXPECT_TRUE(h().clockPaused());
+    const QString shown = h().timeLabel()->text();
+    pf_.advance(7000);
+    EXPECT_EQ(h().elapsedMs(), 5000u);
+    EXPECT_EQ(h().timeLabel()->text(), shown);
+    h().showNormal();
+    EXPECT_FALSE(h().clockPaused());
+    EXPECT_TRUE(h().clockRunning());
+    pf_.advance(2000);
+    EXPECT_EQ(h().elapsedMs(), 7000u);
+    EXPECT_EQ(h().timeLabel()->text(), QStringLiteral("    0'07"));
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(ComfortTest, LargeCellsGrowThePlayWindowWhereTheScreenHasRoomWithTheirOwnDigits) {
+    pf_.setScreenSize({1600, 1200});
+    const auto refused = [&] {
+        pf_.expectBox(
+            {.text = "これ以上大きくできません", .title = "ゴメンね", .icon = Icon::Exclamation});
+    };
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    EXPECT_EQ(P(), 20) << "off: never beyond 20";
+    refused();
+    h().larger();
+    EXPECT_EQ(P(), 20);
+    expectBack(Answer::Ok);
+    h().back();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    turnOn(&settings::Comforts::largeCells);
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    EXPECT_EQ(P(), 40);
+    EXPECT_EQ(engine::state().digitTileSize, 40) << "the sheet of its own size";
+    // Row 0's "5" is drawn across the large cell, not in its top-left 20 pixels.
+    const Surface& s = h().surfaceWidget()->surface();
+    const int x0 = (board().yokoSlots() - 1) * P(), y0 = board().tateSlots() * P();
+    int beyond = 0;
+    for (int y = 1; y < P(); ++y)
+        for (int x = 1; x < P(); ++x)
+            beyond += (x >= 20 || y >= 20) && s.pixel(x0 + x, y0 + y) == kBlack;
+    EXPECT_GT(beyond, 0);
+    refused();
+    h().larger();
+    std::vector<int> steps;
+    for (int i = 0; i < 4; ++i) {
+        h().smaller();
+        steps.push_back(P());
+    }
+    EXPECT_EQ(steps, (std::vector<int>{32, 24, 20, 16}));
+    h().larger();
+    h().larger();
+    EXPECT_EQ(P(), 24);
+    click(at(4, 4), Qt::LeftButton);
+    EXPECT_EQ(board().at(4, 4), Black) << "the marks land in the large cells";
+    expectBack(Answer::Ok);
+    h().back();
+    EXPECT_EQ(prog_->cellPitch(), 20);
+    EXPECT_EQ(engine::state().digitTileSize, 20) << "the sheet of 20 for what draws next";
+}
+
+TEST_F(ComfortTest, ABoardTooLargeForTheScreenScrollsWithItsCluesInSight) {
+    // 180 x 180 on 1600 x 1200: no cell size fits, so without the comfort it is refused.
+    pf_.setScreenSize({1600, 1200});
+    Picture picture(180, std::string(180, '.'));
+    for (int i = 0; i < 180; ++i) picture[i].replace(0, i + 1, i + 1, '#');  // a triangle
+    const files::Puzzle p = puzzleOf(picture);
+    turnOn(&settings::Comforts::scrolling);
+    ASSERT_NE(play(p), nullptr);
+    ScrolledBoard* view = h().scrolledBoard();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(P(), kScrollingPitch);
+    EXPECT_FALSE(h().surfaceWidget()->isVisible()) << "the whole board is not shown at once";
+    EXPECT_TRUE(view->isVisible());
+    const platform::FrameMetrics m = pf_.metrics();
+    EXPECT_LE(h().sizeHint().width(), 1600 - 2 * m.dialogFrameWidth);
+    QScrollBar* down = view->verticalBar();
+    QScrollBar* across = view->horizontalBar();
+    EXPECT_GT(down->maximum(), 0);
+    EXPECT_GT(across->maximum(), 0);
+
+    const int ys = board().yokoSlots(), ts = board().tateSlots();
+    QWidget* boardPane = view->boardPane();
+    QWidget* rowClues = view->findChild<QWidget*>(QStringLiteral("paneRowClues"));
+    QWidget* columnClues = view->findChild<QWidget*>(QStringLiteral("paneColumnClues"));
+    ASSERT_TRUE(rowClues && columnClues);
+    EXPECT_EQ(rowClues->width(), ys * P());
+    EXPECT_EQ(columnClues->height(), ts * P());
+    // Scrolled to the far corner, a click marks the cell drawn under it, and the clue panes
+    // follow: the row clues with the rows, the column clues with the columns.
+    down->setValue(down->maximum());
+    across->setValue(across->maximum());
+    EXPECT_EQ(view->boardOrigin(),
+              QPoint(ys * P() + across->maximum(), ts * P() + down->maximum()));
+    const QPoint last = at(179, 179) - view->boardOrigin();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(last),
+                      QPointF(boardPane->mapToGlobal(last)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(boardPane, &press);
+    EXPECT_EQ(board().at(179, 179), Black);
+    QImage shown = boardPane->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(last).rgb() & 0xffffff,
+              prog_->settings().colours[settings::kBlackPart].rgb() & 0xffffff);
+    const QImage rows = rowClues->grab().toImage();
+    const Surface& s = h().surfaceWidget()->surface();
+    for (int y = 0; y < rows.height(); y += 7)
+        for (int x = 0; x < rows.width(); x += 5)
+            ASSERT_EQ(rows.pixelColor(x, y).rgb() & 0xffffff,
+                      s.pixel(x, ts * P() + down->value() + y) & 0xffffff)
+                << x << "," << y;
+    // The check's tint goes with the scrolling.
+    turnOn(&settings::Comforts::check);
+    click(at(1, 0), Qt::LeftButton);  // a wrong black, out of view
+    h().item(HandItem::Check)->trigger();
+    ASSERT_NE(h().checkOverlay(), nullptr);
+    EXPECT_EQ(h().checkOverlay()->parentWidget(), boardPane);
+    EXPECT_EQ(h().checkOverlay()->pos(), -view->boardOrigin());
+    down->setValue(0);
+    EXPECT_EQ(h().checkOverlay()->pos(), -view->boardOrigin());
+    expectBack(Answer::Ok);
+    h().back();
+}
+
+TEST_F(ComfortTest, WithTheScrollingOnlyABoardThatFitsNowhereScrolls) {
+    pf_.setScreenSize({400, 300});
+    // The board the screen refuses without the comfort scrolls; one that fits does not.
+    turnOn(&settings::Comforts::scrolling);
+    ASSERT_NE(play(puzzleOf(Picture(40, std::string(40, '#')))), nullptr);
+    EXPECT_NE(h().scrolledBoard(), nullptr);
+    expectBack(Answer::Ok);
+    h().back();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(play(puzzleOf(kFive)), nullptr);
+    EXPECT_EQ(h().scrolledBoard(), nullptr);
+    EXPECT_TRUE(h().surfaceWidget()->isVisible());
+    expectBack(Answer::Ok);
+    h().back();
 }
 
 }  // namespace

@@ -51,3 +51,26 @@ TEST(Fitting, SnapsToTileSizes) {
 
 }  // namespace
 }  // namespace kvor::render
+
+namespace kvor::render {
+namespace {
+
+TEST(Fitting, LargeCellsGrowFromTheLargestPitchToTheLargestThatFitsAndStepThroughTheSheets) {
+    // 5 + 3 rows: 8 * c + 65 high.
+    const FitInput in = input(5, 5, 3, true, {1600, 8 * 32 + 65});
+    EXPECT_EQ(growToLargePitch(in, 20), 32) << "40 does not fit, 32 does";
+    EXPECT_EQ(growToLargePitch(in, 16), 16) << "a smaller pitch chosen stays";
+    FitInput tall = in;
+    tall.screen = {1600, 1200};
+    EXPECT_EQ(growToLargePitch(tall, 20), 40);
+    FitInput small = in;
+    small.screen = {1600, 8 * 23 + 65};
+    EXPECT_EQ(growToLargePitch(small, 20), 20) << "no large pitch fits";
+    const std::pair<int, int> steps[] = {{16, 0}, {20, 24}, {24, 32}, {32, 40}, {40, 0}};
+    for (auto [from, to] : steps) EXPECT_EQ(largerLargePitch(from), to) << from;
+    const std::pair<int, int> down[] = {{40, 32}, {32, 24}, {24, 20}, {20, 0}, {12, 0}};
+    for (auto [from, to] : down) EXPECT_EQ(smallerLargePitch(from), to) << from;
+}
+
+}  // namespace
+}  // namespace kvor::render

@@ -264,3 +264,44 @@ TEST_F(StartFolder, AFirstStartBeginsInTheHomeFolderAndAStoredFolderWins) {
 
 }  // namespace
 }  // namespace kvor::settings
+
+namespace kvor::settings {
+namespace {
+
+TEST_F(Stored, TheComfortsAreOffUntilStoredAndOkStoresThemWithTheOptionsInOneWrite) {
+    Settings s;
+    EXPECT_TRUE(readStartOptions(s).empty());
+    EXPECT_EQ(s.comforts, Comforts{}) << "all off";
+    EXPECT_FALSE(s.comforts.autoTicks || s.comforts.check || s.comforts.pauseMinimized ||
+                 s.comforts.largeCells || s.comforts.scrolling);
+
+    s.comforts = {.autoTicks = true,
+                  .check = false,
+                  .pauseMinimized = true,
+                  .largeCells = true,
+                  .scrolling = true};
+    ASSERT_TRUE(writeOptionsAndComforts(s));
+    EXPECT_EQ(pf.settingsSaves(), 1);
+    std::vector<std::string> keys;
+    for (const auto& w : pf.settingsWrites()) keys.push_back(w.section + "/" + w.key);
+    ASSERT_EQ(keys.size(), 28u) << "the options' 23 keys, then the comforts'";
+    EXPECT_EQ(std::vector<std::string>(keys.begin() + 23, keys.end()),
+              (std::vector<std::string>{"Comfort/AutoTick", "Comfort/Check", "Comfort/Pause",
+                                        "Comfort/Large", "Comfort/Scroll"}));
+    EXPECT_EQ(stored("Comfort", "Check"), " 0");
+    Settings back;
+    EXPECT_TRUE(readStartOptions(back).empty());
+    EXPECT_EQ(back, s);
+
+    // A value that is no flag fails by its key and keeps what it had.
+    store("Comfort", "Large", " 2");
+    store("Comfort", "Pause", "yes");
+    Settings bad;
+    EXPECT_EQ(readStartOptions(bad), (Failures{"Comfort/Pause", "Comfort/Large"}));
+    EXPECT_TRUE(bad.comforts.autoTicks);
+    EXPECT_FALSE(bad.comforts.pauseMinimized);
+    EXPECT_FALSE(bad.comforts.largeCells);
+}
+
+}  // namespace
+}  // namespace kvor::settings
