@@ -600,6 +600,28 @@ TEST_F(CreationWindowTest, SavingWhatIsNoCreationFileAsksForANameAndRefusedNames
     EXPECT_FALSE(prog_->cluesSaved());
 }
 
+TEST_F(CreationWindowTest, APictureWithTooManyRunsIsSavedWithoutItsPuzzleAndStaysUnsaved) {
+    kvor::testing::TempDir dir;
+    ASSERT_NE(open(65, 5), nullptr);
+    std::string row;
+    for (int x = 0; x < 61; ++x) row += x % 2 ? '.' : '#';  // 31 runs
+    picture(row + "\n");
+    click(at(0, 4));
+    const std::string path = dir.file("runs.mou");
+    pf_.answerFileDialog(platform::FileChoice{path, 1});
+    files::CompanionResult notWritten;
+    notWritten.outcome = files::CompanionOutcome::TooManyRuns;
+    notWritten.path = dir.file("runs.kvr");
+    expectMessages(pf_, notWritten.messages());
+    c().saveAsCommand();
+    EXPECT_TRUE(files::readCreationFile(path).ok());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("runs.kvr")));
+    // The puzzle is not saved: the picture still counts as changed.
+    EXPECT_EQ(c().windowTitle(), kMarked);
+    EXPECT_FALSE(prog_->cluesSaved());
+    EXPECT_EQ(prog_->currentPath(), path);
+}
+
 TEST_F(CreationWindowTest, APictureFileOpensIntoTheGridAfterOk) {
     platform::QtPictureLoader loader;
     const platform::Services previous = platform::install(
