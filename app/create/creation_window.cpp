@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <climits>
+
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialogs/comment_dialog.h"
+#include "app/dialogs/picture_import.h"
 #include "app/render/centred_window.h"
 #include "app/render/frame_window.h"
 #include "app/render/mini_window.h"
@@ -234,6 +238,16 @@ void CreationWindow::buildUi() {
     connect(item(CreateItem::TestStart), &QAction::triggered, this, &CreationWindow::startTest);
     connect(item(CreateItem::TestStop), &QAction::triggered, this, &CreationWindow::stopTest);
     connect(item(CreateItem::Back), &QAction::triggered, this, &CreationWindow::back);
+    connect(item(CreateItem::Open), &QAction::triggered, this, &CreationWindow::openCommand);
+    connect(item(CreateItem::Save), &QAction::triggered, this, &CreationWindow::saveCommand);
+    connect(item(CreateItem::SaveAs), &QAction::triggered, this, &CreationWindow::saveAsCommand);
+    connect(item(CreateItem::ImagePaste), &QAction::triggered, this,
+            &CreationWindow::imagePasteCommand);
+    // "画像貼り付け(&P)..." follows the clipboard: at every change, and again as the menu
+    // opens in case a change was not announced.
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &CreationWindow::updateItems);
+    connect(menu_, &QMenu::aboutToShow, this, &CreationWindow::updateItems);
 
     surface_ = new CanvasWidget(this);
     surface_->setObjectName(QStringLiteral("canvas"));
@@ -366,10 +380,10 @@ void CreationWindow::updateItems() {
     item(CreateItem::Paste)->setEnabled(drawing && clip_.hasData);
     // Usable during the test too.
     item(CreateItem::Info)->setEnabled(state_ == EditState::Drawing);
-    // The files and the image import are not part of the program yet.
-    for (CreateItem i :
-         {CreateItem::Open, CreateItem::Save, CreateItem::SaveAs, CreateItem::ImagePaste})
-        item(i)->setEnabled(false);
+    for (CreateItem i : {CreateItem::Open, CreateItem::Save, CreateItem::SaveAs})
+        item(i)->setEnabled(drawing);
+    item(CreateItem::ImagePaste)
+        ->setEnabled(drawing && platform::services().clipboard->hasPicture());
     item(CreateItem::TestStop)->setEnabled(testing);
     item(CreateItem::Back)->setEnabled(!testing);
 }
@@ -677,6 +691,184 @@ void CreationWindow::newPicture() {
     surface_->surface().clear(kWhite);
     repaintCanvas();
     if (mini_ && mini_->isOpen()) mini_->allChanged();
+    program_.setCluesSaved(true);
+}
+
+// --- the files ---
+
+namespace {
+
+// The name a file dialog left in `buffer`, up to its first zero.
+std::string chosenName(const std::array<char, PATH_MAX>& buffer) {
+    return std::string(buffer.data());
+}
+
+}  // namespace
+
+// True when nothing unsaved is lost, or the user lets it go.
+bool CreationWindow::mayDropPicture() {
+    if (!hasMarker(windowTitle().toStdString())) return true;
+    return platform::messageBox(kOpenQuestion, kOpenQuestionTitle, Icon::Question, Buttons::YesNo,
+                                1, this) == Answer::Yes;
+}
+
+// Both captions name the picture: by its title comment, else by the file in lower case.
+void CreationWindow::showFileCaptions(const std::string& path) {
+    const std::string main = files::windowCaption(program_.puzzle().titleComment, path);
+    if (host_.main) host_.main->setWindowTitle(qs(main));
+    // "ヌボラ [name]" becomes "マウスによる作成 [name]".
+    setWindowTitle(qs(kCaption + main.substr(main.find(" ["))));
+}
+
+void CreationWindow::openCommand() {
+    if (program_.testRunning() || state_ != EditState::Drawing) return;
+    std::array<char, PATH_MAX> buffer{};  // any path the system takes
+    if (cFOpen(this, buffer.data(), static_cast<std::int32_t>(buffer.size()),
+               dll::kCreationFiles) == 0)
+        return;
+    // The name as chosen: on this system another case is another file.
+    const std::string path = chosenName(buffer);
+    if (files::creationFileType(path) == files::CreationFileType::Image ||
+        dialogs::isPictureFileName(path)) {
+        importImage(path);
+        return;
+    }
+    // Read aside: a refused or broken file leaves the picture as it was.
+    const files::CreationReadResult read = files::readCreationFile(path);
+    if (!read.ok()) {
+        files::showFileMessages(read.messages(), this);
+        return;
+    }
+    const files::CreationGrid grid = files::creationGrid(read.picture.width, read.picture.height);
+    const platform::Size need = windowSize(platform::services().screen->metrics(), grid.width,
+                                           grid.height, program_.cellPitch());
+    const platform::Size screen = platform::services().screen->size();
+    if (need.width > screen.width || need.height > screen.height) {
+        platform::messageBox(
+            "このファイルは大き過ぎて画面に表示し切れません。\r"
+            "オプションでもっと小さなサイズに変更してください。",
+            "大き過ぎるよ!", Icon::Question, Buttons::Ok, 0, this);
+        return;
+    }
+    if (!mayDropPicture()) return;
+    takePicture(read.picture, path);
+}
+
+// The picture read becomes the window's, on the grid its size rounds up to.
+void CreationWindow::takePicture(const files::CreationPicture& picture, const std::string& path) {
+    const files::CreationGrid grid = files::creationGrid(picture.width, picture.height);
+    const bool resized = grid.width != width_ || grid.height != height_;
+    width_ = grid.width;
+    height_ = grid.height;
+    files::Puzzle& p = program_.puzzle();
+    p.width = width_;
+    p.height = height_;
+    p.titleComment = picture.titleComment;
+    p.solvedComment = picture.solvedComment;
+    std::copy(picture.cells.begin(), picture.cells.end(), canvas_.data());
+    surface_->surface().clear(kWhite);
+    sizeToGrid();
+    render::centreOnScreen(*this);
+    program_.setCurrentPath(path);
+    showFileCaptions(path);
+    program_.setCluesSaved(true);
+    repaintCanvas();
+    if (mini_ && mini_->isOpen()) {
+        if (resized)
+            openMini();
+        else
+            mini_->allChanged();
+    }
+    updateItems();
+}
+
+void CreationWindow::importImage(const std::string& path) {
+    if (!mayDropPicture()) return;
+    const dialogs::ImportOutcome outcome =
+        path.empty() ? dialogs::importClipboardPicture(
+                           this, width_, height_,
+                           dialogs::CanvasCells(canvas_.data(), dialogs::kCanvasCells))
+                     : dialogs::importPictureFile(
+                           this, path, width_, height_,
+                           dialogs::CanvasCells(canvas_.data(), dialogs::kCanvasCells));
+    if (outcome != dialogs::ImportOutcome::Accepted) return;
+    // The picture's file is no creation file: "上書き保存(&S)" asks for a name.
+    if (!path.empty()) program_.setCurrentPath(path);
+    // A new picture means new clues, unsaved ones.
+    program_.setCluesSaved(false);
+    mark();
+    repaintCanvas();
+    if (mini_ && mini_->isOpen()) mini_->allChanged();
+}
+
+void CreationWindow::imagePasteCommand() {
+    if (program_.testRunning() || state_ != EditState::Drawing) return;
+    importImage({});
+}
+
+void CreationWindow::saveCommand() {
+    if (program_.testRunning() || state_ != EditState::Drawing) return;
+    if (files::upperExtension(program_.currentPath()) == "MOU")
+        writeFiles(program_.currentPath());
+    else
+        saveAsCommand();
+}
+
+void CreationWindow::saveAsCommand() {
+    if (program_.testRunning() || state_ != EditState::Drawing) return;
+    if (!hasMarker(windowTitle().toStdString())) {
+        platform::messageBox("更新されていません。", "更新されてないよ！", Icon::Exclamation,
+                             Buttons::Ok, 0, this);
+        return;
+    }
+    std::array<char, PATH_MAX> buffer{};  // any path the system takes
+    if (cFSave(this, buffer.data(), static_cast<std::int32_t>(buffer.size()),
+               dll::kCreationFiles) == 0)
+        return;
+    const std::string path = files::cutAfterExtension(chosenName(buffer));
+    if (files::upperExtension(path) != "MOU") {
+        // A refused name is nobody's file: a later completion must not write into it.
+        program_.setCurrentPath({});
+        files::showFileMessage(files::loadMessage(files::LoadError::Invalid), this);
+        return;
+    }
+    writeFiles(path);
+}
+
+// The creation file, then its puzzle beside it. The captions and the marker say "saved"
+// only once both are written, or the user chose to keep the puzzle file there.
+void CreationWindow::writeFiles(const std::string& path) {
+    files::CreationPicture picture;
+    picture.width = width_;
+    picture.height = height_;
+    std::copy(canvas_.data(), canvas_.data() + dialogs::kCanvasCells, picture.cells.begin());
+    picture.titleComment = program_.puzzle().titleComment;
+    picture.solvedComment = program_.puzzle().solvedComment;
+
+    const std::string companion = files::companionPath(path);
+    const files::CompanionCheck check = files::checkCompanion(companion);
+    const bool keepCompanion =
+        check.wouldLose() && files::showFileMessage(files::companionQuestion(companion, check),
+                                                    this, Buttons::YesNo) != Answer::Yes;
+    files::CreationSaveResult saved;
+    {
+        platform::BusyPointer busy;
+        if (keepCompanion)
+            saved.creation = files::writeCreationFile(path, picture);
+        else
+            saved = files::saveCreation(path, picture);
+    }
+    files::showFileMessages(saved.messages(), this);
+    if (!saved.creation.ok()) return;
+    program_.setCurrentPath(path);
+    if (keepCompanion) {
+        showFileCaptions(path);
+        return;
+    }
+    if (!saved.ok()) return;
+    // The saved puzzle is the program's now, its hall of fame empty.
+    program_.setPuzzle(saved.companion->puzzle);
+    showFileCaptions(path);
     program_.setCluesSaved(true);
 }
 

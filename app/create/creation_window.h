@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include "app/create/canvas.h"
+#include "app/files/creation_file.h"
 #include "app/program/program.h"
 #include "app/solve/search.h"
 #include "platform/qt/qt_platform.h"
@@ -45,6 +46,10 @@ namespace kvor::create {
 inline constexpr char kTestingCaption[] = "問題チェック中...";
 // Our own question after "不成立": the complete solver may say where the picture is open.
 inline constexpr char kWhereOpenQuestion[] = "別の解がある場所を調べますか？";
+// Our own question before a file replaces a picture that has not been saved.
+inline constexpr char kOpenQuestion[] =
+    "変更した絵は保存されていません。\r開くと変更は失われます。よろしいですか？";
+inline constexpr char kOpenQuestionTitle[] = "開く確認";
 
 // What the creation window takes from the window that opens it.
 struct CreationHost {
@@ -124,7 +129,11 @@ public:
     // After "不成立", asked: the complete solver's verdict on the clues, the cells where
     // another solution differs from the picture tinted until the next click.
     void whereOpen();
-    void back() { close(); }  // "戻る(&R)"
+    void back() { close(); }   // "戻る(&R)"
+    void openCommand();        // "開く(&O)..."
+    void saveCommand();        // "上書き保存(&S)"
+    void saveAsCommand();      // "名前をつけて保存(&A)..."
+    void imagePasteCommand();  // "画像貼り付け(&P)..."
 
     // Pointer and keys, in canvas pixels (as the canvas widget reports them). `buttons` are
     // the ones held during a move.
@@ -173,6 +182,11 @@ private:
     platform::Size computedSize() const;
     platform::Size outerSize() const;
     void closeMini();
+    bool mayDropPicture();
+    void importImage(const std::string& path);
+    void takePicture(const files::CreationPicture& picture, const std::string& path);
+    void writeFiles(const std::string& path);
+    void showFileCaptions(const std::string& path);
     void setCell(int column, int row, bool black);
     void mark();
     void updateItems();

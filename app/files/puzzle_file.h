@@ -95,6 +95,11 @@ void makeWallpaper(LoadResult& result);
 // Shows the boxes of a load: its notices, then the failure's box when it failed (none for
 // a wallpaper the desktop took).
 void showLoadMessages(const LoadResult& result, platform::WindowHandle owner = nullptr);
+// A file's box with `buttons`, its details shown on request; the answer.
+platform::Answer showFileMessage(const FileMessage& message, platform::WindowHandle owner = nullptr,
+                                 platform::Buttons buttons = platform::Buttons::Ok);
+void showFileMessages(const std::vector<FileMessage>& messages,
+                      platform::WindowHandle owner = nullptr);
 
 // The main window's load: on success `target` becomes the file's puzzle and true is
 // returned; otherwise (a failure, or a picture made the wallpaper) the boxes are shown and

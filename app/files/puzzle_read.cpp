@@ -274,18 +274,25 @@ void makeWallpaper(LoadResult& result) {
     }
 }
 
+platform::Answer showFileMessage(const FileMessage& m, platform::WindowHandle owner,
+                                 platform::Buttons buttons) {
+    platform::MessageBoxRequest box;
+    box.text = m.text;
+    box.title = m.title;
+    box.icon = m.icon;
+    box.buttons = buttons;
+    box.owner = owner;
+    box.details = m.details;
+    return platform::messageBox(box);
+}
+
+void showFileMessages(const std::vector<FileMessage>& messages, platform::WindowHandle owner) {
+    for (const FileMessage& m : messages) showFileMessage(m, owner);
+}
+
 void showLoadMessages(const LoadResult& result, platform::WindowHandle owner) {
-    auto show = [&](const FileMessage& m) {
-        platform::MessageBoxRequest box;
-        box.text = m.text;
-        box.title = m.title;
-        box.icon = m.icon;
-        box.owner = owner;
-        box.details = m.details;
-        platform::messageBox(box);
-    };
-    for (const FileMessage& m : result.notices) show(m);
-    if (result.error != LoadError::None) show(result.message());
+    showFileMessages(result.notices, owner);
+    if (result.error != LoadError::None) showFileMessage(result.message(), owner);
 }
 
 bool loadPuzzleFile(const std::string& path, Puzzle& target, platform::WindowHandle owner) {

@@ -27,6 +27,7 @@
 #include "app/dialogs/comment_dialog.h"
 #include "app/dialogs/options_dialog.h"
 #include "app/dialogs/size_dialog.h"
+#include "app/files/creation_file.h"
 #include "app/mainwin/clue_listing.h"
 #include "app/mainwin/open_request.h"
 #include "app/render/centred_window.h"
@@ -171,11 +172,11 @@ void MainWindow::buildUi() {
         ->setObjectName(QStringLiteral("mnuWinEnd"));
     connect(menu_, &QMenu::aboutToShow, this, &MainWindow::updateMenu);
 
-    // Only ever a pop-up, over a finished board. Creation files are not part of the program
-    // yet.
+    // Only ever a pop-up, over a finished board.
     mouMenu_ = new QMenu(this);
     mouMenu_->setObjectName(QStringLiteral("mnuMou"));
-    mouMenu_->addAction(QStringLiteral("mouﾌｧｲﾙの作成"))->setEnabled(false);
+    mouMenu_->addAction(QStringLiteral("mouﾌｧｲﾙの作成"), this, &MainWindow::exportCommand)
+        ->setObjectName(QStringLiteral("mnuMouMake"));
     // Joins the pop-up only while an unsolvable run's board is shown.
     actTruth_ = new QAction(QStringLiteral("解の検証(&T)..."), this);
     actTruth_->setObjectName(QStringLiteral("mnuTruth"));
@@ -396,6 +397,30 @@ void MainWindow::saveCommand() {
     program_.setCluesSaved(true);
     cmdEnd_->setEnabled(true);
     focusButton(cmdEnd_);
+}
+
+void MainWindow::exportCommand() {
+    const solve::SolveRun* solved = run_->solve();
+    if (ended_ || run_->state() != RunState::Finished || !solved) return;
+    std::array<char, PATH_MAX> buffer{};  // any path the system takes
+    if (cFSave(this, buffer.data(), static_cast<std::int32_t>(buffer.size()),
+               dll::kCreationFiles) == 0)
+        return;
+    const std::string path(buffer.data());
+    if (files::upperExtension(path) != "MOU") {
+        files::showFileMessage(files::loadMessage(files::LoadError::Invalid), this);
+        return;
+    }
+    const files::Puzzle& p = program_.puzzle();
+    files::CreationWriteResult written;
+    {
+        platform::BusyPointer busy;
+        written = files::exportCreationFile(path, solved->arrays().blockGrid, p.width, p.height,
+                                            p.titleComment, p.solvedComment);
+    }
+    files::showFileMessages(written.messages(), this);
+    // Only a name that took the picture becomes the current one.
+    if (written.ok()) program_.setCurrentPath(path);
 }
 
 void MainWindow::dropFile(const std::string& path) {

@@ -64,6 +64,7 @@ public:
     void newSolve();         // "新規解読(&N)": stop a run, leave a result, or discard
     void openCommand();      // "読み込み(&L)..."
     void saveCommand();      // "書き込み(&S)..."
+    void exportCommand();    // "mouﾌｧｲﾙの作成": the solved picture as a creation file
     void exitCommand();      // "ヌボラの終了(&X)" and closing the window
     void shutdownCommand();  // "Windowsの終了(&Q)"
     void helpContents();     // "目次(&C)"

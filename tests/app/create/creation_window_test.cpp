@@ -7,16 +7,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include "app/dialogs/picture_import.h"
 #include "app/dialogs/size_dialog.h"
+#include "app/files/creation_file.h"
 #include "app/render/mini_window.h"
 #include "app/truth/truth_check.h"
 #include "app/wiring.h"
+#include "platform/qt/qt_pictures.h"
 #include "tests/support/pictures.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/wired_program.h"
 
 namespace kvor::create {
@@ -387,6 +394,294 @@ TEST_F(CreationWindowTest, ADeletedRowTakesTwoClicksAndAConfirmation) {
     closeMarked();
 }
 
+// --- files and pictures ---
+
+// The boxes a result's messages() make, in order.
+void expectMessages(kvor::testing::Scripted& pf, const std::vector<files::FileMessage>& ms) {
+    for (const files::FileMessage& m : ms)
+        pf.expectBox({.text = m.text, .title = m.title, .icon = m.icon});
+}
+
+const std::string kInvalid = "不正なファイルです";
+
+// Once the import dialog is open and modal: "Ok" (or "ｷｬﾝｾﾙ").
+void answerImport(bool ok) {
+    QTimer::singleShot(0, [ok] {
+        auto* d = qobject_cast<dialogs::PreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr) << "the import dialog is open";
+        (ok ? d->okButton() : d->cancelButton())->click();
+    });
+}
+
+TEST_F(CreationWindowTest, ASavedPictureOpensAgainWithItsCommentsHiddenCellsAndCompanion) {
+    kvor::testing::TempDir dir;
+    ASSERT_NE(open(20, 15), nullptr);
+    // An unchanged picture is not saved under a new name.
+    pf_.expectBox(
+        {.text = "更新されていません。", .title = "更新されてないよ！", .icon = Icon::Exclamation});
+    c().saveAsCommand();
+    EXPECT_TRUE(pf_.fileDialogs().empty());
+
+    picture("#....#\n.#..#.\n..##..\n");
+    c().canvas().at(22, 1) = engine::Black;  // hidden, in the last group of row 1
+    click(at(19, 14));
+    prog_->puzzle().titleComment = "蝶";
+    prog_->puzzle().solvedComment = "できました";
+    const std::string saved = drawn();
+    const std::string path = dir.file("Pic.mou");
+    pf_.answerFileDialog(platform::FileChoice{path, 1});
+    c().saveAsCommand();
+    ASSERT_EQ(pf_.fileDialogs().size(), 1u);
+    EXPECT_EQ(pf_.fileDialogs()[0].kind, platform::FileDialogKind::Save);
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成 [蝶]"));
+    EXPECT_EQ(main_->windowTitle(), QStringLiteral("ヌボラ [蝶]"));
+    EXPECT_EQ(prog_->currentPath(), path);
+    EXPECT_TRUE(prog_->cluesSaved());
+    // The companion, named in the chosen name's case, holds the picture's clues: the
+    // program's puzzle now.
+    const files::LoadResult companion = files::readPuzzleFile(dir.file("Pic.kvr"));
+    ASSERT_TRUE(companion.ok());
+    const Derived derived = deriveClues(c().canvas(), 20, 15);
+    EXPECT_EQ(static_cast<const ClueSet&>(companion.puzzle),
+              static_cast<const ClueSet&>(derived.puzzle));
+    EXPECT_EQ(companion.puzzle.titleComment, "蝶");
+    EXPECT_EQ(static_cast<const ClueSet&>(prog_->puzzle()),
+              static_cast<const ClueSet&>(derived.puzzle));
+
+    pf_.expectBox({.text = "現在のデータは全て無効になります。\rよろしいですか？",
+                   .title = "新規作成確認",
+                   .answer = Answer::Yes});
+    c().newPicture();
+    ASSERT_NE(drawn(), saved);
+    pf_.answerFileDialog(platform::FileChoice{path, 1});
+    c().openCommand();
+    EXPECT_EQ(pf_.fileDialogs().back().kind, platform::FileDialogKind::Open);
+    EXPECT_EQ(drawn(), saved);
+    EXPECT_TRUE(c().canvas().black(22, 1));
+    EXPECT_EQ(prog_->puzzle().titleComment, "蝶");
+    EXPECT_EQ(prog_->puzzle().solvedComment, "できました");
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成 [蝶]"));
+    EXPECT_EQ(prog_->currentPath(), path);
+    EXPECT_TRUE(prog_->cluesSaved());
+    // "上書き保存" of a creation file asks nothing.
+    click(at(0, 14));
+    c().saveCommand();
+    EXPECT_EQ(pf_.fileDialogs().size(), 2u);
+    EXPECT_EQ(files::readCreationFile(path).picture.at(0, 14), engine::Black);
+}
+
+TEST_F(CreationWindowTest, OpeningAsksForAChangedPictureAndAFailedReadKeepsIt) {
+    kvor::testing::TempDir dir;
+    ASSERT_NE(open(20, 15), nullptr);
+    files::CreationPicture small;
+    small.width = 8;
+    small.height = 7;
+    small.at(7, 6) = engine::Black;
+    const std::string good = dir.file("Small.MOU");
+    ASSERT_TRUE(files::writeCreationFile(good, small).ok());
+    files::CreationPicture large;
+    large.width = large.height = 100;
+    const std::string huge = dir.file("huge.mou");
+    ASSERT_TRUE(files::writeCreationFile(huge, large).ok());
+    const std::string broken = dir.file("broken.mou");
+    kvor::testing::writeBytes(broken, " 8             7 \r\n 1  x \r\n");
+
+    click(at(0, 0));
+    const std::string before = drawn();
+    const auto tryOpen = [&](const std::string& path) {
+        pf_.answerFileDialog(platform::FileChoice{path, 1});
+        c().openCommand();
+        EXPECT_EQ(drawn(), before);
+        EXPECT_EQ(c().windowTitle(), kMarked);
+        EXPECT_EQ(c().gridWidth(), 20);
+        EXPECT_EQ(prog_->currentPath(), "");
+    };
+    expectMessages(pf_, files::readCreationFile(broken).messages());
+    ASSERT_EQ(pf_.pendingBoxes(), 2u);  // "エラーです。", then the invalid file
+    tryOpen(broken);
+    pf_.expectBox(kInvalid, "不正ファイル");
+    tryOpen(dir.file("notes.txt"));
+    pf_.expectBox({.text = "このファイルは大き過ぎて画面に表示し切れません。\r"
+                           "オプションでもっと小さなサイズに変更してください。",
+                   .title = "大き過ぎるよ!",
+                   .icon = Icon::Question});
+    tryOpen(huge);
+    // The unsaved picture: No keeps it, Yes lets the file replace it.
+    const platform::ScriptedPlatform::ExpectedBox question{.text = kOpenQuestion,
+                                                           .title = kOpenQuestionTitle,
+                                                           .icon = Icon::Question,
+                                                           .buttons = Buttons::YesNo,
+                                                           .defaultButton = 1,
+                                                           .answer = Answer::No};
+    pf_.expectBox(question);
+    tryOpen(good);
+    auto yes = question;
+    yes.answer = Answer::Yes;
+    pf_.expectBox(yes);
+    pf_.answerFileDialog(platform::FileChoice{good, 1});
+    c().openCommand();
+    // 8 x 7 shows as 10 x 10, the window at the new size.
+    EXPECT_EQ(c().gridWidth(), 10);
+    EXPECT_EQ(c().gridHeight(), 10);
+    EXPECT_EQ(c().surfaceWidget()->width(), 10 * P() + 1);
+    EXPECT_TRUE(c().canvas().black(7, 6));
+    EXPECT_FALSE(c().canvas().black(0, 0));
+    // The name as chosen opened the file; the caption shows it in lower case.
+    const std::string lower = QString::fromStdString(good).toLower().toStdString();
+    EXPECT_EQ(c().windowTitle().toStdString(), "マウスによる作成 [" + lower + "]");
+    EXPECT_EQ(main_->windowTitle().toStdString(), "ヌボラ [" + lower + "]");
+    EXPECT_EQ(prog_->currentPath(), good);
+    EXPECT_TRUE(prog_->cluesSaved());
+}
+
+// An ｱｰﾄ DE ﾛｼﾞｯｸ file of 5 x 5 with one slot each way: the top-left cell black.
+std::string da2File() {
+    std::string b = "ART DE LOGIC";
+    b += '\0';
+    for (int v : {5, 5, 1, 1}) {
+        b += static_cast<char>(v);
+        b += '\0';
+    }
+    b += '\0';
+    b += std::string("T") + '\0' + std::string("C") + '\0';
+    b += std::string(10, '\0');  // the clues
+    std::string cells(25, '\0');
+    cells[0] = 1;
+    return b + cells;
+}
+
+TEST_F(CreationWindowTest, SavingWhatIsNoCreationFileAsksForANameAndRefusedNamesAreNobodys) {
+    kvor::testing::TempDir dir;
+    ASSERT_NE(open(20, 15), nullptr);
+    const std::string art = dir.file("Art.da2");
+    kvor::testing::writeBytes(art, da2File());
+    pf_.answerFileDialog(platform::FileChoice{art, 1});
+    c().openCommand();
+    ASSERT_EQ(c().gridWidth(), 5);
+    EXPECT_TRUE(c().canvas().black(0, 0));
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成 [T]"));
+    EXPECT_EQ(prog_->currentPath(), art);
+
+    click(at(4, 4));
+    pf_.answerFileDialog(std::nullopt);
+    c().saveCommand();
+    ASSERT_EQ(pf_.fileDialogs().size(), 2u);
+    EXPECT_EQ(pf_.fileDialogs()[1].kind, platform::FileDialogKind::Save);
+    EXPECT_EQ(kvor::testing::readBytes(art), da2File());
+
+    // A refused name does not stay: completing a game would write into it.
+    pf_.answerFileDialog(platform::FileChoice{dir.file("other.kvr"), 1});
+    pf_.expectBox(kInvalid, "不正ファイル");
+    c().saveCommand();
+    EXPECT_EQ(prog_->currentPath(), "");
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成 [T] (更新)"));
+
+    // A companion that would lose something is asked about; No writes the creation file
+    // alone.
+    const std::string kvr = dir.file("Art.kvr");
+    kvor::testing::writeBytes(kvr, "not a puzzle");
+    const files::CompanionCheck check = files::checkCompanion(kvr);
+    ASSERT_TRUE(check.wouldLose());
+    const files::FileMessage q = files::companionQuestion(kvr, check);
+    pf_.expectBox({.text = q.text,
+                   .title = q.title,
+                   .icon = Icon::Question,
+                   .buttons = Buttons::YesNo,
+                   .answer = Answer::No});
+    pf_.answerFileDialog(platform::FileChoice{dir.file("Art.mou"), 1});
+    c().saveAsCommand();
+    EXPECT_EQ(kvor::testing::readBytes(kvr), "not a puzzle");
+    const files::CreationReadResult back = files::readCreationFile(dir.file("Art.mou"));
+    ASSERT_TRUE(back.ok());
+    EXPECT_TRUE(back.picture.black(4, 4));
+    EXPECT_EQ(prog_->currentPath(), dir.file("Art.mou"));
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成 [T]"));
+    // The clues are in no puzzle file.
+    EXPECT_FALSE(prog_->cluesSaved());
+}
+
+TEST_F(CreationWindowTest, APictureWithTooManyRunsIsSavedWithoutItsPuzzleAndStaysUnsaved) {
+    kvor::testing::TempDir dir;
+    ASSERT_NE(open(65, 5), nullptr);
+    std::string row;
+    for (int x = 0; x < 61; ++x) row += x % 2 ? '.' : '#';  // 31 runs
+    picture(row + "\n");
+    click(at(0, 4));
+    const std::string path = dir.file("runs.mou");
+    pf_.answerFileDialog(platform::FileChoice{path, 1});
+    files::CompanionResult notWritten;
+    notWritten.outcome = files::CompanionOutcome::TooManyRuns;
+    notWritten.path = dir.file("runs.kvr");
+    expectMessages(pf_, notWritten.messages());
+    c().saveAsCommand();
+    EXPECT_TRUE(files::readCreationFile(path).ok());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("runs.kvr")));
+    // The puzzle is not saved: the picture still counts as changed.
+    EXPECT_EQ(c().windowTitle(), kMarked);
+    EXPECT_FALSE(prog_->cluesSaved());
+    EXPECT_EQ(prog_->currentPath(), path);
+}
+
+TEST_F(CreationWindowTest, APictureFileOpensIntoTheGridAfterOk) {
+    platform::QtPictureLoader loader;
+    const platform::Services previous = platform::install(
+        platform::combined({platform::servicesOf(loader),
+                            platform::servicesOf(static_cast<platform::ScriptedPlatform&>(pf_))}));
+    kvor::testing::TempDir dir;
+    QImage halves(40, 40, QImage::Format_RGB32);
+    halves.fill(QColor(230, 230, 230));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 20; ++x) halves.setPixel(x, y, qRgb(20, 20, 20));
+    const std::string png = dir.file("Halves.png");
+    ASSERT_TRUE(halves.save(QString::fromStdString(png), "PNG"));
+    ASSERT_NE(open(10, 5), nullptr);
+    pf_.answerFileDialog(platform::FileChoice{png, 1});
+    answerImport(false);
+    c().openCommand();
+    std::string white;
+    for (int r = 0; r < 5; ++r) white += "..........\n";
+    EXPECT_EQ(drawn(), white);
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成"));
+    EXPECT_EQ(prog_->currentPath(), "");
+
+    pf_.answerFileDialog(platform::FileChoice{png, 1});
+    answerImport(true);
+    c().openCommand();
+    std::string rows;
+    for (int r = 0; r < 5; ++r) rows += "#####.....\n";
+    EXPECT_EQ(drawn(), rows);
+    EXPECT_EQ(c().windowTitle(), kMarked);
+    EXPECT_EQ(prog_->currentPath(), png);
+    EXPECT_FALSE(prog_->cluesSaved());
+    // The picture's file is not written over: a name is asked for.
+    pf_.answerFileDialog(std::nullopt);
+    c().saveCommand();
+    EXPECT_EQ(pf_.fileDialogs().back().kind, platform::FileDialogKind::Save);
+    EXPECT_EQ(pf_.busyDepth(), 0);
+    delete maker_->window();
+    platform::install(previous);
+}
+
+TEST_F(CreationWindowTest, ThePictureItemFollowsTheClipboard) {
+    ASSERT_NE(open(5, 5), nullptr);
+    QAction* paste = c().item(CreateItem::ImagePaste);
+    EXPECT_FALSE(paste->isEnabled());
+    pf_.setClipboardPicture(Surface(8, 8, kBlack));
+    emit QGuiApplication::clipboard()->dataChanged();
+    EXPECT_TRUE(paste->isEnabled());
+    // A change nobody announced is seen when the menu opens.
+    pf_.setClipboardPicture(Surface());
+    emit c().menu()->aboutToShow();
+    EXPECT_FALSE(paste->isEnabled());
+    pf_.setClipboardPicture(Surface(8, 8, kBlack));
+    emit QGuiApplication::clipboard()->dataChanged();
+    activate();
+    answerImport(true);
+    QTest::keyClick(&c(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(drawn(), "#####\n#####\n#####\n#####\n#####\n");
+    EXPECT_EQ(c().windowTitle(), kMarked);
+}
+
 TEST_F(CreationWindowTest, TheMenuHoldsEveryItem) {
     ASSERT_NE(open(20, 15), nullptr);
     QStringList seen;
@@ -403,9 +698,9 @@ TEST_F(CreationWindowTest, TheMenuHoldsEveryItem) {
                        "開く(&O)...|上書き保存(&S)|名前をつけて保存(&A)...|-|"
                        "画像貼り付け(&P)...|白黒反転(&W)|-|コメント(&C)...|パズル情報(&I)...|"
                        "-|問題テスト開始(&T)|問題テスト停止(&Q)|戻る(&R)"));
-    for (CreateItem i :
-         {CreateItem::Open, CreateItem::Save, CreateItem::SaveAs, CreateItem::ImagePaste})
-        EXPECT_FALSE(c().item(i)->isEnabled());
+    for (CreateItem i : {CreateItem::Open, CreateItem::Save, CreateItem::SaveAs})
+        EXPECT_TRUE(c().item(i)->isEnabled());
+    EXPECT_FALSE(c().item(CreateItem::ImagePaste)->isEnabled());  // the clipboard is empty
     EXPECT_EQ(c().item(CreateItem::Info)->shortcut(), QKeySequence(Qt::Key_F12));
     // The puzzle information, by its shortcut.
     picture("#####\n");

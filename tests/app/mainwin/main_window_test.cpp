@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/files/creation_file.h"
 #include "app/files/group_file.h"
 #include "app/truth/truth_check.h"
 #include "engine/kvordll.h"
@@ -284,6 +285,81 @@ TEST_F(MainWindowTest, ReportTitleIsTheCompletionCommentAndCaptionTheTitle) {
     expectReport(kFrameReport, "よくできました");
     w().startCommand();
     EXPECT_EQ(w().puzzle().solvedComment, "よくできました");
+}
+
+// Rows 0, 4, 8, 12 and 16 black, column 0 black and column 22 down to row 8: solved by the
+// lines alone.
+std::vector<std::string> combPicture() {
+    std::vector<std::string> rows;
+    for (int y = 0; y < 17; ++y) {
+        std::string row(23, '.');
+        for (int x = 0; x < 23; ++x)
+            if (y % 4 == 0 || x == 0 || (x == 22 && y < 9)) row[x] = '#';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(MainWindowTest, TheSolvedPictureBecomesACreationFileOfFiveToAHundredASide) {
+    const std::vector<std::string> comb = combPicture();
+    files::Puzzle p = puzzleOf(comb);
+    p.titleComment = "櫛";
+    const std::string path = save("Comb.kvr", p);
+    start();
+    open(path);
+    expectReport(
+        "お待たせ致しました。\r所要時間は [ 0分 0秒 000 ] です。\r背理法による決定数: 0\r"
+        "黒マス率 34.02 %\r.00 ms/個\rLevel 2.1",
+        "ヌボラ 完成");
+    w().startCommand();
+    ASSERT_EQ(w().popupMenu(), w().mouMenu());
+    QAction* make = w().mouMenu()->actions()[0];
+    EXPECT_TRUE(make->isEnabled());
+    // A name that is no creation file is refused and is not taken.
+    pf_.answerFileDialog(platform::FileChoice{files_.file("comb.txt"), 1});
+    pf_.expectBox("不正なファイルです", "不正ファイル");
+    make->trigger();
+    EXPECT_EQ(w().currentPath(), path);
+    EXPECT_FALSE(fs::exists(files_.file("comb.txt")));
+
+    const std::string mou = files_.file("Comb.MOU");
+    pf_.answerFileDialog(platform::FileChoice{mou, 1});
+    make->trigger();
+    EXPECT_EQ(pf_.fileDialogs().back().kind, platform::FileDialogKind::Save);
+    EXPECT_EQ(w().currentPath(), mou);
+    EXPECT_EQ(caption(), QStringLiteral("ヌボラ [櫛]"));
+    EXPECT_EQ(pf_.busyDepth(), 0);
+    const files::CreationReadResult r = files::readCreationFile(mou);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.picture.width, 23);
+    EXPECT_EQ(r.picture.height, 17);
+    EXPECT_EQ(r.picture.titleComment, "櫛");
+    EXPECT_EQ(files::creationGrid(23, 17), (files::CreationGrid{25, 20}));
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 24; ++x)
+            EXPECT_EQ(r.picture.black(x, y), x < 23 && comb[y][x] == '#') << x << "," << y;
+    EXPECT_FALSE(fs::exists(files_.file("Comb.KVR")));  // no companion
+
+    // Smaller than five a side: refused with the file layer's box, the path kept.
+    const std::string tiny = save("Tiny.kvr", puzzleOf({"##", "#."}));
+    child<QAction>("mnuNew")->trigger();
+    open(tiny);
+    expectReport(
+        "お待たせ致しました。\r所要時間は [ 0分 0秒 000 ] です。\r背理法による決定数: 0\r"
+        "黒マス率 75.00 %\r.00 ms/個\rLevel .6",
+        "ヌボラ 完成");
+    w().startCommand();
+    ASSERT_EQ(w().popupMenu(), w().mouMenu());
+    pf_.answerFileDialog(platform::FileChoice{files_.file("tiny.mou"), 1});
+    const std::vector<files::FileMessage> refused =
+        files::exportCreationFile(files_.file("probe.mou"), std::vector<engine::BlockState>(4), 2,
+                                  2, "", "")
+            .messages();
+    ASSERT_EQ(refused.size(), 1u);
+    pf_.expectBox({.text = refused[0].text, .title = refused[0].title, .icon = refused[0].icon});
+    w().mouMenu()->actions()[0]->trigger();
+    EXPECT_EQ(w().currentPath(), tiny);
+    EXPECT_FALSE(fs::exists(files_.file("tiny.mou")));
 }
 
 TEST_F(MainWindowTest, WithoutCluesTheBoardIsDrawnAlone) {
