@@ -20,6 +20,7 @@
 #include "engine/board_types.h"
 #include "engine/kvordll.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/value_bar.h"
 #include "platform/services.h"
 
 namespace kvor::dialogs {
@@ -191,7 +192,7 @@ void OptionsDialog::buildUi() {
     auto slider = [&](int row, const char* caption, const char* name, const char* valueName, int lo,
                       int hi, int page, QScrollBar*& bar, QLabel*& value) {
         auto* label = new QLabel(QString::fromUtf8(caption), this);
-        bar = new QScrollBar(Qt::Horizontal, this);
+        bar = new platform::ValueBar(Qt::Horizontal, this);
         bar->setObjectName(QString::fromLatin1(name));
         bar->setRange(lo, hi);
         bar->setSingleStep(1);

@@ -18,6 +18,7 @@
 #include "app/common/num.h"
 #include "engine/kvordll.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/value_bar.h"
 #include "platform/services.h"
 
 namespace kvor::dialogs {
@@ -186,7 +187,7 @@ PreviewDialog::PreviewDialog(QWidget* owner, const Surface& source, int width, i
     picResult_->move(resultLeft, kMargin + 20);
 
     const int sliderTop = kMargin + 20 + kResultSide + 8;
-    hscThreshold_ = new QScrollBar(Qt::Horizontal, this);
+    hscThreshold_ = new platform::ValueBar(Qt::Horizontal, this);
     hscThreshold_->setObjectName(QStringLiteral("hscThreshold"));
     hscThreshold_->setRange(0, 255);
     hscThreshold_->setPageStep(kThresholdPage);

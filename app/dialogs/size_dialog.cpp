@@ -15,6 +15,7 @@
 #include "app/dialogs/size_input_dialog.h"
 #include "app/sound/scene_sound.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/value_bar.h"
 #include "platform/services.h"
 
 namespace kvor::dialogs {
@@ -157,7 +158,7 @@ void SizeInputDialog::makeField(int which, const char* suffix, const QString& ca
     fixed.setFamily(QStringLiteral("Monospace"));
     f.edit->setFont(fixed);
     f.label->setBuddy(f.edit);
-    f.bar = new QScrollBar(orientation, this);
+    f.bar = new platform::ValueBar(orientation, this);
     f.bar->setObjectName(QLatin1String(orientation == Qt::Horizontal ? "hsc" : "vsc") +
                          QLatin1String(suffix));
     if (size) {

@@ -35,6 +35,7 @@
 #include "app/solve/report.h"
 #include "app/sound/scene_sound.h"
 #include "engine/kvordll.h"
+#include "platform/qt/value_bar.h"
 
 namespace kvor::mainwin {
 
@@ -198,7 +199,7 @@ void MainWindow::buildUi() {
     text1_->setPalette(boxPalette);
     text1_->setGeometry(8, 44, 300, 24);
     cmdEnd_ = makeButton(editor_, "cmdEnd", QStringLiteral("解読(&K)"), 316, 43, 86);
-    hScroll1_ = new QScrollBar(Qt::Horizontal, editor_);
+    hScroll1_ = new platform::ValueBar(Qt::Horizontal, editor_);
     hScroll1_->setObjectName(QStringLiteral("HScroll1"));
     hScroll1_->setGeometry(8, 78, 120, 18);
     hScroll1_->setRange(0, 0);

@@ -141,6 +141,15 @@ TEST_F(OptionsDialogTest, OptimizeKeepsTheSizeOnTheDigitTileSizes) {
     }
     EXPECT_EQ(seen, (std::vector<int>{12, 16, 20, 16, 12, 10, 12}));
     EXPECT_EQ(size->value(), 12);
+    // The keys step the same way: S reaches the size, Left lowers it, Right raises it.
+    QApplication::setActiveWindow(&d());
+    box("chkOptimize")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S);
+    ASSERT_EQ(QApplication::focusWidget(), size);
+    QTest::keyClick(size, Qt::Key_Left);
+    EXPECT_EQ(prog_->cellPitch(), 10);
+    QTest::keyClick(size, Qt::Key_Right);
+    EXPECT_EQ(prog_->cellPitch(), 12);
 
     // Checking the box snaps the size at once; only the click does.
     for (auto [from, to] : {std::pair{15, 12}, {9, 10}, {19, 16}}) {
