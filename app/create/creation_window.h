@@ -95,6 +95,7 @@ enum class CreateItem {
     TestStart,     // "問題テスト開始(&T)"
     TestStop,      // "問題テスト停止(&Q)"
     Back,          // "戻る(&R)"
+    Generate,      // "自動作成(&G)...", after a separator below the items above
     Count,
 };
 
@@ -125,6 +126,8 @@ public:
     // another solution differs from the picture tinted until the next click.
     void whereOpen();
     void back() { close(); }  // "戻る(&R)"
+    // "自動作成(&G)...": a generated picture in place of the canvas (generate_command.h).
+    void generateCommand();
 
     // Pointer and keys, in canvas pixels (as the canvas widget reports them). `buttons` are
     // the ones held during a move.

@@ -402,7 +402,7 @@ TEST_F(CreationWindowTest, TheMenuHoldsEveryItem) {
                        "-|  行(横)挿入(&I)|  行(横)削除(&J)|  列(縦)挿入(&K)|  列(縦)削除(&L)|-|"
                        "開く(&O)...|上書き保存(&S)|名前をつけて保存(&A)...|-|"
                        "画像貼り付け(&P)...|白黒反転(&W)|-|コメント(&C)...|パズル情報(&I)...|"
-                       "-|問題テスト開始(&T)|問題テスト停止(&Q)|戻る(&R)"));
+                       "-|問題テスト開始(&T)|問題テスト停止(&Q)|戻る(&R)|-|自動作成(&G)..."));
     for (CreateItem i :
          {CreateItem::Open, CreateItem::Save, CreateItem::SaveAs, CreateItem::ImagePaste})
         EXPECT_FALSE(c().item(i)->isEnabled());
