@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <random>
+#include <string>
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -12,7 +13,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/common/num.h"
 #include "engine/kvordll.h"
 #include "platform/qt/qt_platform.h"
 
@@ -46,9 +46,14 @@ std::string levelOf(int tenths) {
 }
 
 std::string provedText(gen::ProvedRange r) {
-    if (r.lo == r.hi) return num(r.lo);
-    if (r.hi == INT_MAX) return num(r.lo) + " 以上";
-    return num(r.lo) + "～" + num(r.hi);
+    if (r.lo == r.hi) return std::to_string(r.lo);
+    if (r.hi == INT_MAX) return std::to_string(r.lo) + " 以上";
+    return std::to_string(r.lo) + "～" + std::to_string(r.hi);
+}
+
+QString progressText(int candidates) {
+    return QString::fromStdString("問題を作っています... (" + std::to_string(candidates) +
+                                  " 枚目の絵を調べました)");
 }
 
 // Closing it is the stop button.
@@ -68,14 +73,14 @@ public:
         stopButton->setObjectName(QStringLiteral("cmdGenerateStop"));
         l->addWidget(stopButton, 0, Qt::AlignHCenter);
         connect(stopButton, &QPushButton::clicked, this, [this] { stop_.store(true); });
+        // Wide enough for the most candidates there are, so that the window keeps its size.
+        progress_->setMinimumWidth(
+            progress_->fontMetrics().horizontalAdvance(progressText(gen::kAttempts)));
         tried(0);
         setMinimumWidth(platform::titleBarWidth(windowTitle()));
         platform::applyTitleBarHints(this);
     }
-    void tried(int candidates) {
-        progress_->setText(QString::fromStdString("問題を作っています... (" + num(candidates) +
-                                                  " 枚目の絵を調べました)"));
-    }
+    void tried(int candidates) { progress_->setText(progressText(candidates)); }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -98,7 +103,7 @@ public:
         setWindowTitle(QString::fromUtf8(kGenerateTitle));
         auto* l = new QVBoxLayout(this);
         l->addWidget(new QLabel(QString::fromStdString(
-            num(width) + " × " + num(height) +
+            std::to_string(width) + " × " + std::to_string(height) +
             " マスの絵を作ります。\n解が一つだけで、解読の手筋で解ける問題です。\n"
             "今の絵は作った絵に置き換わります。")));
         for (gen::Difficulty d : gen::kDifficulties) {
