@@ -413,6 +413,21 @@ TEST_F(CreationWindowTest, AStoppedOrRefusedGenerationLeavesThePicture) {
     EXPECT_EQ(drawn().substr(0, 6), "###.#.");
 }
 
+// No 5 x 5 picture needs six proved cells: every attempt is spent, and the box says so.
+TEST_F(CreationWindowTest, ADifficultyNoPictureOfTheSizeReachesIsSaidSo) {
+    ASSERT_NE(open(5, 5), nullptr);
+    picture("#.#.#\n");
+    setDifficultyAnswerer([](int, int) { return std::optional(gen::Difficulty::Hard); });
+    pf_.expectBox({.text = kNoneFound,
+                   .title = kGenerateTitle,
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::Ok});
+    c().generateCommand();
+    setDifficultyAnswerer({});
+    EXPECT_EQ(drawn().substr(0, 6), "#.#.#\n");
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成"));
+}
+
 // A line of more than 30 runs has clues no clue set holds: no test, and no take-over.
 TEST_F(CreationWindowTest, TooManyRunsInALineRefuseTheTestAndTheTakeOver) {
     ASSERT_NE(open(65, 5), nullptr);
