@@ -27,7 +27,7 @@ ENGINE_PUBLIC=(engine/kvordll.h engine/solver/solver.h engine/board_types.h engi
 # Where no Qt may be: the solving code, and everything the headless programs link.
 NO_QT=(engine platform/raster platform/text platform/services.h platform/services.cpp
   platform/surface_printer.h platform/surface_printer.cpp platform/testing app/common app/files
-  app/solve app/print app/create/canvas.h app/create/canvas.cpp)
+  app/solve app/generate app/print app/create/canvas.h app/create/canvas.cpp)
 
 failures=0
 scanned=0

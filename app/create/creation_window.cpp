@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/create/generate_command.h"
 #include "app/dialogs/comment_dialog.h"
 #include "app/dialogs/picture_import.h"
 #include "app/render/centred_window.h"
@@ -215,6 +216,9 @@ void CreationWindow::buildUi() {
     add(menu_, CreateItem::TestStart, "mnuTest", "問題テスト開始(&T)", ctrl(Qt::Key_T));
     add(menu_, CreateItem::TestStop, "mnuStop", "問題テスト停止(&Q)", ctrl(Qt::Key_Q));
     add(menu_, CreateItem::Back, "mnuBack", "戻る(&R)", ctrl(Qt::Key_R));
+    // Below every item of the menu's own, so that none of theirs moves.
+    menu_->addSeparator();
+    add(menu_, CreateItem::Generate, "mnuGenerate", "自動作成(&G)...");
     // The shortcuts work while the menu is closed, in this window alone.
     for (QAction* a : items_)
         if (a) a->setShortcutContext(Qt::WindowShortcut);
@@ -248,6 +252,8 @@ void CreationWindow::buildUi() {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &CreationWindow::updateItems);
     connect(menu_, &QMenu::aboutToShow, this, &CreationWindow::updateItems);
+    connect(item(CreateItem::Generate), &QAction::triggered, this,
+            &CreationWindow::generateCommand);
 
     surface_ = new CanvasWidget(this);
     surface_->setObjectName(QStringLiteral("canvas"));
@@ -372,10 +378,10 @@ void CreationWindow::mark() {
 void CreationWindow::updateItems() {
     const bool testing = program_.testRunning();
     const bool drawing = state_ == EditState::Drawing && !testing;
-    for (CreateItem i :
-         {CreateItem::Edit, CreateItem::Cut, CreateItem::Copy, CreateItem::InsertRow,
-          CreateItem::DeleteRow, CreateItem::InsertColumn, CreateItem::DeleteColumn,
-          CreateItem::New, CreateItem::Invert, CreateItem::Comment, CreateItem::TestStart})
+    for (CreateItem i : {CreateItem::Edit, CreateItem::Cut, CreateItem::Copy, CreateItem::InsertRow,
+                         CreateItem::DeleteRow, CreateItem::InsertColumn, CreateItem::DeleteColumn,
+                         CreateItem::New, CreateItem::Invert, CreateItem::Comment,
+                         CreateItem::TestStart, CreateItem::Generate})
         item(i)->setEnabled(drawing);
     item(CreateItem::Paste)->setEnabled(drawing && clip_.hasData);
     // Usable during the test too.
@@ -870,6 +876,25 @@ void CreationWindow::writeFiles(const std::string& path) {
     program_.setPuzzle(saved.companion->puzzle);
     showFileCaptions(path);
     program_.setCluesSaved(true);
+}
+
+// --- the generator ---
+
+void CreationWindow::generateCommand() {
+    if (program_.testRunning() || state_ != EditState::Drawing) return;
+    Generation made = generatePicture(this, width_, height_);
+    // The generator's boards were the engine's meanwhile.
+    Set_hDC(&surface_->surface());
+    if (made.canvas) {
+        // The whole canvas, as a file read replaces it: nothing of the old picture stays
+        // beyond the grid.
+        canvas_ = *made.canvas;
+        surface_->surface().clear(kWhite);
+        program_.setCluesSaved(false);
+        mark();
+        if (mini_ && mini_->isOpen()) mini_->allChanged();
+    }
+    repaintCanvas();
 }
 
 // --- the uniqueness test ---

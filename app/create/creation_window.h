@@ -100,6 +100,7 @@ enum class CreateItem {
     TestStart,     // "問題テスト開始(&T)"
     TestStop,      // "問題テスト停止(&Q)"
     Back,          // "戻る(&R)"
+    Generate,      // "自動作成(&G)...", after a separator below the items above
     Count,
 };
 
@@ -134,6 +135,8 @@ public:
     void saveCommand();        // "上書き保存(&S)"
     void saveAsCommand();      // "名前をつけて保存(&A)..."
     void imagePasteCommand();  // "画像貼り付け(&P)..."
+    // "自動作成(&G)...": a generated picture in place of the canvas (generate_command.h).
+    void generateCommand();
 
     // Pointer and keys, in canvas pixels (as the canvas widget reports them). `buttons` are
     // the ones held during a move.

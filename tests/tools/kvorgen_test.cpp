@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/files/puzzle_file.h"
+#include "app/generate/generator.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/rating.h"
 
@@ -40,12 +41,37 @@ TEST(KvorgenUnique, WritesTheCountAskedOfUniquePuzzlesTheRulesSolveInTheLevels) 
     EXPECT_EQ(files, 4);
 }
 
+// The creation window's "自動作成" of a seed is kvorgen's first puzzle of that seed with the
+// difficulty's ranges.
+TEST(KvorgenUnique, TheProvedCellsRangeGivesTheCreationWindowsPuzzle) {
+    testing::TempDir dir;
+    const gen::Request rq = gen::difficultyRequest(gen::Difficulty::Medium, 15, 10, 7);
+    const std::string range =
+        std::to_string(rq.levels.lo / 10) + "." + std::to_string(rq.levels.lo % 10) + ".." +
+        std::to_string(rq.levels.hi / 10) + "." + std::to_string(rq.levels.hi % 10);
+    ASSERT_EQ(kvorgen("--unique --level " + range + " --proved 1..5 --size 15x10 --count 2 " +
+                      "--seed 7 --out " + dir.path()),
+              0);
+    for (const char* name : {"/15x10-001.kvr", "/15x10-002.kvr"}) {
+        const files::LoadResult loaded = files::readPuzzleFile(dir.path() + name);
+        ASSERT_TRUE(loaded.ok()) << name;
+        const testing::Rating r = testing::rate(loaded.puzzle);
+        EXPECT_TRUE(r.unique && r.solved);
+        EXPECT_GE(r.proved, 1) << name;
+        EXPECT_LE(r.proved, 5) << name;
+    }
+    const files::LoadResult first = files::readPuzzleFile(dir.path() + "/15x10-001.kvr");
+    EXPECT_EQ(static_cast<const ClueSet&>(first.puzzle),
+              static_cast<const ClueSet&>(gen::generateOne(rq)->puzzle));
+}
+
 TEST(KvorgenUnique, RefusesWhatItCannotMeanAndSaysWhenTooFewExist) {
     testing::TempDir dir;
     for (const char* args :
          {"--level 2..1 --size 10x10 --count 1", "--level 1..2 --size 10 --count 1",
           "--level 1..2 --size 10x10 --count 0", "--level a..2 --size 5x5 --count 1",
-          "--level 1..2 --size 181x5 --count 1"})
+          "--level 1..2 --size 181x5 --count 1", "--level 1..2 --size 5x5 --count 1 --proved 3..1",
+          "--level 1..2 --size 5x5 --count 1 --proved 1"})
         EXPECT_EQ(kvorgen(std::string("--unique ") + args + " --out " + dir.path()), 2) << args;
     // A 5 x 5 puzzle never reaches level 9.
     EXPECT_EQ(kvorgen("--unique --level 9..10 --size 5x5 --count 1 --out " + dir.path()), 1);

@@ -1,6 +1,6 @@
 // What a puzzle is by the program's own judges, apart from the generator's code: whether
 // the complete solver finds exactly one solution, whether the computer run ("Double" on)
-// ends solved, and then the level its report prints.
+// ends solved, and then the level and the count of proved cells its report prints.
 #pragma once
 
 #include <cmath>
@@ -18,6 +18,7 @@ struct Rating {
     bool solved = false;
     std::string level;  // as the report prints it
     long levelTenths = -1;
+    int proved = 0;  // cells proved by contradiction, as the report counts them
 };
 
 inline Rating rate(const files::Puzzle& p) {
@@ -28,6 +29,7 @@ inline Rating rate(const files::Puzzle& p) {
     if (r.solved) {
         r.level = solve::makeReport(run.reportInput(end, 0, p.solvedComment)).levelText;
         r.levelTenths = std::lround(std::stod(r.level) * 10);
+        r.proved = run.search().hairiCount;
     }
     // A budget of trials, so that a puzzle with many solutions fails rather than holds the
     // test up; a unique one needs a tiny share of it.

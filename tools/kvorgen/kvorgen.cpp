@@ -5,9 +5,11 @@
 //   kvorgen --corpus DIR            the benchmark corpus (sizes 10 to 180)
 //   kvorgen --picture FILE          with FILE: also writes FILE.png.txt, the picture as
 //                                   '#' and '.' lines (for checking solutions)
-//   kvorgen --unique --level A..B --size WxH --count N --out DIR [--seed S]
+//   kvorgen --unique --level A..B --size WxH --count N --out DIR [--seed S] [--proved C..D]
 //                                   N random puzzles DIR/WxH-001.kvr ... whose clues have
 //                                   one solution that the rules reach at a level A to B
+//                                   (and with C to D cells proved by contradiction): the
+//                                   creation window's "自動作成" is the first of seed S
 //   kvorgen --set PICTURES --out DIR
 //                                   the program's own puzzles (puzzle_set.h): the drawn
 //                                   pictures of PICTURES and random ones, one group a size
@@ -22,7 +24,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -30,71 +31,21 @@
 #include "app/files/group_file.h"
 #include "app/files/import.h"
 #include "app/files/puzzle_file.h"
-#include "tools/kvorgen/grading.h"
+#include "app/generate/generator.h"
 #include "tools/kvorgen/puzzle_set.h"
 
 namespace {
 
 using kvor::files::Puzzle;
-using Picture = std::vector<bool>;  // x + y * w
-
-std::vector<int> runs(const std::vector<bool>& line) {
-    std::vector<int> out;
-    int run = 0;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-        if (i < line.size() && line[i]) {
-            ++run;
-        } else if (run) {
-            out.push_back(run);
-            run = 0;
-        }
-    }
-    return out;
-}
+using kvor::gen::Picture;
 
 struct Made {
     Puzzle puzzle;
     Picture picture;
 };
 
-// Joins runs (fills the gap after a run) until every line has at most 30 runs.
-void thin(Picture& pic, int w, int h) {
-    auto row = [&](int r) {
-        std::vector<bool> l(w);
-        for (int c = 0; c < w; ++c) l[c] = pic[c + r * w];
-        return l;
-    };
-    auto col = [&](int c) {
-        std::vector<bool> l(h);
-        for (int r = 0; r < h; ++r) l[r] = pic[c + r * w];
-        return l;
-    };
-    for (bool again = true; again;) {
-        again = false;
-        for (int r = 0; r < h; ++r)
-            while (runs(row(r)).size() > kvor::files::kMaxSlots) {
-                for (int c = 1; c + 1 < w; ++c)
-                    if (!pic[c + r * w] && pic[c - 1 + r * w]) {
-                        pic[c + r * w] = true;
-                        break;
-                    }
-                again = true;
-            }
-        for (int c = 0; c < w; ++c)
-            while (runs(col(c)).size() > kvor::files::kMaxSlots) {
-                for (int r = 1; r + 1 < h; ++r)
-                    if (!pic[c + r * w] && pic[c + (r - 1) * w]) {
-                        pic[c + r * w] = true;
-                        break;
-                    }
-                again = true;
-            }
-    }
-}
-
 Made fromPicture(int w, int h, const Picture& pic) {
-    const std::vector<std::uint8_t> cells(pic.begin(), pic.end());
-    return Made{kvor::files::puzzleFromPicture(w, h, cells).puzzle, pic};
+    return Made{kvor::gen::puzzleOf(w, h, pic), pic};
 }
 
 // A random picture; lines with more runs than the slot limit are thinned until they fit.
@@ -103,37 +54,8 @@ Made make(int w, int h, double density, unsigned seed) {
     std::bernoulli_distribution black(density);
     Picture pic(static_cast<std::size_t>(w) * h);
     for (std::size_t i = 0; i < pic.size(); ++i) pic[i] = black(rng);
-    thin(pic, w, h);
+    kvor::gen::thin(pic, w, h);
     return fromPicture(w, h, pic);
-}
-
-// A random picture of blobs rather than noise, which a player can take in: cells black at a
-// density of 45 to 70 %, then up to two rounds in which a cell takes the colour of most of
-// its 3 x 3 neighbourhood.
-Picture blobs(int w, int h, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    const std::uint32_t threshold =
-        static_cast<std::uint32_t>((0.45 + 0.25 * (rng() / 4294967296.0)) * 4294967296.0);
-    const unsigned rounds = rng() % 3;
-    Picture pic(static_cast<std::size_t>(w) * h);
-    for (std::size_t i = 0; i < pic.size(); ++i) pic[i] = rng() < threshold;
-    for (unsigned round = 0; round < rounds; ++round) {
-        Picture next = pic;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                int black = 0, all = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h) {
-                            ++all;
-                            black += pic[x + dx + (y + dy) * w];
-                        }
-                next[x + y * w] = 2 * black > all || (2 * black == all && pic[x + y * w]);
-            }
-        pic = std::move(next);
-    }
-    thin(pic, w, h);
-    return pic;
 }
 
 bool writeBytes(const std::string& path, const std::string& bytes) {
@@ -160,21 +82,25 @@ bool write(const std::string& path, const Made& m, bool withPicture) {
 // Random puzzles of one size that are unique, reached by the rules and inside `levels`;
 // `count` of them from the seeds after `seed`, none twice. Fewer when the attempts run out.
 std::vector<Puzzle> uniquePuzzles(int w, int h, int count, kvor::gen::LevelRange levels,
-                                  std::uint32_t seed) {
-    constexpr int kAttempts = 20000;
+                                  std::uint32_t seed, kvor::gen::ProvedRange proved = {}) {
     std::vector<Puzzle> out;
-    std::set<Picture> seen;
-    for (int attempt = 0; attempt < kAttempts && static_cast<int>(out.size()) < count; ++attempt) {
-        const Picture pic = blobs(w, h, seed * 7919u + static_cast<std::uint32_t>(attempt));
-        if (std::none_of(pic.begin(), pic.end(), [](bool b) { return b; }) ||
-            !seen.insert(pic).second)
-            continue;
-        Made m = fromPicture(w, h, pic);
-        const kvor::gen::Grade g = kvor::gen::grade(m.puzzle);
-        if (g.solved && g.unique && levels.contains(g.levelTenths))
-            out.push_back(std::move(m.puzzle));
-    }
+    kvor::gen::generate({.width = w, .height = h, .levels = levels, .proved = proved, .seed = seed},
+                        [&](kvor::gen::Generated&& g) {
+                            out.push_back(std::move(g.puzzle));
+                            return static_cast<int>(out.size()) < count;
+                        });
     return out;
+}
+
+// "C..D" counts of cells, D up to 10000.
+bool parseProvedRange(const std::string& text, kvor::gen::ProvedRange& out) {
+    int lo = 0, hi = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d..%d%c", &lo, &hi, &rest) != 2 || lo < 0 || hi < lo ||
+        hi > 10000)
+        return false;
+    out = {lo, hi};
+    return true;
 }
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -322,6 +248,7 @@ int writeSet(const std::string& picturesPath, const std::string& dir) {
 constexpr const char* kUsage =
     "usage: kvorgen [--picture] FILE W H DENSITY SEED | kvorgen --corpus DIR\n"
     "       kvorgen --unique --level A..B --size WxH --count N --out DIR [--seed S]\n"
+    "               [--proved C..D]\n"
     "       kvorgen --set PICTURES --out DIR\n";
 
 int usage() {
@@ -333,17 +260,18 @@ int usage() {
 
 int main(int argc, char** argv) {
     bool picture = false, unique = false;
-    std::string level, size, count, out, seed = "1", set;
+    std::string level, size, count, out, seed = "1", set, proved;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        std::string* value = a == "--level"   ? &level
-                             : a == "--size"  ? &size
-                             : a == "--count" ? &count
-                             : a == "--out"   ? &out
-                             : a == "--seed"  ? &seed
-                             : a == "--set"   ? &set
-                                              : nullptr;
+        std::string* value = a == "--level"    ? &level
+                             : a == "--size"   ? &size
+                             : a == "--count"  ? &count
+                             : a == "--out"    ? &out
+                             : a == "--seed"   ? &seed
+                             : a == "--set"    ? &set
+                             : a == "--proved" ? &proved
+                                               : nullptr;
         if (value) {
             if (i + 1 >= argc) return usage();
             *value = argv[++i];
@@ -361,15 +289,17 @@ int main(int argc, char** argv) {
     }
     if (unique) {
         kvor::gen::LevelRange levels;
+        kvor::gen::ProvedRange cells;
         int w = 0, h = 0;
         char* end = nullptr;
         const long n = std::strtol(count.c_str(), &end, 10);
         const unsigned long s = std::strtoul(seed.c_str(), nullptr, 10);
         if (!args.empty() || out.empty() || !parseLevelRange(level, levels) ||
-            !parseSize(size, w, h) || count.empty() || *end != '\0' || n < 1 || n > 1000)
+            !parseSize(size, w, h) || count.empty() || *end != '\0' || n < 1 || n > 1000 ||
+            (!proved.empty() && !parseProvedRange(proved, cells)))
             return usage();
         const std::vector<Puzzle> made =
-            uniquePuzzles(w, h, static_cast<int>(n), levels, static_cast<std::uint32_t>(s));
+            uniquePuzzles(w, h, static_cast<int>(n), levels, static_cast<std::uint32_t>(s), cells);
         for (std::size_t k = 0; k < made.size(); ++k) {
             char name[64];
             std::snprintf(name, sizeof name, "/%dx%d-%03zu.kvr", w, h, k + 1);

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "app/dialogs/picture_import.h"
+#include "app/create/generate_command.h"
 #include "app/dialogs/size_dialog.h"
 #include "app/files/creation_file.h"
 #include "app/render/mini_window.h"
@@ -323,6 +324,115 @@ TEST_F(CreationWindowTest, AStoppedTestSaysNothingAndGivesThePictureBack) {
     EXPECT_EQ(drawn(), rows);
     EXPECT_FALSE(c().testView());
     EXPECT_TRUE(c().item(CreateItem::TestStart)->isEnabled());
+}
+
+// "自動作成(&G)...": the chosen difficulty and seed give the generator's picture on the
+// whole canvas, marked changed, shown in the reduced picture, and the window's own test
+// finds it unique.
+TEST_F(CreationWindowTest, AGeneratedPictureReplacesTheCanvasAndPassesTheTest) {
+    ASSERT_NE(open(15, 10), nullptr);
+    c().canvas().at(60, 60) = engine::Black;  // beyond the grid
+    picture("#####\n");
+    std::optional<std::pair<int, int>> asked;
+    setDifficultyAnswerer([&](int w, int h) {
+        asked = {w, h};
+        return std::optional(gen::Difficulty::Medium);
+    });
+    setGeneratorSeedSource([] { return 7u; });
+    bool waitShown = false;
+    pf_.onPump([&] {
+        auto* wait = c().findChild<QWidget*>(QStringLiteral("GenerateWait"));
+        waitShown =
+            waitShown || (wait && wait->isVisible() && wait->windowModality() == Qt::WindowModal);
+    });
+    activate();
+    c().item(CreateItem::Generate)->trigger();
+    pf_.onPump({});
+    setDifficultyAnswerer({});
+    setGeneratorSeedSource({});
+    EXPECT_EQ(asked, (std::pair{15, 10}));
+    EXPECT_TRUE(waitShown);
+    EXPECT_FALSE(c().findChild<QWidget*>(QStringLiteral("GenerateWait")));
+
+    const std::optional<gen::Generated> g =
+        gen::generateOne(gen::difficultyRequest(gen::Difficulty::Medium, 15, 10, 7));
+    ASSERT_TRUE(g);
+    std::string rows;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 15; ++x) rows += g->picture[x + y * 15] ? '#' : '.';
+        rows += '\n';
+    }
+    EXPECT_EQ(drawn(), rows);
+    EXPECT_FALSE(c().canvas().black(60, 60));
+    EXPECT_EQ(c().windowTitle(), kMarked);
+    EXPECT_FALSE(prog_->cluesSaved());
+    // The canvas and the reduced picture show it.
+    const int x0 = static_cast<int>(rows.find('#'));
+    EXPECT_EQ(pixel(x0 * P() + P() / 2, P() / 2), kBlack);
+    EXPECT_NE(pixel(rows.find('.') * P() + P() / 2, P() / 2), kBlack);
+    EXPECT_EQ(c().miniWindow()->picture()->surface().pixel(x0 * 2, 0), kBlack);
+
+    pf_.expectBox("ユニークな解が得られました", "問題テスト完成");
+    c().startTest();
+    EXPECT_EQ(drawn(), rows);
+    closeMarked();
+    EXPECT_EQ(prog_->puzzle().width, 15);
+    EXPECT_EQ(static_cast<const ClueSet&>(prog_->puzzle()), static_cast<const ClueSet&>(g->puzzle));
+}
+
+// The stop button ends the generation: the picture, the caption and the items as they were,
+// and no box. While an edit waits for its click, or after Cancel, nothing is made.
+TEST_F(CreationWindowTest, AStoppedOrRefusedGenerationLeavesThePicture) {
+    ASSERT_NE(open(30, 30), nullptr);
+    picture("#.#.#\n");
+    const bool saved = prog_->cluesSaved();
+    setDifficultyAnswerer([](int, int) { return std::optional(gen::Difficulty::Hard); });
+    int pumps = 0;
+    pf_.onPump([&] {
+        ++pumps;
+        if (auto* stop = c().findChild<QPushButton*>(QStringLiteral("cmdGenerateStop")))
+            stop->click();
+    });
+    c().generateCommand();
+    pf_.onPump({});
+    EXPECT_GE(pumps, 1);
+    EXPECT_EQ(drawn().substr(0, 6), "#.#.#.");
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成"));
+    EXPECT_EQ(prog_->cluesSaved(), saved);
+    EXPECT_TRUE(c().item(CreateItem::Generate)->isEnabled());
+    // The canvas is the engine's again: a click draws.
+    click(at(1, 0));
+    EXPECT_TRUE(c().canvas().black(1, 0));
+    EXPECT_EQ(pixel(P() + P() / 2, P() / 2), kBlack);
+
+    int asked = 0;
+    setDifficultyAnswerer([&](int, int) {
+        ++asked;
+        return std::optional<gen::Difficulty>();
+    });
+    c().generateCommand();
+    EXPECT_EQ(asked, 1);
+    c().begin(EditState::CopyFrom);
+    EXPECT_FALSE(c().item(CreateItem::Generate)->isEnabled());
+    c().generateCommand();
+    EXPECT_EQ(asked, 1);
+    setDifficultyAnswerer({});
+    EXPECT_EQ(drawn().substr(0, 6), "###.#.");
+}
+
+// No 5 x 5 picture needs six proved cells: every attempt is spent, and the box says so.
+TEST_F(CreationWindowTest, ADifficultyNoPictureOfTheSizeReachesIsSaidSo) {
+    ASSERT_NE(open(5, 5), nullptr);
+    picture("#.#.#\n");
+    setDifficultyAnswerer([](int, int) { return std::optional(gen::Difficulty::Hard); });
+    pf_.expectBox({.text = kNoneFound,
+                   .title = kGenerateTitle,
+                   .icon = Icon::Exclamation,
+                   .buttons = Buttons::Ok});
+    c().generateCommand();
+    setDifficultyAnswerer({});
+    EXPECT_EQ(drawn().substr(0, 6), "#.#.#\n");
+    EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成"));
 }
 
 // A line of more than 30 runs has clues no clue set holds: no test, and no take-over.
@@ -697,7 +807,7 @@ TEST_F(CreationWindowTest, TheMenuHoldsEveryItem) {
                        "-|  行(横)挿入(&I)|  行(横)削除(&J)|  列(縦)挿入(&K)|  列(縦)削除(&L)|-|"
                        "開く(&O)...|上書き保存(&S)|名前をつけて保存(&A)...|-|"
                        "画像貼り付け(&P)...|白黒反転(&W)|-|コメント(&C)...|パズル情報(&I)...|"
-                       "-|問題テスト開始(&T)|問題テスト停止(&Q)|戻る(&R)"));
+                       "-|問題テスト開始(&T)|問題テスト停止(&Q)|戻る(&R)|-|自動作成(&G)..."));
     for (CreateItem i : {CreateItem::Open, CreateItem::Save, CreateItem::SaveAs})
         EXPECT_TRUE(c().item(i)->isEnabled());
     EXPECT_FALSE(c().item(CreateItem::ImagePaste)->isEnabled());  // the clipboard is empty

@@ -1,4 +1,4 @@
-#include "tools/kvorgen/grading.h"
+#include "app/generate/grading.h"
 
 #include "app/solve/report.h"
 #include "app/solve/solve_run.h"
@@ -6,26 +6,36 @@
 
 namespace kvor::gen {
 
-Grade grade(const files::Puzzle& p, bool truthWhenUnsolved) {
+Grade grade(const files::Puzzle& p, bool truthWhenUnsolved, const GradeHooks& hooks) {
     Grade g;
+    solve::RunHooks runHooks;
+    if (hooks.stop) runHooks.stopRequested = [stop = hooks.stop] { return stop->load(); };
+    runHooks.pump = hooks.pump;
     // The rules first: they are quick, and what they solve with "Double" on has no other
     // solution, so the complete solver, which can take long over a puzzle with many, then
     // only confirms it.
-    solve::SolveRun run(
-        p, {.strict = true, .withClueArea = 1, .cellPitch = 20, .crossFlag = nullptr}, {});
+    solve::SolveRun run(p,
+                        {.strict = true, .withClueArea = 1, .cellPitch = 20, .crossFlag = nullptr},
+                        std::move(runHooks));
     const solve::RunEnd end = run.run();
+    if (end == solve::RunEnd::Stopped) {
+        g.stopped = true;
+        return g;
+    }
     g.solved = end == solve::RunEnd::Solved;
     if (g.solved) {
         // The level does not depend on the time.
         g.levelText = solve::makeReport(run.reportInput(end, 0, p.solvedComment)).levelText;
         g.levelTenths = parseLevel(g.levelText);
+        g.proved = run.search().hairiCount;
     }
     if (!g.solved && !truthWhenUnsolved) return g;
     namespace truth = engine::truth;
     // A budget of trials rather than of time, so that every machine decides alike.
     const truth::Result r = truth::findSolutions(
         {p.width, p.height, p.yokoSlots, p.tateSlots, p.yokoYouso.data(), p.tateYouso.data()},
-        {.nodes = g.solved ? 0 : kTrialBudget, .ms = 0, .stop = nullptr});
+        {.nodes = g.solved ? 0 : kTrialBudget, .ms = 0, .stop = hooks.stop});
+    g.stopped = hooks.stop && hooks.stop->load() && r.verdict == truth::Verdict::Undecided;
     g.unique = r.verdict == truth::Verdict::Unique;
     return g;
 }
