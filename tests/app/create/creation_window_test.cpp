@@ -15,8 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/dialogs/picture_import.h"
 #include "app/create/generate_command.h"
+#include "app/dialogs/picture_import.h"
 #include "app/dialogs/size_dialog.h"
 #include "app/files/creation_file.h"
 #include "app/render/mini_window.h"

@@ -918,8 +918,8 @@ TEST_F(MainWindowTest, AboutBoxSaysWhatTheProgramDoesNow) {
     for (const char* ext : {"KVR", "PUZ", "KGR", "TXT", "MAP", "DA2", "DAT", "LGC", "LAD", "NON",
                             "XML", "BMP", "RLE"})
         EXPECT_NE(text.find(ext), std::string::npos) << ext;
-    for (const char* does : {"解く", "問題集", "プリンタ", "PDF", "ヒント", "ストア", "作成",
-                             "mou", "画像", "音"})
+    for (const char* does :
+         {"解く", "問題集", "プリンタ", "PDF", "ヒント", "ストア", "作成", "mou", "画像", "音"})
         EXPECT_NE(text.find(does), std::string::npos) << does;
     // Nothing is said to come later.
     for (const char* not_yet : {"のちの版", "後のバージョン"})
