@@ -200,7 +200,10 @@ struct EngineState::RangeWalks {
     std::array<std::int16_t, kMaxSide + 1> rightTaken, leftTaken;
 };
 
-EngineState& state();
+// The engine's one state. Reached directly, not through a function: the solver asks for it
+// at nearly every cell.
+extern EngineState theState;
+inline EngineState& state() { return theState; }
 // Back to the state of a freshly loaded library (drawing objects gone, nothing registered).
 void resetState();
 

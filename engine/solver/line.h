@@ -129,8 +129,8 @@ bool clueRange(const Line& line, const Window& w, int P, Range& out);
 // Largest and smallest clue among indexes lo..hi (0 when the range is empty).
 int maxClue(const Line& line, int lo, int hi);
 
-bool contradiction();
-void setContradiction();
+inline bool contradiction() { return *state().contradictionFlag != 0; }
+inline void setContradiction() { *state().contradictionFlag = -1; }
 
 // The techniques of a pass, in pass order, and the edge run check: their bits in the line
 // solver cache.
