@@ -17,7 +17,10 @@ LineSolver::LineSolver(int maxLength, int maxRuns)
       hi_(maxRuns + 1),
       foreCount_(fore_.size()),
       backCount_(fore_.size()),
-      coverCount_(maxLength + 1) {}
+      coverCount_(maxLength + 1),
+      in_(maxLength),
+      out_(maxLength),
+      foreBits_(maxRuns + 1) {}
 
 // The pattern of a line is W* B^r0 W+ B^r1 ... B^rk-1 W*. Each run is placed together
 // with the white cell after it (unless it ends the line), so a table entry (j, i) means:
@@ -92,6 +95,124 @@ bool LineSolver::solve(const std::uint8_t* cells, int n, const int* runs, int k,
         const bool canBlack = covered > 0;
         out[i] = canBlack && canWhite_[i] ? kOpen : canBlack ? kBlack : kWhite;
     }
+    return true;
+}
+
+namespace {
+
+// Bit i of the result is bit 2i of x (the low bit of cell i of a packed half-line).
+std::uint64_t evenBits(std::uint64_t x) {
+    x &= 0x5555555555555555ull;
+    x = (x | x >> 1) & 0x3333333333333333ull;
+    x = (x | x >> 2) & 0x0F0F0F0F0F0F0F0Full;
+    x = (x | x >> 4) & 0x00FF00FF00FF00FFull;
+    x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
+    x = (x | x >> 16) & 0x00000000FFFFFFFFull;
+    return x;
+}
+
+// The reverse: bit i of x (i < 32) to bit 2i.
+std::uint64_t spreadBits(std::uint64_t x) {
+    x &= 0x00000000FFFFFFFFull;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFull;
+    x = (x | x << 4) & 0x0F0F0F0F0F0F0F0Full;
+    x = (x | x << 2) & 0x3333333333333333ull;
+    x = (x | x << 1) & 0x5555555555555555ull;
+    return x;
+}
+
+// The positions reachable from the seeds s by stepping right over the cells of a (from
+// position i to i + 1 when cell i is in a): a seed's carry runs to the end of its stretch.
+std::uint64_t reachRight(std::uint64_t s, std::uint64_t a) { return ((a + (s & a)) ^ a) | s; }
+
+// The same stepping left (from i + 1 to i when cell i is in a), as a parallel prefix.
+std::uint64_t reachLeft(std::uint64_t s, std::uint64_t a) {
+    for (int d = 1; d < 64; d *= 2) {
+        s |= a & (s >> d);
+        a &= a >> d;
+    }
+    return s;
+}
+
+// The positions p where all of p .. p + r - 1 are in m (r >= 1).
+std::uint64_t allOf(std::uint64_t m, int r) {
+    int len = 1;
+    while (2 * len <= r) {
+        m &= m >> len;
+        len *= 2;
+    }
+    return len == r ? m : m & (m >> (r - len));
+}
+
+// The cells p .. p + r - 1 for every p in m (r >= 1).
+std::uint64_t spanOf(std::uint64_t m, int r) {
+    int len = 1;
+    while (2 * len <= r) {
+        m |= m << len;
+        len *= 2;
+    }
+    return len == r ? m : m | (m << (r - len));
+}
+
+}  // namespace
+
+// solve's tables as masks: bit i of row j is the entry (j, i), and the white steps along a
+// row are a carry through the cells that may be white. Without solve's windows, which
+// only leave out entries on no placement: the cells come out the same.
+bool LineSolver::solvePacked(const std::uint64_t* key, int n, const int* runs, int k,
+                             std::uint64_t* out) {
+    const int words = (2 * n + 63) / 64;
+    if (n > kWordLine) {
+        for (int i = 0; i < n; ++i)
+            in_[i] = static_cast<std::uint8_t>((key[i >> 5] >> ((i & 31) * 2)) & 3);
+        if (!solve(in_.data(), n, runs, k, out_.data())) return false;
+        std::fill_n(out, words, 0);
+        for (int i = 0; i < n; ++i) out[i >> 5] |= std::uint64_t{out_[i]} << ((i & 31) * 2);
+        return true;
+    }
+    assert(k <= maxRuns_);
+    const std::uint64_t high = words > 1 ? key[1] : 0;
+    const std::uint64_t black = evenBits(key[0]) | evenBits(high) << 32;
+    const std::uint64_t white = evenBits(key[0] >> 1) | evenBits(high >> 1) << 32;
+    const std::uint64_t line = (std::uint64_t{1} << n) - 1;  // the cells
+    const std::uint64_t end = std::uint64_t{1} << n;         // position n
+    const std::uint64_t mayWhite = line & ~black;
+    const std::uint64_t mayBlack = line & ~white;
+    // Run j may start at p: its cells may be black and the cell after it white (or none).
+    auto starts = [&](int j) { return allOf(mayBlack, runs[j]) & ((mayWhite | end) >> runs[j]); };
+    // Where a run of r cells started at the positions m goes on from: after its white cell,
+    // or at the end.
+    auto past = [&](std::uint64_t m, int r) {
+        const std::uint64_t atEnd = m & (end >> r);
+        return ((m & ~atEnd) << (r + 1)) | (atEnd ? end : 0);
+    };
+
+    std::uint64_t* fore = foreBits_.data();
+    fore[0] = reachRight(1, mayWhite);
+    for (int j = 0; j < k; ++j)
+        fore[j + 1] = reachRight(past(fore[j] & starts(j), runs[j]), mayWhite);
+    if (!(fore[k] & end)) return false;
+
+    std::uint64_t back = reachLeft(end, mayWhite);  // row k
+    std::uint64_t canWhite = fore[k] & mayWhite & (back >> 1);
+    std::uint64_t canBlack = 0;
+    for (int j = k - 1; j >= 0; --j) {
+        const int r = runs[j];
+        // The starts of run j that runs j + 1 .. k - 1 can follow, and of those the ones
+        // runs 0 .. j - 1 can come before: the run's places on a whole placement.
+        const std::uint64_t then = (back >> (r + 1)) | ((back & end) ? end >> r : 0);
+        const std::uint64_t seeds = starts(j) & then;
+        const std::uint64_t placed = fore[j] & seeds;
+        canBlack |= spanOf(placed, r);
+        canWhite |= (placed << r) & line;
+        back = reachLeft(seeds, mayWhite);
+        canWhite |= fore[j] & mayWhite & (back >> 1);
+    }
+    const std::uint64_t outBlack = canBlack & ~canWhite & line;
+    const std::uint64_t outWhite = ~canBlack & line;
+    out[0] = spreadBits(outBlack) | spreadBits(outWhite) << 1;
+    if (words > 1) out[1] = spreadBits(outBlack >> 32) | spreadBits(outWhite >> 32) << 1;
     return true;
 }
 
