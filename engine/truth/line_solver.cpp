@@ -20,7 +20,8 @@ LineSolver::LineSolver(int maxLength, int maxRuns)
       coverCount_(maxLength + 1),
       in_(maxLength),
       out_(maxLength),
-      foreBits_(maxRuns + 1) {}
+      fore64_(maxRuns + 1),
+      fore128_(maxRuns + 1) {}
 
 // The pattern of a line is W* B^r0 W+ B^r1 ... B^rk-1 W*. Each run is placed together
 // with the white cell after it (unless it ends the line), so a table entry (j, i) means:
@@ -122,13 +123,32 @@ std::uint64_t spreadBits(std::uint64_t x) {
     return x;
 }
 
+using Wide = unsigned __int128;
+
+template <class Mask>
+constexpr int kBits = static_cast<int>(sizeof(Mask) * 8);
+
+// Shifts that give 0 for a count of the mask's width or more (a run as long as the line).
+template <class Mask>
+Mask up(Mask m, int d) {
+    return d < kBits<Mask> ? static_cast<Mask>(m << d) : Mask{0};
+}
+template <class Mask>
+Mask down(Mask m, int d) {
+    return d < kBits<Mask> ? static_cast<Mask>(m >> d) : Mask{0};
+}
+
 // The positions reachable from the seeds s by stepping right over the cells of a (from
 // position i to i + 1 when cell i is in a): a seed's carry runs to the end of its stretch.
-std::uint64_t reachRight(std::uint64_t s, std::uint64_t a) { return ((a + (s & a)) ^ a) | s; }
+template <class Mask>
+Mask reachRight(Mask s, Mask a) {
+    return static_cast<Mask>(((a + (s & a)) ^ a) | s);
+}
 
 // The same stepping left (from i + 1 to i when cell i is in a), as a parallel prefix.
-std::uint64_t reachLeft(std::uint64_t s, std::uint64_t a) {
-    for (int d = 1; d < 64; d *= 2) {
+template <class Mask>
+Mask reachLeft(Mask s, Mask a) {
+    for (int d = 1; d < kBits<Mask>; d *= 2) {
         s |= a & (s >> d);
         a &= a >> d;
     }
@@ -136,7 +156,8 @@ std::uint64_t reachLeft(std::uint64_t s, std::uint64_t a) {
 }
 
 // The positions p where all of p .. p + r - 1 are in m (r >= 1).
-std::uint64_t allOf(std::uint64_t m, int r) {
+template <class Mask>
+Mask allOf(Mask m, int r) {
     int len = 1;
     while (2 * len <= r) {
         m &= m >> len;
@@ -146,7 +167,8 @@ std::uint64_t allOf(std::uint64_t m, int r) {
 }
 
 // The cells p .. p + r - 1 for every p in m (r >= 1).
-std::uint64_t spanOf(std::uint64_t m, int r) {
+template <class Mask>
+Mask spanOf(Mask m, int r) {
     int len = 1;
     while (2 * len <= r) {
         m |= m << len;
@@ -155,64 +177,85 @@ std::uint64_t spanOf(std::uint64_t m, int r) {
     return len == r ? m : m | (m << (r - len));
 }
 
-}  // namespace
+// Cells k * 32 .. k * 32 + 31 of a packed line into bits of a mask, and back: `low` the
+// low bit of each cell (kBlack), else the high one (kWhite).
+template <class Mask>
+Mask unpack(const std::uint64_t* key, int words, bool low) {
+    Mask m = 0;
+    for (int k = 0; k < words; ++k)
+        m |= static_cast<Mask>(evenBits(low ? key[k] : key[k] >> 1)) << (32 * k);
+    return m;
+}
+
+template <class Mask>
+void pack(Mask black, Mask white, int words, std::uint64_t* out) {
+    for (int k = 0; k < words; ++k)
+        out[k] = spreadBits(static_cast<std::uint64_t>(black >> (32 * k))) |
+                 spreadBits(static_cast<std::uint64_t>(white >> (32 * k))) << 1;
+}
 
 // solve's tables as masks: bit i of row j is the entry (j, i), and the white steps along a
 // row are a carry through the cells that may be white. Without solve's windows, which
-// only leave out entries on no placement: the cells come out the same.
-bool LineSolver::solvePacked(const std::uint64_t* key, int n, const int* runs, int k,
-                             std::uint64_t* out) {
+// only leave out entries on no placement: the cells come out the same. `fore` has room
+// for k + 1 masks; n is less than the mask's width.
+template <class Mask>
+bool solveMasks(const std::uint64_t* key, int n, const int* runs, int k, Mask* fore,
+                std::uint64_t* out) {
     const int words = (2 * n + 63) / 64;
-    if (n > kWordLine) {
-        for (int i = 0; i < n; ++i)
-            in_[i] = static_cast<std::uint8_t>((key[i >> 5] >> ((i & 31) * 2)) & 3);
-        if (!solve(in_.data(), n, runs, k, out_.data())) return false;
-        std::fill_n(out, words, 0);
-        for (int i = 0; i < n; ++i) out[i >> 5] |= std::uint64_t{out_[i]} << ((i & 31) * 2);
-        return true;
-    }
-    assert(k <= maxRuns_);
-    const std::uint64_t high = words > 1 ? key[1] : 0;
-    const std::uint64_t black = evenBits(key[0]) | evenBits(high) << 32;
-    const std::uint64_t white = evenBits(key[0] >> 1) | evenBits(high >> 1) << 32;
-    const std::uint64_t line = (std::uint64_t{1} << n) - 1;  // the cells
-    const std::uint64_t end = std::uint64_t{1} << n;         // position n
-    const std::uint64_t mayWhite = line & ~black;
-    const std::uint64_t mayBlack = line & ~white;
+    const Mask black = unpack<Mask>(key, words, true);
+    const Mask white = unpack<Mask>(key, words, false);
+    const Mask end = static_cast<Mask>(Mask{1} << n);  // position n
+    const Mask line = static_cast<Mask>(end - 1);      // the cells
+    const Mask mayWhite = line & ~black;
+    const Mask mayBlack = line & ~white;
     // Run j may start at p: its cells may be black and the cell after it white (or none).
-    auto starts = [&](int j) { return allOf(mayBlack, runs[j]) & ((mayWhite | end) >> runs[j]); };
+    auto starts = [&](int j) {
+        return static_cast<Mask>(allOf(mayBlack, runs[j]) & ((mayWhite | end) >> runs[j]));
+    };
     // Where a run of r cells started at the positions m goes on from: after its white cell,
     // or at the end.
-    auto past = [&](std::uint64_t m, int r) {
-        const std::uint64_t atEnd = m & (end >> r);
-        return ((m & ~atEnd) << (r + 1)) | (atEnd ? end : 0);
+    auto past = [&](Mask m, int r) {
+        const Mask atEnd = m & (end >> r);
+        return static_cast<Mask>(up<Mask>(m & ~atEnd, r + 1) | (atEnd ? end : Mask{0}));
     };
 
-    std::uint64_t* fore = foreBits_.data();
-    fore[0] = reachRight(1, mayWhite);
+    fore[0] = reachRight<Mask>(1, mayWhite);
     for (int j = 0; j < k; ++j)
         fore[j + 1] = reachRight(past(fore[j] & starts(j), runs[j]), mayWhite);
     if (!(fore[k] & end)) return false;
 
-    std::uint64_t back = reachLeft(end, mayWhite);  // row k
-    std::uint64_t canWhite = fore[k] & mayWhite & (back >> 1);
-    std::uint64_t canBlack = 0;
+    Mask back = reachLeft(end, mayWhite);  // row k
+    Mask canWhite = fore[k] & mayWhite & (back >> 1);
+    Mask canBlack = 0;
     for (int j = k - 1; j >= 0; --j) {
         const int r = runs[j];
         // The starts of run j that runs j + 1 .. k - 1 can follow, and of those the ones
         // runs 0 .. j - 1 can come before: the run's places on a whole placement.
-        const std::uint64_t then = (back >> (r + 1)) | ((back & end) ? end >> r : 0);
-        const std::uint64_t seeds = starts(j) & then;
-        const std::uint64_t placed = fore[j] & seeds;
+        const Mask then = down(back, r + 1) | ((back & end) ? Mask{end >> r} : Mask{0});
+        const Mask seeds = starts(j) & then;
+        const Mask placed = fore[j] & seeds;
         canBlack |= spanOf(placed, r);
         canWhite |= (placed << r) & line;
         back = reachLeft(seeds, mayWhite);
         canWhite |= fore[j] & mayWhite & (back >> 1);
     }
-    const std::uint64_t outBlack = canBlack & ~canWhite & line;
-    const std::uint64_t outWhite = ~canBlack & line;
-    out[0] = spreadBits(outBlack) | spreadBits(outWhite) << 1;
-    if (words > 1) out[1] = spreadBits(outBlack >> 32) | spreadBits(outWhite >> 32) << 1;
+    pack<Mask>(canBlack & ~canWhite & line, ~canBlack & line, words, out);
+    return true;
+}
+
+}  // namespace
+
+bool LineSolver::solvePacked(const std::uint64_t* key, int n, const int* runs, int k,
+                             std::uint64_t* out) {
+    assert(k <= maxRuns_);
+    if (n < 64) return solveMasks<std::uint64_t>(key, n, runs, k, fore64_.data(), out);
+    if (n < 128) return solveMasks<Wide>(key, n, runs, k, fore128_.data(), out);
+    const int words = (2 * n + 63) / 64;
+    for (int i = 0; i < n; ++i)
+        in_[i] = static_cast<std::uint8_t>((key[i >> 5] >> ((i & 31) * 2)) & 3);
+    if (!solve(in_.data(), n, runs, k, out_.data())) return false;
+    std::fill_n(out, words, 0);
+    for (int i = 0; i < n; ++i) out[i >> 5] |= std::uint64_t{out_[i]} << ((i & 31) * 2);
     return true;
 }
 
