@@ -130,7 +130,7 @@ peer() {
   # One file: name, side, pbnsolve us and verdict, the rules' us, result and trial cells,
   # the complete solver's us and verdict.
   one() {
-    local f=$1 pout kout side pus pv kus kres khairi tus tv
+    local f=$1 pout kout side pus pv logical kus kres khairi tus tv
     # pbnsolve's own CPU limit (-x) zeroes its processing time: the limit is the wall's.
     pout=$(timeout -s KILL "$(((budget + 999) / 1000))" "$PBN" -b -u -t "$f" 2> /dev/null || true)
     kout=$("$KVOR" --us --truth --truth-ms "$budget" "$f" 2> /dev/null || true)
