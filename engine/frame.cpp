@@ -8,10 +8,7 @@
 
 namespace kvor::engine {
 
-EngineState& state() {
-    static EngineState s;
-    return s;
-}
+EngineState theState;
 
 void resetState() {
     // Rebuilt in place: a copy would leave the flag pointers on the temporary's spares.

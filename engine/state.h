@@ -159,6 +159,9 @@ struct EngineState {
     // passes only ever settle more cells, and a full set simply drops its oldest.
     bool lineCacheGrows = false;
     std::vector<BlockState> lineCacheShadow;
+    // Every line's shadow cells packed as an entry holds them (lineWordCount words a line,
+    // in memo order), kept up to date cell by cell, so finding a line's entry reads no cell.
+    std::vector<std::uint64_t> lineKeys;
     // Rows written since the search last saved or restored the grid, so the restore knows
     // which lines it changes.
     std::vector<std::uint8_t> rowTouched;
@@ -211,7 +214,10 @@ struct EngineState::RangeWalks {
     std::array<std::int16_t, kMaxSide + 1> rightTaken, leftTaken;
 };
 
-EngineState& state();
+// The engine's one state. Reached directly, not through a function: the solver asks for it
+// at nearly every cell.
+extern EngineState theState;
+inline EngineState& state() { return theState; }
 // Back to the state of a freshly loaded library (drawing objects gone, nothing registered).
 void resetState();
 

@@ -6,9 +6,6 @@
 
 namespace kvor::engine {
 
-bool contradiction() { return *state().contradictionFlag != 0; }
-void setContradiction() { *state().contradictionFlag = -1; }
-
 bool solverReady() {
     const EngineState& s = state();
     return s.blockGrid && s.yokoYouso && s.tateYouso && s.yokoDone && s.tateDone &&

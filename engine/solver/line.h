@@ -129,8 +129,8 @@ bool clueRange(const Line& line, const Window& w, int P, Range& out);
 // Largest and smallest clue among indexes lo..hi (0 when the range is empty).
 int maxClue(const Line& line, int lo, int hi);
 
-bool contradiction();
-void setContradiction();
+inline bool contradiction() { return *state().contradictionFlag != 0; }
+inline void setContradiction() { *state().contradictionFlag = -1; }
 
 // The techniques of a pass, in pass order, and the edge run check: their bits in the line
 // solver cache.
@@ -161,8 +161,10 @@ void findUnseenWrites(EngineState& s);
 void noteSaved(EngineState& s);
 void noteRestore(EngineState& s);
 
-// Finds (or makes) the entry of the line's present cells and makes it current.
-void resolveLine(EngineState::LineMemo& memo, const Line& line);
+// Finds (or makes) the entry of the line's present cells and makes it current. The cells
+// are those of the shadow, which every write the engine makes or finds keeps equal to the
+// grid.
+void resolveLine(EngineState::LineMemo& memo);
 
 inline void markDirty(EngineState::LineMemo& memo) {
     memo.dirty = true;
@@ -176,12 +178,22 @@ inline void markClean(EngineState::LineMemo& memo, Technique t) {
     if (entry.serial == memo.serial) entry.cleanFor |= 1u << t;
 }
 
+// The shadow's cell (x, y) becomes v, and the packed keys of its row and column with it.
+inline void setShadow(EngineState& s, int x, int y, BlockState v) {
+    BlockState& shadow = s.lineCacheShadow[x + y * s.boardWidth];
+    const auto flip = static_cast<std::uint64_t>((shadow ^ v) & 3);
+    shadow = v;
+    const std::size_t count = s.lineWordCount;
+    s.lineKeys[y * count + (x >> 5)] ^= flip << (2 * (x & 31));
+    s.lineKeys[(s.boardHeight + x) * count + (y >> 5)] ^= flip << (2 * (y & 31));
+}
+
 // The engine wrote v into cell (x, y): ranges worked out before are stale, the shadow
 // follows, and the cell's row and column are no longer what their entries hold.
 inline void noteCommit(EngineState& s, int x, int y, BlockState v) {
     ++s.rangeEpoch;
     if (!s.lineCacheActive) return;
-    s.lineCacheShadow[x + y * s.boardWidth] = v;
+    setShadow(s, x, y, v);
     markDirty(s.lineMemos[y]);
     markDirty(s.lineMemos[s.boardHeight + x]);
     if (!s.rowTouched[y]) {
@@ -197,7 +209,7 @@ inline EngineState::LineMemo* memoOf(EngineState& s, bool cached, const Line& li
     known = false;
     if (!cached) return nullptr;
     EngineState::LineMemo& memo = s.lineMemos[line.isRow ? line.index : s.boardHeight + line.index];
-    if (memo.dirty) resolveLine(memo, line);
+    if (memo.dirty) resolveLine(memo);
     known = (memo.ready >> t) & 1u;
     return &memo;
 }

@@ -40,7 +40,7 @@ void mendRow(EngineState& s, int y) {
     markDirty(s.lineMemos[y]);
     for (int x = 0; x < w; ++x) {
         if (sr[x] == gr[x]) continue;
-        sr[x] = gr[x];
+        setShadow(s, x, y, gr[x]);
         markDirty(s.lineMemos[s.boardHeight + x]);
     }
 }
@@ -108,6 +108,20 @@ void growEntries(EngineState& s) {
     s.lineWords = std::move(words);
 }
 
+// The keys of every line from the shadow: the cells two bits each (Undecided 0, White 1,
+// Black 3).
+void packKeys(EngineState& s) {
+    const int w = s.boardWidth, h = s.boardHeight;
+    const std::size_t count = s.lineWordCount;
+    s.lineKeys.assign((static_cast<std::size_t>(h) + w) * count, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto bits = static_cast<std::uint64_t>(s.lineCacheShadow[x + y * w] & 3);
+            s.lineKeys[y * count + (x >> 5)] |= bits << (2 * (x & 31));
+            s.lineKeys[(h + x) * count + (y >> 5)] |= bits << (2 * (y & 31));
+        }
+}
+
 }  // namespace
 
 bool syncLineCache(bool checkGrid) {
@@ -121,6 +135,7 @@ bool syncLineCache(bool checkGrid) {
         s.lineMemos.assign(lines, EngineState::LineMemo{});
         sizeEntries(s);
         s.lineCacheShadow.assign(s.blockGrid, s.blockGrid + static_cast<std::size_t>(w) * h);
+        packKeys(s);
         s.rowTouched.assign(h, 0);
         s.touchedRows.clear();
         s.touchedRows.reserve(h);
@@ -161,16 +176,12 @@ void noteRestore(EngineState& s) {
     s.touchedComplete = true;
 }
 
-void resolveLine(EngineState::LineMemo& memo, const Line& line) {
+void resolveLine(EngineState::LineMemo& memo) {
     EngineState& s = state();
     const auto slot = static_cast<std::uint32_t>(&memo - s.lineMemos.data());
-    // The cells two bits each (Undecided 0, White 1, Black 3), and their hash with the line.
-    constexpr int kMaxWords = (2 * kMaxSide + 63) / 64;
-    std::uint64_t words[kMaxWords] = {};
+    // The line's key, and its hash with the line.
     const int count = s.lineWordCount;
-    for (int p = 0; p < line.n; ++p)
-        words[p >> 5] |= static_cast<std::uint64_t>(line.cells[p * line.stride] & 3)
-                         << (2 * (p & 31));
+    const std::uint64_t* const words = s.lineKeys.data() + slot * count;
     std::uint64_t hash = (slot + 1) * 0x9E3779B97F4A7C15ull;
     for (int k = 0; k < count; ++k) {
         hash = (hash ^ words[k]) * 0xFF51AFD7ED558CCDull;

@@ -17,7 +17,11 @@ LineSolver::LineSolver(int maxLength, int maxRuns)
       hi_(maxRuns + 1),
       foreCount_(fore_.size()),
       backCount_(fore_.size()),
-      coverCount_(maxLength + 1) {}
+      coverCount_(maxLength + 1),
+      in_(maxLength),
+      out_(maxLength),
+      fore64_(maxRuns + 1),
+      fore128_(maxRuns + 1) {}
 
 // The pattern of a line is W* B^r0 W+ B^r1 ... B^rk-1 W*. Each run is placed together
 // with the white cell after it (unless it ends the line), so a table entry (j, i) means:
@@ -92,6 +96,166 @@ bool LineSolver::solve(const std::uint8_t* cells, int n, const int* runs, int k,
         const bool canBlack = covered > 0;
         out[i] = canBlack && canWhite_[i] ? kOpen : canBlack ? kBlack : kWhite;
     }
+    return true;
+}
+
+namespace {
+
+// Bit i of the result is bit 2i of x (the low bit of cell i of a packed half-line).
+std::uint64_t evenBits(std::uint64_t x) {
+    x &= 0x5555555555555555ull;
+    x = (x | x >> 1) & 0x3333333333333333ull;
+    x = (x | x >> 2) & 0x0F0F0F0F0F0F0F0Full;
+    x = (x | x >> 4) & 0x00FF00FF00FF00FFull;
+    x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
+    x = (x | x >> 16) & 0x00000000FFFFFFFFull;
+    return x;
+}
+
+// The reverse: bit i of x (i < 32) to bit 2i.
+std::uint64_t spreadBits(std::uint64_t x) {
+    x &= 0x00000000FFFFFFFFull;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFull;
+    x = (x | x << 4) & 0x0F0F0F0F0F0F0F0Full;
+    x = (x | x << 2) & 0x3333333333333333ull;
+    x = (x | x << 1) & 0x5555555555555555ull;
+    return x;
+}
+
+using Wide = unsigned __int128;
+
+template <class Mask>
+constexpr int kBits = static_cast<int>(sizeof(Mask) * 8);
+
+// Shifts that give 0 for a count of the mask's width or more (a run as long as the line).
+template <class Mask>
+Mask up(Mask m, int d) {
+    return d < kBits<Mask> ? static_cast<Mask>(m << d) : Mask{0};
+}
+template <class Mask>
+Mask down(Mask m, int d) {
+    return d < kBits<Mask> ? static_cast<Mask>(m >> d) : Mask{0};
+}
+
+// The positions reachable from the seeds s by stepping right over the cells of a (from
+// position i to i + 1 when cell i is in a): a seed's carry runs to the end of its stretch.
+template <class Mask>
+Mask reachRight(Mask s, Mask a) {
+    return static_cast<Mask>(((a + (s & a)) ^ a) | s);
+}
+
+// The same stepping left (from i + 1 to i when cell i is in a), as a parallel prefix.
+template <class Mask>
+Mask reachLeft(Mask s, Mask a) {
+    for (int d = 1; d < kBits<Mask>; d *= 2) {
+        s |= a & (s >> d);
+        a &= a >> d;
+    }
+    return s;
+}
+
+// The positions p where all of p .. p + r - 1 are in m (r >= 1).
+template <class Mask>
+Mask allOf(Mask m, int r) {
+    int len = 1;
+    while (2 * len <= r) {
+        m &= m >> len;
+        len *= 2;
+    }
+    return len == r ? m : m & (m >> (r - len));
+}
+
+// The cells p .. p + r - 1 for every p in m (r >= 1).
+template <class Mask>
+Mask spanOf(Mask m, int r) {
+    int len = 1;
+    while (2 * len <= r) {
+        m |= m << len;
+        len *= 2;
+    }
+    return len == r ? m : m | (m << (r - len));
+}
+
+// Cells k * 32 .. k * 32 + 31 of a packed line into bits of a mask, and back: `low` the
+// low bit of each cell (kBlack), else the high one (kWhite).
+template <class Mask>
+Mask unpack(const std::uint64_t* key, int words, bool low) {
+    Mask m = 0;
+    for (int k = 0; k < words; ++k)
+        m |= static_cast<Mask>(evenBits(low ? key[k] : key[k] >> 1)) << (32 * k);
+    return m;
+}
+
+template <class Mask>
+void pack(Mask black, Mask white, int words, std::uint64_t* out) {
+    for (int k = 0; k < words; ++k)
+        out[k] = spreadBits(static_cast<std::uint64_t>(black >> (32 * k))) |
+                 spreadBits(static_cast<std::uint64_t>(white >> (32 * k))) << 1;
+}
+
+// solve's tables as masks: bit i of row j is the entry (j, i), and the white steps along a
+// row are a carry through the cells that may be white. Without solve's windows, which
+// only leave out entries on no placement: the cells come out the same. `fore` has room
+// for k + 1 masks; n is less than the mask's width.
+template <class Mask>
+bool solveMasks(const std::uint64_t* key, int n, const int* runs, int k, Mask* fore,
+                std::uint64_t* out) {
+    const int words = (2 * n + 63) / 64;
+    const Mask black = unpack<Mask>(key, words, true);
+    const Mask white = unpack<Mask>(key, words, false);
+    const Mask end = static_cast<Mask>(Mask{1} << n);  // position n
+    const Mask line = static_cast<Mask>(end - 1);      // the cells
+    const Mask mayWhite = line & ~black;
+    const Mask mayBlack = line & ~white;
+    // Run j may start at p: its cells may be black and the cell after it white (or none).
+    auto starts = [&](int j) {
+        return static_cast<Mask>(allOf(mayBlack, runs[j]) & ((mayWhite | end) >> runs[j]));
+    };
+    // Where a run of r cells started at the positions m goes on from: after its white cell,
+    // or at the end.
+    auto past = [&](Mask m, int r) {
+        const Mask atEnd = m & (end >> r);
+        return static_cast<Mask>(up<Mask>(m & ~atEnd, r + 1) | (atEnd ? end : Mask{0}));
+    };
+
+    fore[0] = reachRight<Mask>(1, mayWhite);
+    for (int j = 0; j < k; ++j)
+        fore[j + 1] = reachRight(past(fore[j] & starts(j), runs[j]), mayWhite);
+    if (!(fore[k] & end)) return false;
+
+    Mask back = reachLeft(end, mayWhite);  // row k
+    Mask canWhite = fore[k] & mayWhite & (back >> 1);
+    Mask canBlack = 0;
+    for (int j = k - 1; j >= 0; --j) {
+        const int r = runs[j];
+        // The starts of run j that runs j + 1 .. k - 1 can follow, and of those the ones
+        // runs 0 .. j - 1 can come before: the run's places on a whole placement.
+        const Mask then = down(back, r + 1) | ((back & end) ? Mask{end >> r} : Mask{0});
+        const Mask seeds = starts(j) & then;
+        const Mask placed = fore[j] & seeds;
+        canBlack |= spanOf(placed, r);
+        canWhite |= (placed << r) & line;
+        back = reachLeft(seeds, mayWhite);
+        canWhite |= fore[j] & mayWhite & (back >> 1);
+    }
+    pack<Mask>(canBlack & ~canWhite & line, ~canBlack & line, words, out);
+    return true;
+}
+
+}  // namespace
+
+bool LineSolver::solvePacked(const std::uint64_t* key, int n, const int* runs, int k,
+                             std::uint64_t* out) {
+    assert(k <= maxRuns_);
+    if (n < 64) return solveMasks<std::uint64_t>(key, n, runs, k, fore64_.data(), out);
+    if (n < 128) return solveMasks<Wide>(key, n, runs, k, fore128_.data(), out);
+    const int words = (2 * n + 63) / 64;
+    for (int i = 0; i < n; ++i)
+        in_[i] = static_cast<std::uint8_t>((key[i >> 5] >> ((i & 31) * 2)) & 3);
+    if (!solve(in_.data(), n, runs, k, out_.data())) return false;
+    std::fill_n(out, words, 0);
+    for (int i = 0; i < n; ++i) out[i >> 5] |= std::uint64_t{out_[i]} << ((i & 31) * 2);
     return true;
 }
 

@@ -19,6 +19,10 @@ public:
     // `out` gets every cell of `cells` plus the cells all placements agree on; false when
     // no placement fits the known cells (out is then undefined).
     bool solve(const std::uint8_t* cells, int n, const int* runs, int k, std::uint8_t* out);
+    // The same on a line packed two bits a cell (as LineCache keys it) into `out` packed
+    // alike (the words a line of n cells takes); lines of up to 127 cells are solved with
+    // word operations, one bit a position, longer ones through solve.
+    bool solvePacked(const std::uint64_t* key, int n, const int* runs, int k, std::uint64_t* out);
     // The number of placements that fit the known cells (0 when none does), and in
     // `black` the share of them that put each cell black.
     double count(const std::uint8_t* cells, int n, const int* runs, int k, double* black);
@@ -31,6 +35,9 @@ private:
     std::vector<std::uint8_t> canWhite_;
     std::vector<int> lo_, hi_;  // per row of the tables: the cells a placement can reach
     std::vector<double> foreCount_, backCount_, coverCount_;
+    std::vector<std::uint8_t> in_, out_;  // solvePacked's lines for solve
+    std::vector<std::uint64_t> fore64_;   // solvePacked's k + 1 masks of positions 0..n
+    std::vector<unsigned __int128> fore128_;
 };
 
 // A direct-mapped table of solved lines keyed by the line and its cells, two bits a cell.

@@ -53,7 +53,6 @@ public:
         queue_.resize(h_ + w_);
         changedAt_.assign(h_ + w_, 1);
         in_.resize(std::max(w_, h_));
-        out_.resize(in_.size());
         lineKey_.assign(static_cast<std::size_t>(h_ + w_) * cache_.words(), 0);
         packed_.resize(cache_.words());
         share_.resize(in_.size());
@@ -194,14 +193,11 @@ private:
         const std::uint64_t* result = nullptr;
         int known = cache_.findPacked(l, key, result);
         if (known < 0) {
-            for (int i = 0; i < n; ++i) in_[i] = grid_[base + i * step];
             const std::vector<int>& runs = runs_[l];
-            known = lineSolver_.solve(in_.data(), n, runs.data(), static_cast<int>(runs.size()),
-                                      out_.data());
             std::fill(packed_.begin(), packed_.end(), 0);
-            if (known)
-                for (int i = 0; i < n; ++i)
-                    packed_[i >> 5] |= std::uint64_t{out_[i]} << ((i & 31) * 2);
+            known = lineSolver_.solvePacked(key, n, runs.data(), static_cast<int>(runs.size()),
+                                            packed_.data());
+            if (!known) std::fill(packed_.begin(), packed_.end(), 0);
             cache_.storePacked(known == 1, packed_.data());
             result = packed_.data();
         }
@@ -452,7 +448,7 @@ private:
     std::vector<std::uint8_t> queued_;
     std::vector<int> queue_;
     std::size_t head_ = 0, tail_ = 0, queuedCount_ = 0;
-    std::vector<std::uint8_t> in_, out_;
+    std::vector<std::uint8_t> in_;
     std::vector<std::uint64_t> lineKey_;  // per line: its cells packed as the cache keys them
     std::vector<std::uint64_t> packed_;
     std::vector<std::uint8_t> first_, second_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@
 namespace {
 
 constexpr const char* kHelp =
-    "usage: kvorsolve [--double|--no-double] [--ms N] [--report] [--plain]\n"
+    "usage: kvorsolve [--double|--no-double] [--ms N] [--us] [--report] [--plain]\n"
     "                 [--truth [--truth-ms N] [--truth-nodes N]] [--pic] FILE...\n"
     "       kvorsolve --unique [--plain] [--pic] FILE...\n"
     "\n"
@@ -50,6 +51,9 @@ constexpr const char* kHelp =
     "  --double      a trial that completes the grid is not accepted (the default)\n"
     "  --no-double   the first trial that completes the grid is the solution\n"
     "  --ms N        use N as the elapsed time of the report, for exact comparisons\n"
+    "  --us          also 'us: <processor microseconds of the run>' after 'ms:' and, with\n"
+    "                --truth, 'truth-us: <those of the search>' after 'truth-ms:' (for\n"
+    "                benchmarks of puzzles that take less than a millisecond)\n"
     "  --report      after the grid, 'report:', 'title: <box title>' and the lines of the\n"
     "                box the program shows at the end\n"
     "  --plain       the line solver's plain form, which examines every open line in\n"
@@ -86,6 +90,7 @@ struct Options {
     bool pictures = false;
     bool fixedMs = false;
     std::uint32_t ms = 0;
+    bool micro = false;  // --us given
     bool report = false;
     bool truth = false;
     kvor::engine::truth::Budget truthBudget{.nodes = 0, .ms = 30000, .stop = nullptr};
@@ -102,13 +107,23 @@ void printGrid(const std::vector<kvor::engine::BlockState>& grid, int width, int
         std::printf("%s\n", row.c_str());
 }
 
+// The processor time of the process in microseconds: what a benchmark beside another
+// program compares, since the machine's load stretches the wall time of both unevenly.
+long long cpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
 // What the complete search finds, after everything else the file printed.
 void printTruth(const kvor::files::Puzzle& p, const Options& opt) {
     namespace truth = kvor::engine::truth;
     const auto start = std::chrono::steady_clock::now();
+    const long long cpuStart = cpuMicroseconds();
     const truth::Result r = truth::findSolutions(
         {p.width, p.height, p.yokoSlots, p.tateSlots, p.yokoYouso.data(), p.tateYouso.data()},
         opt.truthBudget);
+    const long long cpu = cpuMicroseconds() - cpuStart;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
@@ -117,6 +132,7 @@ void printTruth(const kvor::files::Puzzle& p, const Options& opt) {
                           : r.verdict == truth::Verdict::None     ? "none"
                                                                   : "undecided";
     std::printf("truth: %s\ntruth-ms: %lld\n", verdict, static_cast<long long>(ms));
+    if (opt.micro) std::printf("truth-us: %lld\n", cpu);
     if (!r.first.empty()) {
         std::printf("first:\n");
         printGrid(r.first, p.width, p.height);
@@ -133,7 +149,8 @@ void solve(const std::string& path, const kvor::files::Puzzle& p, const Options&
     std::printf("file: %s\nsize: %d %d\n", path.c_str(), p.width, p.height);
 
     if (p.rowSum() != p.columnSum()) {
-        std::printf("result: inconsistent\nhairi: 0\nlevel: -\nms: 0\ngrid:\n");
+        std::printf("result: inconsistent\nhairi: 0\nlevel: -\nms: 0\n%sgrid:\n",
+                    opt.micro ? "us: 0\n" : "");
         const std::size_t cells = static_cast<std::size_t>(p.width) * p.height;
         printGrid(std::vector<kvor::engine::BlockState>(cells, kvor::engine::Undecided), p.width,
                   p.height);
@@ -147,7 +164,9 @@ void solve(const std::string& path, const kvor::files::Puzzle& p, const Options&
 
     kvor::solve::SolveRun run(
         p, {.strict = opt.strict, .withClueArea = 1, .cellPitch = 20, .crossFlag = nullptr}, {});
+    const long long cpuStart = cpuMicroseconds();
     const RunEnd end = run.run();
+    const long long cpu = cpuMicroseconds() - cpuStart;
     const std::uint32_t ms = opt.fixedMs ? opt.ms : kvor::platform::tickMs() - run.solveStartTick();
     const kvor::solve::Report report =
         kvor::solve::makeReport(run.reportInput(end, ms, p.solvedComment));
@@ -158,6 +177,7 @@ void solve(const std::string& path, const kvor::files::Puzzle& p, const Options&
                                                    : "unsolvable";
     std::printf("result: %s\nhairi: %d\nlevel: %s\nms: %u\ngrid:\n", result,
                 run.search().hairiCount, reported ? report.levelText.c_str() : "-", ms);
+    if (opt.micro) std::printf("us: %lld\n", cpu);
     printGrid(run.arrays().blockGrid, p.width, p.height);
     if (opt.report) {
         if (reported)
@@ -277,6 +297,8 @@ int main(int argc, char** argv) {
                 opt.truthBudget.ms = static_cast<std::uint32_t>(v);
             else
                 opt.truthBudget.nodes = v;
+        } else if (a == "--us") {
+            opt.micro = true;
         } else if (a == "--ms") {
             char* end = nullptr;
             if (i + 1 >= argc) {

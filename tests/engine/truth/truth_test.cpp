@@ -255,6 +255,43 @@ TEST(TruthLine, AgreesWithEveryPlacementOnShortLines) {
     }
 }
 
+// The packed form, word operations up to 127 cells and solve beyond, against solve on
+// random lines: known cells of a picture's line, some of them flipped so that many lines
+// have no placement, at the word boundaries and the lengths around the mask widths.
+TEST(TruthLine, ThePackedFormSettlesWhatSolveSettles) {
+    LineSolver solver(150, 76);
+    std::mt19937 random(7);
+    int contradictions = 0;
+    for (const int n : {1, 2, 3, 5, 8, 13, 31, 32, 33, 47, 62, 63, 64, 65, 96, 127, 128, 150}) {
+        for (int round = 0; round < 1500; ++round) {
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            const double density = unit(random), known = unit(random), flips = unit(random) * 0.1;
+            std::vector<bool> picture(n);
+            for (int i = 0; i < n; ++i) picture[i] = unit(random) < density;
+            const std::vector<int> runs = testing::runsWhere(n, [&](int i) { return picture[i]; });
+            std::vector<std::uint8_t> cells(n, kOpen), out(n);
+            std::uint64_t key[5] = {}, packed[5] = {};
+            for (int i = 0; i < n; ++i) {
+                if (unit(random) >= known) continue;
+                const bool black = picture[i] != (unit(random) < flips);
+                cells[i] = black ? kBlack : kWhite;
+                key[i >> 5] |= std::uint64_t{cells[i]} << ((i & 31) * 2);
+            }
+            const int k = static_cast<int>(runs.size());
+            const bool ok = solver.solve(cells.data(), n, runs.data(), k, out.data());
+            ASSERT_EQ(solver.solvePacked(key, n, runs.data(), k, packed), ok)
+                << "n " << n << " round " << round;
+            contradictions += ok ? 0 : 1;
+            if (!ok) continue;
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ((packed[i >> 5] >> ((i & 31) * 2)) & 3, out[i])
+                    << "n " << n << " round " << round << " at " << i;
+            for (int i = n; i < 160; ++i) ASSERT_EQ((packed[i >> 5] >> ((i & 31) * 2)) & 3, 0u);
+        }
+    }
+    EXPECT_GT(contradictions, 1000);
+}
+
 TEST(TruthLine, TheCacheGivesBackWhatWasStoredForTheSameLineOnly) {
     LineCache cache(5, 4);
     const std::uint8_t cells[5] = {kOpen, kBlack, kOpen, kOpen, kWhite};
