@@ -105,10 +105,11 @@ case "${1:-}" in
   run)
     install_packages
     # Only the program: kvor32, the engine and platform libraries it loads, the help
-    # document beside it (copied when the build is configured) and the puzzles that come
-    # with it (build/share/kvor/puzzles, which its open dialog offers).
+    # document beside it (copied when the build is configured), the puzzles that come with
+    # it (build/share/kvor/puzzles, which its open dialog offers) and its sounds
+    # (build/share/kvor/sounds, which the sound dialog lists).
     cmake -S . -B build -G Ninja >/dev/null
-    cmake --build build -j "$jobs" --target kvor32 kvordll kvorplatform kvor_puzzles
+    cmake --build build -j "$jobs" --target kvor32 kvordll kvorplatform kvor_puzzles kvor_sounds
     [ -f build/bin/kvor.html ] || { echo "build/bin/kvor.html is missing" >&2; exit 1; }
     echo "starting build/bin/kvor32"
     exec ./build/bin/kvor32
