@@ -31,6 +31,7 @@
 #include <xcb/xcb.h>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -53,6 +54,15 @@ inline constexpr int kManagerDeadlineMs = 60000;
 // handle asks the platform, which follows every announcement.
 inline QRect frameOf(const QWidget& w) {
     return w.windowHandle() ? w.windowHandle()->frameGeometry() : w.frameGeometry();
+}
+
+// The frame of `w` stands centred on the primary screen's available area, within two
+// pixels (a window manager rounds its frame's halves).
+inline bool frameCentredOnScreen(const QWidget& w) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect f = frameOf(w);
+    return std::abs(f.center().x() - screen.center().x()) <= 2 &&
+           std::abs(f.center().y() - screen.center().y()) <= 2;
 }
 
 // The Motif hints on the top-level window `w` as the window manager reads them: flags,

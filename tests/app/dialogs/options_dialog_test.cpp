@@ -512,10 +512,7 @@ TEST_F(OptionsDialogTest, OnAFramedDisplayItIsCentredAndAsksForNoMinimiseOrMaxim
     ASSERT_TRUE(kvor::testing::waitUntilFramed(framed));
     open();
     ASSERT_TRUE(kvor::testing::waitUntilFramed(d()));
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect f = kvor::testing::frameOf(d());
-    EXPECT_LE(std::abs(f.center().x() - screen.center().x()), 2);
-    EXPECT_LE(std::abs(f.center().y() - screen.center().y()), 2);
+    EXPECT_TRUE(kvor::testing::frameCentredOnScreen(d()));
     EXPECT_TRUE(kvor::testing::hintsWithoutMinimiseOrMaximise(d()));
     click("cmdCancel");
 }

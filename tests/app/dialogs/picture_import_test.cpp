@@ -321,10 +321,7 @@ TEST_F(PictureImportTest, OnAFramedDisplayTheFrameIsCentredWithoutMinimiseOrMaxi
     PreviewDialog d(&creation, greySteps(8, 1), 8, 1);
     d.show();
     ASSERT_TRUE(kvor::testing::waitUntilFramed(d));
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect f = kvor::testing::frameOf(d);
-    EXPECT_LE(std::abs(f.center().x() - screen.center().x()), 2);
-    EXPECT_LE(std::abs(f.center().y() - screen.center().y()), 2);
+    EXPECT_TRUE(kvor::testing::frameCentredOnScreen(d));
     EXPECT_TRUE(kvor::testing::hintsWithoutMinimiseOrMaximise(d));
 }
 

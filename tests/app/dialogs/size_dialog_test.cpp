@@ -89,10 +89,7 @@ TEST_F(SizeDialogTest, OnAFramedDisplayTheFrameIsCentredOnTheScreen) {
     ASSERT_TRUE(kvor::testing::waitUntilFramed(main));
     SizeInputDialog& d = open();
     ASSERT_TRUE(kvor::testing::waitUntilFramed(d));
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect f = kvor::testing::frameOf(d);
-    EXPECT_LE(std::abs(f.center().x() - screen.center().x()), 2);
-    EXPECT_LE(std::abs(f.center().y() - screen.center().y()), 2);
+    EXPECT_TRUE(kvor::testing::frameCentredOnScreen(d));
 }
 
 TEST_F(SizeDialogTest, OnAFramedDisplayItAsksForNoMinimiseOrMaximise) {
