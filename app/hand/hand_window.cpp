@@ -402,8 +402,7 @@ void HandWindow::registerBoard() {
 
 void HandWindow::resizeToPitch() {
     clearCheck();
-    engine::BoardGeometry g = board_.geometry();
-    g.withClueArea = 1;
+    const engine::BoardGeometry& g = board_.geometry();
     const engine::SurfaceSize s = g.surfaceSize();
     surface_->setSurfaceSize(s.width, s.height);
     if (scrolling_) {
@@ -449,8 +448,6 @@ void HandWindow::settingsChanged(const settings::Settings& before) {
     Set_hDC(&surface_->surface());
     SelObj(now.colours[settings::kBlackPart].rgb(), now.colours[settings::kWhitePart].rgb(),
            program_.cellPitch());
-    // Registered as opening with the option would; the play window draws its clues anyway.
-    if (now.number != before.number) board_.setClueArea(now.number ? 1 : 0);
     const bool largeToggled = now.comforts.largeCells != before.comforts.largeCells;
     if (now.cellPitch != before.cellPitch || largeToggled) {
         // Fitted to the screen from the new size the program put in use; where nothing fits
@@ -465,7 +462,6 @@ void HandWindow::settingsChanged(const settings::Settings& before) {
         registerBoard();
         resizeToPitch();
     } else {
-        if (now.number != before.number) registerBoard();
         repaintBoard();
     }
     if (now.comforts.autoTicks != before.comforts.autoTicks) {
@@ -605,7 +601,9 @@ void HandWindow::takePuzzleBoard() {
                     .yokoSlots = p.yokoSlots,
                     .tateSlots = p.tateSlots,
                     .cellPitch = program_.cellPitch(),
-                    .withClueArea = program_.settings().number ? 1 : 0,
+                    // Play needs the clues whatever "Number" says: registered as drawn, the
+                    // engine's own cell fills land in the cells the board shows.
+                    .withClueArea = 1,
                     .checkTables = true});
     board_.setClues(p.yokoYouso, p.tateYouso);
     if (p.boardLoaded && p.handGrid.size() == board_.blockGrid.size() &&
@@ -948,10 +946,8 @@ void HandWindow::checkCommand() {
                              0, this);
         return;
     }
-    engine::BoardGeometry g = board_.geometry();
-    g.withClueArea = 1;
-    auto* overlay = new truth::DifferenceOverlay(scrolling_ ? scrolled_->boardPane() : surface_, g,
-                                                 std::move(wrong));
+    auto* overlay = new truth::DifferenceOverlay(scrolling_ ? scrolled_->boardPane() : surface_,
+                                                 board_.geometry(), std::move(wrong));
     overlay->setObjectName(QStringLiteral("checkOverlay"));
     if (scrolling_) scrolled_->setOverlay(overlay);
     overlay->show();

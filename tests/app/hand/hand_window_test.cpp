@@ -32,6 +32,7 @@
 #include "app/render/mini_window.h"
 #include "app/truth/truth_check.h"
 #include "engine/kvordll.h"
+#include "engine/solver/solver.h"
 #include "engine/state.h"
 #include "tests/support/pictures.h"
 #include "tests/support/puzzle_of.h"
@@ -254,8 +255,8 @@ TEST_F(HandWindowTest, ChangedSettingsReachTheOpenWindowAndTheirRestoreDoesToo) 
     EXPECT_EQ(h().miniWindow() != nullptr, before.mini);
     EXPECT_EQ(cluesShown(), before.kakudai);
 
-    // The clue numbers on or off: the board is registered as opening with it would, and the
-    // play window, which needs its clues, draws them either way.
+    // The clue numbers on or off: the play window, which needs its clues, draws and registers
+    // them either way.
     const auto clueInk = [&] {
         int n = 0;
         for (int y = board().tateSlots() * pitch; y < s.height(); ++y)
@@ -266,11 +267,11 @@ TEST_F(HandWindowTest, ChangedSettingsReachTheOpenWindowAndTheirRestoreDoesToo) 
     changed = before;
     changed.number = !before.number;
     prog_->setSettings(changed);
-    EXPECT_EQ(board().geometry().withClueArea, changed.number ? 1 : 0);
+    EXPECT_EQ(board().geometry().withClueArea, 1);
     EXPECT_EQ(clueInk(), ink);
     EXPECT_EQ(blackCell(), black);
     prog_->setSettings(before);
-    EXPECT_EQ(board().geometry().withClueArea, before.number ? 1 : 0);
+    EXPECT_EQ(board().geometry().withClueArea, 1);
 
     changed = before;
     changed.cellPitch = 12;
@@ -975,6 +976,69 @@ std::vector<std::uint32_t> pixelsOf(const Surface& s) {
 // The hint works on the window's own board even after another board was registered, names
 // each cell with its line in the status bar, and leaves the board, the screen, the status
 // bar and the registration as they were.
+// The play window shows its clue areas whether "Number" is on or not: every single-cell
+// drawing lands in the cell the full repaint put under the pointer, whether the window
+// opened with the clue numbers off or they were turned off while it was open.
+TEST_F(HandWindowTest, WithoutTheClueNumbersEveryCellIsDrawnWhereTheBoardShowsIt) {
+    const settings::Settings before = prog_->snapshotSettings();
+    settings::Settings off = before;
+    off.number = false;
+    for (const bool openedOff : {true, false}) {
+        SCOPED_TRACE(openedOff ? "opened with the numbers off" : "numbers turned off");
+        settings::Settings start = off;
+        start.number = !openedOff;
+        prog_->setSettings(start);
+        ASSERT_NE(play(puzzleOf({"#####", "#...."})), nullptr);
+        if (!openedOff) prog_->setSettings(off);
+        const Surface& s = h().surfaceWidget()->surface();
+        const Rgb black = off.colours[settings::kBlackPart].rgb();
+        const Rgb white = off.colours[settings::kWhitePart].rgb();
+        // Inside board cell (column, row) as drawn with the clue areas, and where it would
+        // be without them.
+        const auto drawn = [&](int column, int row) {
+            return s.pixel(at(column, row).x(), at(column, row).y());
+        };
+        const auto bare = [&](int column, int row) {
+            return s.pixel(column * P() + P() / 2, row * P() + P() / 2);
+        };
+        ASSERT_EQ(drawn(1, 1), kWhite);
+        const Rgb bareBefore = bare(1, 1);
+
+        click(at(1, 1), Qt::LeftButton);
+        EXPECT_EQ(board().at(1, 1), Black) << "the click hits the cell under the pointer";
+        EXPECT_EQ(drawn(1, 1), black);
+        h().item(HandItem::StepBack)->trigger();
+        EXPECT_EQ(drawn(1, 1), kWhite);
+        h().item(HandItem::StepAhead)->trigger();
+        EXPECT_EQ(drawn(1, 1), black);
+        click(at(1, 1), Qt::RightButton);
+        EXPECT_EQ(drawn(1, 1), white);
+        EXPECT_EQ(bare(1, 1), bareBefore) << "nothing drawn where the cell is not";
+
+        // A hint draws nothing; the engine's own fill of a cell on the window's registration
+        // draws it where the board shows it.
+        const std::vector<std::uint32_t> screen = pixelsOf(s);
+        pf_.expectBox({.text = " 1 1 黒\r元に戻りますか？",
+                       .title = "がんばってね",
+                       .icon = Icon::Information,
+                       .buttons = Buttons::YesNo,
+                       .answer = Answer::Yes});
+        h().item(HandItem::Hint)->trigger();
+        EXPECT_EQ(pixelsOf(s), screen);
+        const Rgb bareThree = bare(3, 1);
+        // Flags that outlive the test: the engine keeps their addresses.
+        static std::int32_t loud, changed, contradiction;
+        loud = changed = contradiction = 0;
+        SetPointer(&loud, &changed, &contradiction, nullptr);
+        PutBlock(3, 1, Black);
+        EXPECT_EQ(drawn(3, 1), black);
+        EXPECT_EQ(bare(3, 1), bareThree);
+        expectBack(Answer::Ok);
+        h().back();
+    }
+    prog_->setSettings(before);
+}
+
 TEST_F(HandWindowTest, AHintNamesCellsWithTheirLineAndLeavesTheWindowAsItWas) {
     ASSERT_NE(play(puzzleOf({"#####", "#...."})), nullptr);
     click(at(4, 1), Qt::RightButton);
