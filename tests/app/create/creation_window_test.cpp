@@ -425,12 +425,16 @@ TEST_F(CreationWindowTest, ADifficultyNoPictureOfTheSizeReachesIsSaidSo) {
     ASSERT_NE(open(5, 5), nullptr);
     picture("#.#.#\n");
     setDifficultyAnswerer([](int, int) { return std::optional(gen::Difficulty::Hard); });
+    // A seed of its own: among the rare 5 x 5 pictures that need six cells proved by
+    // contradiction, some seeds of the system's random source would find one.
+    setGeneratorSeedSource([] { return 1u; });
     pf_.expectBox({.text = kNoneFound,
                    .title = kGenerateTitle,
                    .icon = Icon::Exclamation,
                    .buttons = Buttons::Ok});
     c().generateCommand();
     setDifficultyAnswerer({});
+    setGeneratorSeedSource({});
     EXPECT_EQ(drawn().substr(0, 6), "#.#.#\n");
     EXPECT_EQ(c().windowTitle(), QStringLiteral("マウスによる作成"));
 }
