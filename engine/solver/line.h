@@ -173,11 +173,9 @@ constexpr std::uint32_t kEveryTechnique = (1u << (kEdgeCheck + 1)) - 1;
 // The line's bit in lineUnready follows its memo's ready.
 inline void noteReady(EngineState& s, const EngineState::LineMemo& memo) {
     const auto l = static_cast<std::size_t>(&memo - s.lineMemos.data());
-    const std::uint64_t bit = std::uint64_t{1} << (l & 63);
-    if (memo.ready == kEveryTechnique)
-        s.lineUnready[l >> 6] &= ~bit;
-    else
-        s.lineUnready[l >> 6] |= bit;
+    const std::uint64_t unready = memo.ready != kEveryTechnique ? 1 : 0;
+    std::uint64_t& word = s.lineUnready[l >> 6];
+    word = (word & ~(std::uint64_t{1} << (l & 63))) | unready << (l & 63);
 }
 
 inline void markDirty(EngineState::LineMemo& memo) {
@@ -287,7 +285,8 @@ void forEachOpenLine(Technique t, Rule&& rule) {
             cached ? s.lineMemos.data() + (pass == 0 ? 0 : s.boardHeight) : nullptr;
         const int first = pass == 0 ? 0 : s.boardHeight;
         for (int i = 0; i < count; ++i) {
-            if (cached && *flag == 0) {
+            if (cached && *flag == 0 &&
+                !((s.lineUnready[(first + i) >> 6] >> ((first + i) & 63)) & 1)) {
                 i = nextUnready(s, first + i, first + count) - first;
                 if (i == count) break;
             }

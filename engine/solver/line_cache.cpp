@@ -144,6 +144,7 @@ bool syncLineCache(bool checkGrid) {
         s.lineMemos.assign(lines, EngineState::LineMemo{});
         s.lineSavedEntry.assign(lines, EngineState::kNoLineEntry);
         s.lineUnready.assign((lines + 63) / 64, ~std::uint64_t{0});
+        s.lineHintArmed.assign((lines + 63) / 64, 0);
         sizeEntries(s);
         s.lineCacheShadow.assign(s.blockGrid, s.blockGrid + static_cast<std::size_t>(w) * h);
         packKeys(s);
@@ -189,6 +190,7 @@ void noteRestore(EngineState& s) {
     }
     clearTouched(s);
     s.touchedComplete = true;
+    std::fill(s.lineHintArmed.begin(), s.lineHintArmed.end(), ~std::uint64_t{0});
 }
 
 void resolveLine(EngineState::LineMemo& memo) {
@@ -200,7 +202,12 @@ void resolveLine(EngineState::LineMemo& memo) {
     const std::size_t bytes = sizeof(std::uint64_t) * count;
     // An entry of the line with these cells is the only one: the table holds a content
     // once.
-    if (const std::uint32_t saved = s.lineSavedEntry[slot]; saved < s.lineEntries.size()) {
+    std::uint64_t& armed = s.lineHintArmed[slot >> 6];
+    const std::uint64_t armedBit = std::uint64_t{1} << (slot & 63);
+    const bool tryHint = (armed & armedBit) != 0;
+    armed &= ~armedBit;
+    if (const std::uint32_t saved = s.lineSavedEntry[slot];
+        tryHint && saved < s.lineEntries.size()) {
         EngineState::LineEntry& entry = s.lineEntries[saved];
         if (entry.generation == s.lineCacheGeneration && entry.line == slot &&
             sameWords(s.lineWords.data() + std::size_t{saved} * count, words, count)) {
