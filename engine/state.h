@@ -167,7 +167,19 @@ struct EngineState {
     std::vector<std::uint8_t> rowTouched;
     std::vector<std::int16_t> touchedRows;
     bool touchedComplete = false;  // the rows hold every write since the last save
-    int lastTechnique = -1;        // the Technique that ran last, -1 before any
+    // Per line: the entry of its cells at the search's last save (kNoLineEntry when they
+    // were not resolved then). A restore brings those cells back after every trial, so a
+    // line's first look-up after it tries that entry before the table is searched.
+    static constexpr std::uint32_t kNoLineEntry = ~std::uint32_t{0};
+    std::vector<std::uint32_t> lineSavedEntry;
+    // A bit a line: not looked up since the restore (later look-ups meet the next trial's
+    // cells, and trying the saved entry would only cost them).
+    std::vector<std::uint64_t> lineHintArmed;
+    // A bit a line (memo order), set unless every technique of a pass left the line's
+    // present cells as they were: most lines are so after a trial's first pass, and the
+    // techniques step over them a word at a time.
+    std::vector<std::uint64_t> lineUnready;
+    int lastTechnique = -1;  // the Technique that ran last, -1 before any
 
     // --- clue ownership ranges ---
     // The walks from a window's ends do not depend on the cell asked about, so they are

@@ -60,7 +60,12 @@ void cShoukyoCheckReturn() {
         const std::int16_t* const done = pass == 0 ? s.yokoDone : s.tateDone;
         const EngineState::LineMemo* const memos =
             cached ? s.lineMemos.data() + (pass == 0 ? 0 : s.boardHeight) : nullptr;
+        const int first = pass == 0 ? 0 : s.boardHeight;
         for (int i = 0; i < count; ++i) {
+            if (cached) {
+                i = nextUnready(s, first + i, first + count) - first;
+                if (i == count) break;
+            }
             if (done[i] != 0 || (cached && (memos[i].ready & bit))) continue;
             const Line line = pass == 0 ? rowLine(s, i) : columnLine(s, i);
             bool known = false;

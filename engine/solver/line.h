@@ -16,6 +16,8 @@
 // outcome they already know.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "engine/state.h"
@@ -166,16 +168,42 @@ void noteRestore(EngineState& s);
 // grid.
 void resolveLine(EngineState::LineMemo& memo);
 
+constexpr std::uint32_t kEveryTechnique = (1u << (kEdgeCheck + 1)) - 1;
+
+// The line's bit in lineUnready follows its memo's ready.
+inline void noteReady(EngineState& s, const EngineState::LineMemo& memo) {
+    const auto l = static_cast<std::size_t>(&memo - s.lineMemos.data());
+    const std::uint64_t unready = memo.ready != kEveryTechnique ? 1 : 0;
+    std::uint64_t& word = s.lineUnready[l >> 6];
+    word = (word & ~(std::uint64_t{1} << (l & 63))) | unready << (l & 63);
+}
+
 inline void markDirty(EngineState::LineMemo& memo) {
     memo.dirty = true;
     memo.ready = 0;
+    EngineState& s = state();
+    const auto l = static_cast<std::size_t>(&memo - s.lineMemos.data());
+    s.lineUnready[l >> 6] |= std::uint64_t{1} << (l & 63);
 }
 
 // Technique t examined the line's present cells and left them as they were.
 inline void markClean(EngineState::LineMemo& memo, Technique t) {
     memo.ready |= 1u << t;
-    EngineState::LineEntry& entry = state().lineEntries[memo.entry];
+    EngineState& s = state();
+    EngineState::LineEntry& entry = s.lineEntries[memo.entry];
     if (entry.serial == memo.serial) entry.cleanFor |= 1u << t;
+    if (memo.ready == kEveryTechnique) noteReady(s, memo);
+}
+
+// The first line from memo index `from` on, before `to`, whose bit in lineUnready is set
+// (`to` if none): the lines between are ready for every technique.
+inline int nextUnready(const EngineState& s, int from, int to) {
+    while (from < to) {
+        const std::uint64_t word = s.lineUnready[from >> 6] >> (from & 63);
+        if (word) return std::min(to, from + std::countr_zero(word));
+        from = (from | 63) + 1;
+    }
+    return to;
 }
 
 // The shadow's cell (x, y) becomes v, and the packed keys of its row and column with it.
@@ -255,7 +283,13 @@ void forEachOpenLine(Technique t, Rule&& rule) {
         const std::int16_t* const done = pass == 0 ? s.yokoDone : s.tateDone;
         const EngineState::LineMemo* const memos =
             cached ? s.lineMemos.data() + (pass == 0 ? 0 : s.boardHeight) : nullptr;
+        const int first = pass == 0 ? 0 : s.boardHeight;
         for (int i = 0; i < count; ++i) {
+            if (cached && *flag == 0 &&
+                !((s.lineUnready[(first + i) >> 6] >> ((first + i) & 63)) & 1)) {
+                i = nextUnready(s, first + i, first + count) - first;
+                if (i == count) break;
+            }
             if (done[i] != 0) continue;
             // The common case first: a line left as it was, not changed since.
             if (cached && (memos[i].ready & bit) && *flag == 0) continue;

@@ -25,6 +25,13 @@ std::size_t lineCacheSets() { return state().lineEntries.size() / kLineWays; }
 
 namespace {
 
+// A line's key is a word or two: a loop beats the library's call.
+bool sameWords(const std::uint64_t* a, const std::uint64_t* b, int count) {
+    for (int k = 0; k < count; ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
 void clearTouched(EngineState& s) {
     for (const std::int16_t y : s.touchedRows) s.rowTouched[y] = 0;
     s.touchedRows.clear();
@@ -96,6 +103,8 @@ void growEntries(EngineState& s) {
             moved[from] = static_cast<std::uint32_t>(to);
         }
     }
+    for (std::uint32_t& saved : s.lineSavedEntry)
+        if (saved != EngineState::kNoLineEntry) saved = moved[saved];
     for (EngineState::LineMemo& memo : s.lineMemos) {
         if (memo.dirty) continue;
         if (moved[memo.entry] == kGone) {
@@ -133,6 +142,9 @@ bool syncLineCache(bool checkGrid) {
         s.lineCacheSynced = s.lineCacheGeneration;
         const std::size_t lines = static_cast<std::size_t>(h) + w;
         s.lineMemos.assign(lines, EngineState::LineMemo{});
+        s.lineSavedEntry.assign(lines, EngineState::kNoLineEntry);
+        s.lineUnready.assign((lines + 63) / 64, ~std::uint64_t{0});
+        s.lineHintArmed.assign((lines + 63) / 64, 0);
         sizeEntries(s);
         s.lineCacheShadow.assign(s.blockGrid, s.blockGrid + static_cast<std::size_t>(w) * h);
         packKeys(s);
@@ -161,6 +173,10 @@ void noteSaved(EngineState& s) {
     clearTouched(s);
     s.touchedComplete = true;
     s.lineCacheGrows = true;
+    for (std::size_t l = 0; l < s.lineMemos.size(); ++l) {
+        const EngineState::LineMemo& memo = s.lineMemos[l];
+        s.lineSavedEntry[l] = memo.dirty ? EngineState::kNoLineEntry : memo.entry;
+    }
 }
 
 void noteRestore(EngineState& s) {
@@ -174,6 +190,7 @@ void noteRestore(EngineState& s) {
     }
     clearTouched(s);
     s.touchedComplete = true;
+    std::fill(s.lineHintArmed.begin(), s.lineHintArmed.end(), ~std::uint64_t{0});
 }
 
 void resolveLine(EngineState::LineMemo& memo) {
@@ -182,12 +199,32 @@ void resolveLine(EngineState::LineMemo& memo) {
     // The line's key, and its hash with the line.
     const int count = s.lineWordCount;
     const std::uint64_t* const words = s.lineKeys.data() + slot * count;
+    const std::size_t bytes = sizeof(std::uint64_t) * count;
+    // An entry of the line with these cells is the only one: the table holds a content
+    // once.
+    std::uint64_t& armed = s.lineHintArmed[slot >> 6];
+    const std::uint64_t armedBit = std::uint64_t{1} << (slot & 63);
+    const bool tryHint = (armed & armedBit) != 0;
+    armed &= ~armedBit;
+    if (const std::uint32_t saved = s.lineSavedEntry[slot];
+        tryHint && saved < s.lineEntries.size()) {
+        EngineState::LineEntry& entry = s.lineEntries[saved];
+        if (entry.generation == s.lineCacheGeneration && entry.line == slot &&
+            sameWords(s.lineWords.data() + std::size_t{saved} * count, words, count)) {
+            entry.lastUse = ++s.lineCacheClock;
+            memo.entry = saved;
+            memo.serial = entry.serial;
+            memo.ready = entry.cleanFor;
+            memo.dirty = false;
+            noteReady(s, memo);
+            return;
+        }
+    }
     std::uint64_t hash = (slot + 1) * 0x9E3779B97F4A7C15ull;
     for (int k = 0; k < count; ++k) {
         hash = (hash ^ words[k]) * 0xFF51AFD7ED558CCDull;
         hash ^= hash >> 31;
     }
-    const std::size_t bytes = sizeof(std::uint64_t) * count;
     std::size_t first = 0;
     EngineState::LineEntry* set = nullptr;
     int found = -1, oldest = 0;
@@ -200,7 +237,7 @@ void resolveLine(EngineState::LineMemo& memo) {
             const EngineState::LineEntry& entry = set[e];
             const bool live = entry.generation == s.lineCacheGeneration;
             if (live && entry.hash == hash && entry.line == slot &&
-                std::memcmp(s.lineWords.data() + (first + e) * count, words, bytes) == 0) {
+                sameWords(s.lineWords.data() + (first + e) * count, words, count)) {
                 found = e;
                 break;
             }
@@ -232,6 +269,7 @@ void resolveLine(EngineState::LineMemo& memo) {
     memo.serial = entry.serial;
     memo.ready = entry.cleanFor;
     memo.dirty = false;
+    noteReady(s, memo);
 }
 
 }  // namespace kvor::engine
