@@ -224,6 +224,11 @@ struct EngineState::RangeWalks {
     // the stamp is `started`.
     std::array<std::uint64_t, kMaxSide + 1> rightStamp{}, leftStamp{};
     std::array<std::int16_t, kMaxSide + 1> rightTaken, leftTaken;
+    // The owners a cell was found to have without a commit or a contradiction on the way:
+    // asked again on the same walks, it has the same answer. Good while the stamp is
+    // `started`.
+    std::array<std::uint64_t, kMaxSide> answerStamp{};
+    std::array<std::int16_t, kMaxSide> answerHi, answerLo;
 };
 
 // The engine's one state. Reached directly, not through a function: the solver asks for it

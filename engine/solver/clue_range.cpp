@@ -285,6 +285,19 @@ public:
         return w_.kR + k;
     }
 
+    // The owners of P found before on these walks, if any.
+    bool answered(int P, Range& out) const {
+        if (!r_ || r_->answerStamp[P] != r_->started) return false;
+        out = {r_->answerHi[P], r_->answerLo[P]};
+        return true;
+    }
+    void answer(int P, const Range& out) {
+        if (!r_) return;
+        r_->answerStamp[P] = r_->started;
+        r_->answerHi[P] = static_cast<std::int16_t>(out.hi);
+        r_->answerLo[P] = static_cast<std::int16_t>(out.lo);
+    }
+
 private:
     static bool failed() {
         setContradiction();
@@ -371,6 +384,7 @@ bool clueRange(const Line& line, const Window& w, int P, Range& out) {
     }
 
     Pieces pieces(line, w);
+    if (pieces.answered(P, out)) return true;
     int hi = 0;
     if (!pieces.upper(P, hi)) return false;
     if (m < 0) {
@@ -425,6 +439,7 @@ bool clueRange(const Line& line, const Window& w, int P, Range& out) {
         return false;
     }
     out = {hi, loFinal};
+    pieces.answer(P, out);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // one routine and checks the cells and flags it leaves.
 #include <functional>
 #include <optional>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +297,45 @@ TEST_F(ClueRange, KeptWalksFollowTheLineChanging) {
     const std::vector<std::string> plain = script(true);
     EXPECT_EQ(plain, (std::vector<std::string>{"0..1", "1..1", "0..1", "1..1"}));
     EXPECT_EQ(script(false), plain);
+}
+
+// The kept walks answer a cell asked again from what they found the first time: on random
+// lines (many with no placement at all), each cell asked in a random order and again,
+// the answers, commits and flags are those of the plain form, which works out every
+// answer afresh.
+TEST_F(ClueRange, KeptAnswersAreThoseOfThePlainForm) {
+    std::mt19937 random(4934);
+    for (int trial = 0; trial < 400; ++trial) {
+        const int n = 1 + static_cast<int>(random() % 20);
+        std::string cells;
+        for (int p = 0; p < n; ++p) cells += "UUUBW"[random() % 5];
+        std::vector<int> clues(1 + random() % 4);
+        for (int& c : clues) c = 1 + static_cast<int>(random() % 5);
+        std::vector<int> order;
+        for (int k = 0; k < 2 * n; ++k) order.push_back(static_cast<int>(random() % n));
+        auto script = [&](bool plain) {
+            engine::resetState();
+            engine::setPlainSolver(plain);
+            row(clues, cells.c_str());
+            std::fill(board->tateDone.begin(), board->tateDone.end(), -1);
+            std::string answers;
+            engine::forEachOpenLine(
+                engine::kMaxElement, [&](const engine::Line& line, const engine::Window& w) {
+                    for (int p : order) {
+                        engine::Range r;
+                        const bool ok = engine::clueRange(line, w, p, r);
+                        answers += ok ? std::to_string(r.lo) + ".." + std::to_string(r.hi)
+                                      : std::string("-");
+                        answers += board->contradictionFlag ? "! " : " ";
+                    }
+                    return engine::Next::Stop;
+                });
+            engine::setPlainSolver(false);
+            return answers + lineText(board->row(0));
+        };
+        const std::string plain = script(true);
+        ASSERT_EQ(script(false), plain) << cells;
+    }
 }
 
 }  // namespace
