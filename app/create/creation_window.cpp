@@ -734,8 +734,7 @@ void CreationWindow::openCommand() {
         return;
     // The name as chosen: on this system another case is another file.
     const std::string path = chosenName(buffer);
-    if (files::creationFileType(path) == files::CreationFileType::Image ||
-        dialogs::isPictureFileName(path)) {
+    if (dialogs::isPictureFileName(path)) {
         importImage(path);
         return;
     }
