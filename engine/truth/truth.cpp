@@ -186,6 +186,7 @@ private:
     int lineLength(int l) const { return l < h_ ? w_ : h_; }
 
     bool solveLine(int l) {
+        ++lineSolves_;
         const int n = lineLength(l);
         const std::size_t base = lineBase(l), step = lineStep(l);
         const int words = cache_.words();
@@ -222,15 +223,19 @@ private:
             --queuedCount_;
             queued_[l] = 0;
             if (!solveLine(l)) {
-                while (queuedCount_) {
-                    queued_[queue_[head_]] = 0;
-                    head_ = head_ + 1 == queue_.size() ? 0 : head_ + 1;
-                    --queuedCount_;
-                }
+                clearQueue();
                 return false;
             }
         }
         return true;
+    }
+
+    void clearQueue() {
+        while (queuedCount_) {
+            queued_[queue_[head_]] = 0;
+            head_ = head_ + 1 == queue_.size() ? 0 : head_ + 1;
+            --queuedCount_;
+        }
     }
 
     // A complete grid after a successful propagation satisfies every clue.
@@ -239,10 +244,101 @@ private:
             first_ = grid_;
             found_ = 1;
             unlikeFirst_ = 0;
+            if (switchedSolution(first_, second_)) found_ = 2;
         } else if (found_ == 1 && grid_ != first_) {
             second_ = grid_;
             found_ = 2;
         }
+    }
+
+    // Whether line l of grid g, with the cells at positions a and b along it flipped, has
+    // exactly its runs.
+    bool keepsRuns(const std::vector<std::uint8_t>& g, int l, int a, int b) const {
+        const int n = lineLength(l);
+        const std::size_t base = lineBase(l), step = lineStep(l);
+        const std::vector<int>& runs = runs_[l];
+        std::size_t k = 0;
+        int run = 0;
+        for (int i = 0; i <= n; ++i) {
+            bool black = false;
+            if (i < n) {
+                black = g[base + i * step] == kBlack;
+                if (i == a || i == b) black = !black;
+            }
+            if (black) {
+                ++run;
+            } else if (run) {
+                if (k == runs.size() || runs[k] != run) return false;
+                ++k;
+                run = 0;
+            }
+        }
+        return k == runs.size();
+    }
+
+    // A second solution next to a known one: four cells at the corners of a rectangle
+    // flipped, a run moving by one cell or a single cell moving within its gap in both of
+    // its rows and its columns. Boards whose lines have many equal placements (every clue
+    // a 1, say) nearly always have one, and the search would take seconds to see it. Each
+    // row offers its moves as (cell made white, cell made black); two rows offering
+    // opposite moves on the same two columns make a rectangle, kept when both columns keep
+    // their runs. The work is bounded: what this misses, the search still finds.
+    bool switchedSolution(const std::vector<std::uint8_t>& s, std::vector<std::uint8_t>& out) {
+        struct Move {
+            int key;  // off * w + on
+            int row;
+        };
+        std::vector<Move> moves;
+        for (int y = 0; y < h_; ++y) {
+            const std::uint8_t* row = s.data() + static_cast<std::size_t>(y) * w_;
+            const auto white = [&](int x) { return x < 0 || x >= w_ || row[x] != kBlack; };
+            int prevEnd = -2;
+            for (int a = 0; a < w_;) {
+                if (row[a] != kBlack) {
+                    ++a;
+                    continue;
+                }
+                int b = a;
+                while (b + 1 < w_ && row[b + 1] == kBlack) ++b;
+                if (b + 1 < w_ && white(b + 2)) moves.push_back({a * w_ + b + 1, y});
+                if (a > 0 && white(a - 2)) moves.push_back({b * w_ + a - 1, y});
+                if (a == b) {
+                    int next = b + 1;
+                    while (next < w_ && row[next] != kBlack) ++next;
+                    const int last = next < w_ ? next - 2 : w_ - 1;
+                    for (int on = prevEnd + 2; on <= last; ++on)
+                        if (on < a - 1 || on > a + 1) moves.push_back({a * w_ + on, y});
+                }
+                prevEnd = b;
+                a = b + 1;
+            }
+        }
+        std::sort(moves.begin(), moves.end(),
+                  [](const Move& p, const Move& q) { return p.key < q.key; });
+        constexpr int kChecks = 1 << 14;
+        int checks = 0;
+        for (const Move& m : moves) {
+            const int off = m.key / w_, on = m.key % w_;
+            const int opposite = on * w_ + off;
+            auto it = std::lower_bound(moves.begin(), moves.end(), opposite,
+                                       [](const Move& p, int key) { return p.key < key; });
+            for (; it != moves.end() && it->key == opposite; ++it) {
+                if (++checks > kChecks) return false;
+                const int y2 = it->row;
+                if (y2 == m.row || !keepsRuns(s, h_ + off, m.row, y2) ||
+                    !keepsRuns(s, h_ + on, m.row, y2) || !keepsRuns(s, m.row, off, on) ||
+                    !keepsRuns(s, y2, off, on))
+                    continue;
+                out = s;
+                for (const std::size_t c : {static_cast<std::size_t>(m.row) * w_ + off,
+                                            static_cast<std::size_t>(m.row) * w_ + on,
+                                            static_cast<std::size_t>(y2) * w_ + off,
+                                            static_cast<std::size_t>(y2) * w_ + on})
+                    out[c] = out[c] == kBlack ? kWhite : kBlack;
+                return true;
+            }
+        }
+        return false;
     }
 
     bool worthProbing(std::size_t cell) const {
@@ -371,8 +467,63 @@ private:
 
     // True when every branch was seen (or two solutions were found). The first solution
     // found sends the search back to the top, to look for another from there.
+    // A quick look for two solutions before the search: depth first without probing,
+    // the first open cell in reading order, its likelier value first, within a budget of
+    // line solves a few times the board's cells. On boards whose lines have many equal
+    // placements it reaches a solution at once where probing every cell at every branch
+    // takes seconds, and a switched copy of it is the second. Whatever it finds or not, it
+    // leaves the grid as it found it (its choices count as trials) and the search goes on.
+    bool quickPair() {
+        const std::size_t root = trail_.size();
+        const std::uint64_t limit = lineSolves_ + 8 * grid_.size() + 64 * (w_ + h_);
+        std::vector<Choice>& stack = quickStack_;
+        stack.clear();
+        bool ok = true, paired = false;
+        while (lineSolves_ < limit && !overBudget()) {
+            if (ok && open_ == 0) {
+                if (switchedSolution(grid_, second_)) {
+                    first_ = grid_;
+                    found_ = 2;
+                    paired = true;
+                }
+                break;
+            }
+            if (ok) {
+                std::size_t cell = stack.empty() ? 0 : stack.back().cell;
+                while (grid_[cell] != kOpen) ++cell;
+                const int y = rowOf(cell), x = columnOf(cell) - h_;
+                const double r = blackShare(y, x), c = blackShare(h_ + x, y);
+                lineSolves_ += 2;
+                const std::uint8_t v = r * c >= (1 - r) * (1 - c) ? kBlack : kWhite;
+                stack.push_back(
+                    {static_cast<int>(cell), trail_.size(), v == kBlack ? kWhite : kBlack, false});
+                ++nodes_;
+                set(cell, v);
+                ok = propagate();
+                continue;
+            }
+            while (!stack.empty() && stack.back().second) {
+                undo(stack.back().mark);
+                stack.pop_back();
+            }
+            if (stack.empty()) break;
+            Choice& c = stack.back();
+            undo(c.mark);
+            c.second = true;
+            ++nodes_;
+            set(c.cell, c.other);
+            ok = propagate();
+        }
+        if (!paired) {
+            undo(root);
+            clearQueue();
+        }
+        return paired;
+    }
+
     bool search() {
         if (!propagate()) return true;
+        if (open_ > 0 && quickPair()) return true;
         for (;;) {
             const Ended e = dfs();
             if (e != Ended::FoundFirst) return e == Ended::Exhausted || found_ == 2;
@@ -455,6 +606,8 @@ private:
     int found_ = 0;
     int unlikeFirst_ = 0;  // known cells whose value differs from the first solution's
     std::uint64_t nodes_ = 0;
+    std::uint64_t lineSolves_ = 0;
+    std::vector<Choice> quickStack_;
 };
 
 }  // namespace

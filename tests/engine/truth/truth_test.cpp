@@ -160,6 +160,26 @@ TEST(Truth, ABudgetThatRunsOutLeavesItUndecided) {
     EXPECT_STREQ(name(solvePicture(p, {.stop = &stop}).verdict), "undecided");
 }
 
+// Lines with many equal placements: every row and column a single 1 (40! solutions), or
+// two 1s. Probing every cell at every branch needs far more trials than the board has cells
+// before it meets a second solution; a solution and a rectangle of four switched cells
+// next to it take fewer.
+TEST(Truth, BoardsOfManyEqualPlacementsAreSeenMultipleWithinTrialsOfTheirCells) {
+    constexpr int n = 40;
+    Picture one(n, std::string(n, '.')), two = one;
+    for (int i = 0; i < n; ++i) {
+        one[i][i] = '#';
+        two[i][i] = two[i][(i + n / 2) % n] = '#';
+    }
+    for (const Picture& p : {one, two}) {
+        const Result r = solvePicture(p, {.nodes = n * n});
+        ASSERT_STREQ(name(r.verdict), "multiple") << text(p);
+        EXPECT_TRUE(satisfies(r.first, p));
+        EXPECT_TRUE(satisfies(r.second, p));
+        EXPECT_GT(differingCells(r.first, r.second), 0);
+    }
+}
+
 // The picture is always a solution: unique gives it back, multiple gives two grids that
 // both satisfy every clue and differ, and none never happens.
 TEST(Truth, RandomPicturesAreAmongTheSolutions) {
