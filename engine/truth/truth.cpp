@@ -276,19 +276,42 @@ private:
         return k == runs.size();
     }
 
+    // Whether making cell `off` of line l white and cell `on` black in the complete grid s
+    // moves one of the line's runs: by one cell along the line, or a single cell to another
+    // place within the white gap around it. Either keeps the line's runs.
+    bool movesARun(const std::vector<std::uint8_t>& s, int l, int off, int on) const {
+        const int n = lineLength(l);
+        const std::size_t base = lineBase(l), step = lineStep(l);
+        const auto black = [&](int i) { return i >= 0 && i < n && s[base + i * step] == kBlack; };
+        if (on < 0 || on >= n || !black(off) || black(on)) return false;
+        int a = off, b = off;
+        while (black(a - 1)) --a;
+        while (black(b + 1)) ++b;
+        if (off == a && on == b + 1) return !black(b + 2);
+        if (off == b && on == a - 1) return !black(a - 2);
+        if (a != b) return false;
+        for (int i = std::min(off, on) + 1; i < std::max(off, on); ++i)
+            if (black(i)) return false;
+        return !black(on < off ? on - 1 : on + 1);
+    }
+
     // A second solution next to a known one: four cells at the corners of a rectangle
-    // flipped, a run moving by one cell or a single cell moving within its gap in both of
-    // its rows and its columns. Boards whose lines have many equal placements (every clue
-    // a 1, say) nearly always have one, and the search would take seconds to see it. Each
-    // row offers its moves as (cell made white, cell made black); two rows offering
-    // opposite moves on the same two columns make a rectangle, kept when both columns keep
-    // their runs. The work is bounded: what this misses, the search still finds.
+    // flipped, where each of its two rows and two columns moves a run (movesARun). Boards
+    // whose lines have many equal placements (every clue a 1, say) nearly always have one,
+    // and the search would take seconds to meet it. Each row offers its moves as (cell
+    // made white, cell made black); two rows offering opposite moves on the same two
+    // columns make a rectangle, kept when both columns move a run too. The work is linear
+    // in the board and the moves, and bounded: what this misses, the search still finds.
     bool switchedSolution(const std::vector<std::uint8_t>& s, std::vector<std::uint8_t>& out) {
-        struct Move {
-            int key;  // off * w + on
-            int row;
+        const std::size_t pairs = static_cast<std::size_t>(w_) * w_;
+        std::vector<int> head(pairs, -1);  // per (off, on): the latest row move
+        std::vector<int> next, moveRow;    // per row move: the one before it, its row
+        const auto add = [&](int y, int off, int on) {
+            const std::size_t key = static_cast<std::size_t>(off) * w_ + on;
+            next.push_back(head[key]);
+            moveRow.push_back(y);
+            head[key] = static_cast<int>(moveRow.size()) - 1;
         };
-        std::vector<Move> moves;
         for (int y = 0; y < h_; ++y) {
             const std::uint8_t* row = s.data() + static_cast<std::size_t>(y) * w_;
             const auto white = [&](int x) { return x < 0 || x >= w_ || row[x] != kBlack; };
@@ -300,44 +323,39 @@ private:
                 }
                 int b = a;
                 while (b + 1 < w_ && row[b + 1] == kBlack) ++b;
-                if (b + 1 < w_ && white(b + 2)) moves.push_back({a * w_ + b + 1, y});
-                if (a > 0 && white(a - 2)) moves.push_back({b * w_ + a - 1, y});
+                if (b + 1 < w_ && white(b + 2)) add(y, a, b + 1);
+                if (a > 0 && white(a - 2)) add(y, b, a - 1);
+                int nextRun = b + 1;
+                while (nextRun < w_ && row[nextRun] != kBlack) ++nextRun;
                 if (a == b) {
-                    int next = b + 1;
-                    while (next < w_ && row[next] != kBlack) ++next;
-                    const int last = next < w_ ? next - 2 : w_ - 1;
+                    const int last = nextRun < w_ ? nextRun - 2 : w_ - 1;
                     for (int on = prevEnd + 2; on <= last; ++on)
-                        if (on < a - 1 || on > a + 1) moves.push_back({a * w_ + on, y});
+                        if (on < a - 1 || on > a + 1) add(y, a, on);
                 }
                 prevEnd = b;
-                a = b + 1;
+                a = nextRun;
             }
         }
-        std::sort(moves.begin(), moves.end(),
-                  [](const Move& p, const Move& q) { return p.key < q.key; });
-        constexpr int kChecks = 1 << 14;
+        constexpr int kChecks = 1 << 16;
         int checks = 0;
-        for (const Move& m : moves) {
-            const int off = m.key / w_, on = m.key % w_;
-            const int opposite = on * w_ + off;
-            auto it = std::lower_bound(moves.begin(), moves.end(), opposite,
-                                       [](const Move& p, int key) { return p.key < key; });
-            for (; it != moves.end() && it->key == opposite; ++it) {
-                if (++checks > kChecks) return false;
-                const int y2 = it->row;
-                if (y2 == m.row || !keepsRuns(s, h_ + off, m.row, y2) ||
-                    !keepsRuns(s, h_ + on, m.row, y2) || !keepsRuns(s, m.row, off, on) ||
-                    !keepsRuns(s, y2, off, on))
-                    continue;
-                out = s;
-                for (const std::size_t c : {static_cast<std::size_t>(m.row) * w_ + off,
-                                            static_cast<std::size_t>(m.row) * w_ + on,
-                                            static_cast<std::size_t>(y2) * w_ + off,
-                                            static_cast<std::size_t>(y2) * w_ + on})
-                    out[c] = out[c] == kBlack ? kWhite : kBlack;
-                return true;
-            }
-        }
+        for (int x1 = 0; x1 < w_; ++x1)
+            for (int x2 = 0; x2 < w_; ++x2)
+                for (int m = head[static_cast<std::size_t>(x1) * w_ + x2]; m >= 0; m = next[m])
+                    for (int o = head[static_cast<std::size_t>(x2) * w_ + x1]; o >= 0;
+                         o = next[o]) {
+                        if (++checks > kChecks) return false;
+                        const int y1 = moveRow[m], y2 = moveRow[o];
+                        if (!movesARun(s, h_ + x1, y1, y2) || !movesARun(s, h_ + x2, y2, y1))
+                            continue;
+                        out = s;
+                        for (const std::size_t c : {static_cast<std::size_t>(y1) * w_ + x1,
+                                                    static_cast<std::size_t>(y1) * w_ + x2,
+                                                    static_cast<std::size_t>(y2) * w_ + x1,
+                                                    static_cast<std::size_t>(y2) * w_ + x2})
+                            out[c] = out[c] == kBlack ? kWhite : kBlack;
+                        return keepsRuns(s, y1, x1, x2) && keepsRuns(s, y2, x1, x2) &&
+                               keepsRuns(s, h_ + x1, y1, y2) && keepsRuns(s, h_ + x2, y1, y2);
+                    }
         return false;
     }
 
@@ -467,18 +485,22 @@ private:
 
     // True when every branch was seen (or two solutions were found). The first solution
     // found sends the search back to the top, to look for another from there.
-    // A quick look for two solutions before the search: depth first without probing,
-    // the first open cell in reading order, its likelier value first, within a budget of
-    // line solves a few times the board's cells. On boards whose lines have many equal
-    // placements it reaches a solution at once where probing every cell at every branch
-    // takes seconds, and a switched copy of it is the second. Whatever it finds or not, it
-    // leaves the grid as it found it (its choices count as trials) and the search goes on.
-    bool quickPair() {
+    // A quick look for two solutions before the first branch: depth first without
+    // probing, the first open cell in reading order, its likelier value first, within
+    // `budget` line solves (as many as it took to get here, so it at most doubles the
+    // work before the search proper). On boards whose lines have many equal placements it
+    // reaches a solution at once where probing every cell at every branch takes seconds,
+    // and a switched copy of it is the second. Whatever it finds or not, it leaves the
+    // grid as it found it, dates no line for probing (as a trial does not), and its
+    // choices count as trials.
+    bool quickPair(std::uint64_t budget) {
         const std::size_t root = trail_.size();
-        const std::uint64_t limit = lineSolves_ + 8 * grid_.size() + 64 * (w_ + h_);
+        const std::uint64_t limit = lineSolves_ + budget;
+        inTrial_ = true;
         std::vector<Choice>& stack = quickStack_;
         stack.clear();
         bool ok = true, paired = false;
+        int backtracks = 0;
         while (lineSolves_ < limit && !overBudget()) {
             if (ok && open_ == 0) {
                 if (switchedSolution(grid_, second_)) {
@@ -494,7 +516,7 @@ private:
                 const int y = rowOf(cell), x = columnOf(cell) - h_;
                 const double r = blackShare(y, x), c = blackShare(h_ + x, y);
                 lineSolves_ += 2;
-                const std::uint8_t v = r * c >= (1 - r) * (1 - c) ? kBlack : kWhite;
+                const std::uint8_t v = r * c >= (1 - r) * (1 - c) ? kWhite : kBlack;
                 stack.push_back(
                     {static_cast<int>(cell), trail_.size(), v == kBlack ? kWhite : kBlack, false});
                 ++nodes_;
@@ -502,6 +524,9 @@ private:
                 ok = propagate();
                 continue;
             }
+            // A board whose lines leave much room rarely contradicts a choice; one that
+            // keeps doing so is for the search proper.
+            if (++backtracks > (w_ + h_) / 2 + 16) break;
             while (!stack.empty() && stack.back().second) {
                 undo(stack.back().mark);
                 stack.pop_back();
@@ -518,12 +543,12 @@ private:
             undo(root);
             clearQueue();
         }
+        inTrial_ = false;
         return paired;
     }
 
     bool search() {
         if (!propagate()) return true;
-        if (open_ > 0 && quickPair()) return true;
         for (;;) {
             const Ended e = dfs();
             if (e != Ended::FoundFirst) return e == Ended::Exhausted || found_ == 2;
@@ -553,6 +578,12 @@ private:
                 }
                 if (open_ == 0) continue;
                 if (found_ != foundBefore) return Ended::FoundFirst;
+                if (!quickTried_ && found_ == 0 && stack_.empty()) {
+                    quickTried_ = true;
+                    if (quickPair(std::max<std::uint64_t>(lineSolves_,
+                                                          4 * grid_.size() + 16 * (w_ + h_))))
+                        return Ended::Stopped;
+                }
                 const auto [cell, first] = choose();
                 stack_.push_back({cell, trail_.size(), first == kBlack ? kWhite : kBlack, false});
                 ++nodes_;
@@ -607,6 +638,7 @@ private:
     int unlikeFirst_ = 0;  // known cells whose value differs from the first solution's
     std::uint64_t nodes_ = 0;
     std::uint64_t lineSolves_ = 0;
+    bool quickTried_ = false;
     std::vector<Choice> quickStack_;
 };
 

@@ -161,9 +161,9 @@ TEST(Truth, ABudgetThatRunsOutLeavesItUndecided) {
 }
 
 // Lines with many equal placements: every row and column a single 1 (40! solutions), or
-// two 1s. Probing every cell at every branch needs far more trials than the board has cells
-// before it meets a second solution; a solution and a rectangle of four switched cells
-// next to it take fewer.
+// two 1s. Probing every cell at every branch needs many times more trials than the board
+// has cells before it meets a second solution; one round of probing, a solution and a
+// rectangle of four switched cells next to it take a few times the cells.
 TEST(Truth, BoardsOfManyEqualPlacementsAreSeenMultipleWithinTrialsOfTheirCells) {
     constexpr int n = 40;
     Picture one(n, std::string(n, '.')), two = one;
@@ -172,7 +172,7 @@ TEST(Truth, BoardsOfManyEqualPlacementsAreSeenMultipleWithinTrialsOfTheirCells) 
         two[i][i] = two[i][(i + n / 2) % n] = '#';
     }
     for (const Picture& p : {one, two}) {
-        const Result r = solvePicture(p, {.nodes = n * n});
+        const Result r = solvePicture(p, {.nodes = 4 * n * n});
         ASSERT_STREQ(name(r.verdict), "multiple") << text(p);
         EXPECT_TRUE(satisfies(r.first, p));
         EXPECT_TRUE(satisfies(r.second, p));
