@@ -71,6 +71,11 @@ TEST(Truth, HandMadeCluesOfKnownAnswer) {
          Verdict::Multiple,
          4},
         {"an empty board", {"....", "....", "...."}, Verdict::Unique, 0},
+        // Rows 1 and 3 could trade cells 2 and 4, but column 2 would read 1 3 for 3 1.
+        {"one solution though two rows could switch",
+         {"..###", "..##.", "#.##.", "#..##", "..###"},
+         Verdict::Unique,
+         0},
         {"a full board", {"####", "####", "####"}, Verdict::Unique, 0},
         {"a 1 x N line", {"##.#...###"}, Verdict::Unique, 0},
         {"an N x 1 column with two runs", {"#", "#", ".", "#"}, Verdict::Unique, 0},
@@ -188,8 +193,16 @@ TEST(Truth, RandomPicturesAreAmongTheSolutions) {
         int w, h;
         double density;
         int count;
-    } sizes[] = {{1, 12, 0.5, 20},  {5, 5, 0.5, 150},  {8, 6, 0.4, 100}, {10, 10, 0.55, 60},
-                 {15, 15, 0.6, 25}, {25, 20, 0.55, 8}, {40, 40, 0.6, 3}};
+    } sizes[] = {{1, 12, 0.5, 20},
+                 {5, 5, 0.5, 150},
+                 {8, 6, 0.4, 100},
+                 {10, 10, 0.55, 60},
+                 {15, 15, 0.6, 25},
+                 {25, 20, 0.55, 8},
+                 {40, 40, 0.6, 3},
+                 // sparse: many single cells free to move, the second solution's source
+                 {12, 12, 0.15, 60},
+                 {20, 20, 0.12, 20}};
     int verdicts[4] = {};
     for (const auto& s : sizes)
         for (int k = 0; k < s.count; ++k) {
