@@ -186,6 +186,7 @@ private:
     int lineLength(int l) const { return l < h_ ? w_ : h_; }
 
     bool solveLine(int l) {
+        ++lineSolves_;
         const int n = lineLength(l);
         const std::size_t base = lineBase(l), step = lineStep(l);
         const int words = cache_.words();
@@ -222,15 +223,19 @@ private:
             --queuedCount_;
             queued_[l] = 0;
             if (!solveLine(l)) {
-                while (queuedCount_) {
-                    queued_[queue_[head_]] = 0;
-                    head_ = head_ + 1 == queue_.size() ? 0 : head_ + 1;
-                    --queuedCount_;
-                }
+                clearQueue();
                 return false;
             }
         }
         return true;
+    }
+
+    void clearQueue() {
+        while (queuedCount_) {
+            queued_[queue_[head_]] = 0;
+            head_ = head_ + 1 == queue_.size() ? 0 : head_ + 1;
+            --queuedCount_;
+        }
     }
 
     // A complete grid after a successful propagation satisfies every clue.
@@ -239,10 +244,119 @@ private:
             first_ = grid_;
             found_ = 1;
             unlikeFirst_ = 0;
+            if (switchedSolution(first_, second_)) found_ = 2;
         } else if (found_ == 1 && grid_ != first_) {
             second_ = grid_;
             found_ = 2;
         }
+    }
+
+    // Whether line l of grid g, with the cells at positions a and b along it flipped, has
+    // exactly its runs.
+    bool keepsRuns(const std::vector<std::uint8_t>& g, int l, int a, int b) const {
+        const int n = lineLength(l);
+        const std::size_t base = lineBase(l), step = lineStep(l);
+        const std::vector<int>& runs = runs_[l];
+        std::size_t k = 0;
+        int run = 0;
+        for (int i = 0; i <= n; ++i) {
+            bool black = false;
+            if (i < n) {
+                black = g[base + i * step] == kBlack;
+                if (i == a || i == b) black = !black;
+            }
+            if (black) {
+                ++run;
+            } else if (run) {
+                if (k == runs.size() || runs[k] != run) return false;
+                ++k;
+                run = 0;
+            }
+        }
+        return k == runs.size();
+    }
+
+    // Whether making cell `off` of line l white and cell `on` black in the complete grid s
+    // moves one of the line's runs: by one cell along the line, or a single cell to another
+    // place within the white gap around it. Either keeps the line's runs.
+    bool movesARun(const std::vector<std::uint8_t>& s, int l, int off, int on) const {
+        const int n = lineLength(l);
+        const std::size_t base = lineBase(l), step = lineStep(l);
+        const auto black = [&](int i) { return i >= 0 && i < n && s[base + i * step] == kBlack; };
+        if (on < 0 || on >= n || !black(off) || black(on)) return false;
+        int a = off, b = off;
+        while (black(a - 1)) --a;
+        while (black(b + 1)) ++b;
+        if (off == a && on == b + 1) return !black(b + 2);
+        if (off == b && on == a - 1) return !black(a - 2);
+        if (a != b) return false;
+        for (int i = std::min(off, on) + 1; i < std::max(off, on); ++i)
+            if (black(i)) return false;
+        return !black(on < off ? on - 1 : on + 1);
+    }
+
+    // A second solution next to a known one: four cells at the corners of a rectangle
+    // flipped, where each of its two rows and two columns moves a run (movesARun). Boards
+    // whose lines have many equal placements (every clue a 1, say) nearly always have one,
+    // and the search would take seconds to meet it. Each row offers its moves as (cell
+    // made white, cell made black); two rows offering opposite moves on the same two
+    // columns make a rectangle, kept when both columns move a run too. The work is linear
+    // in the board and the moves, and bounded: what this misses, the search still finds.
+    bool switchedSolution(const std::vector<std::uint8_t>& s, std::vector<std::uint8_t>& out) {
+        const std::size_t pairs = static_cast<std::size_t>(w_) * w_;
+        std::vector<int> head(pairs, -1);  // per (off, on): the latest row move
+        std::vector<int> next, moveRow;    // per row move: the one before it, its row
+        const auto add = [&](int y, int off, int on) {
+            const std::size_t key = static_cast<std::size_t>(off) * w_ + on;
+            next.push_back(head[key]);
+            moveRow.push_back(y);
+            head[key] = static_cast<int>(moveRow.size()) - 1;
+        };
+        for (int y = 0; y < h_; ++y) {
+            const std::uint8_t* row = s.data() + static_cast<std::size_t>(y) * w_;
+            const auto white = [&](int x) { return x < 0 || x >= w_ || row[x] != kBlack; };
+            int prevEnd = -2;
+            for (int a = 0; a < w_;) {
+                if (row[a] != kBlack) {
+                    ++a;
+                    continue;
+                }
+                int b = a;
+                while (b + 1 < w_ && row[b + 1] == kBlack) ++b;
+                if (b + 1 < w_ && white(b + 2)) add(y, a, b + 1);
+                if (a > 0 && white(a - 2)) add(y, b, a - 1);
+                int nextRun = b + 1;
+                while (nextRun < w_ && row[nextRun] != kBlack) ++nextRun;
+                if (a == b) {
+                    const int last = nextRun < w_ ? nextRun - 2 : w_ - 1;
+                    for (int on = prevEnd + 2; on <= last; ++on)
+                        if (on < a - 1 || on > a + 1) add(y, a, on);
+                }
+                prevEnd = b;
+                a = nextRun;
+            }
+        }
+        constexpr int kChecks = 1 << 16;
+        int checks = 0;
+        for (int x1 = 0; x1 < w_; ++x1)
+            for (int x2 = 0; x2 < w_; ++x2)
+                for (int m = head[static_cast<std::size_t>(x1) * w_ + x2]; m >= 0; m = next[m])
+                    for (int o = head[static_cast<std::size_t>(x2) * w_ + x1]; o >= 0;
+                         o = next[o]) {
+                        if (++checks > kChecks) return false;
+                        const int y1 = moveRow[m], y2 = moveRow[o];
+                        if (!movesARun(s, h_ + x1, y1, y2) || !movesARun(s, h_ + x2, y2, y1))
+                            continue;
+                        out = s;
+                        for (const std::size_t c : {static_cast<std::size_t>(y1) * w_ + x1,
+                                                    static_cast<std::size_t>(y1) * w_ + x2,
+                                                    static_cast<std::size_t>(y2) * w_ + x1,
+                                                    static_cast<std::size_t>(y2) * w_ + x2})
+                            out[c] = out[c] == kBlack ? kWhite : kBlack;
+                        return keepsRuns(s, y1, x1, x2) && keepsRuns(s, y2, x1, x2) &&
+                               keepsRuns(s, h_ + x1, y1, y2) && keepsRuns(s, h_ + x2, y1, y2);
+                    }
+        return false;
     }
 
     bool worthProbing(std::size_t cell) const {
@@ -371,6 +485,68 @@ private:
 
     // True when every branch was seen (or two solutions were found). The first solution
     // found sends the search back to the top, to look for another from there.
+    // A quick look for two solutions before the first branch: depth first without
+    // probing, the first open cell in reading order, its likelier value first, within
+    // `budget` line solves (as many as it took to get here, so it at most doubles the
+    // work before the search proper). On boards whose lines have many equal placements it
+    // reaches a solution at once where probing every cell at every branch takes seconds,
+    // and a switched copy of it is the second. Whatever it finds or not, it leaves the
+    // grid as it found it, dates no line for probing (as a trial does not), and its
+    // choices count as trials.
+    bool quickPair(std::uint64_t budget) {
+        const std::size_t root = trail_.size();
+        const std::uint64_t limit = lineSolves_ + budget;
+        inTrial_ = true;
+        std::vector<Choice>& stack = quickStack_;
+        stack.clear();
+        bool ok = true, paired = false;
+        int backtracks = 0;
+        while (lineSolves_ < limit && !overBudget()) {
+            if (ok && open_ == 0) {
+                if (switchedSolution(grid_, second_)) {
+                    first_ = grid_;
+                    found_ = 2;
+                    paired = true;
+                }
+                break;
+            }
+            if (ok) {
+                std::size_t cell = stack.empty() ? 0 : stack.back().cell;
+                while (grid_[cell] != kOpen) ++cell;
+                const int y = rowOf(cell), x = columnOf(cell) - h_;
+                const double r = blackShare(y, x), c = blackShare(h_ + x, y);
+                lineSolves_ += 2;
+                const std::uint8_t v = r * c >= (1 - r) * (1 - c) ? kWhite : kBlack;
+                stack.push_back(
+                    {static_cast<int>(cell), trail_.size(), v == kBlack ? kWhite : kBlack, false});
+                ++nodes_;
+                set(cell, v);
+                ok = propagate();
+                continue;
+            }
+            // A board whose lines leave much room rarely contradicts a choice; one that
+            // keeps doing so is for the search proper.
+            if (++backtracks > (w_ + h_) / 2 + 16) break;
+            while (!stack.empty() && stack.back().second) {
+                undo(stack.back().mark);
+                stack.pop_back();
+            }
+            if (stack.empty()) break;
+            Choice& c = stack.back();
+            undo(c.mark);
+            c.second = true;
+            ++nodes_;
+            set(c.cell, c.other);
+            ok = propagate();
+        }
+        if (!paired) {
+            undo(root);
+            clearQueue();
+        }
+        inTrial_ = false;
+        return paired;
+    }
+
     bool search() {
         if (!propagate()) return true;
         for (;;) {
@@ -402,6 +578,12 @@ private:
                 }
                 if (open_ == 0) continue;
                 if (found_ != foundBefore) return Ended::FoundFirst;
+                if (!quickTried_ && found_ == 0 && stack_.empty()) {
+                    quickTried_ = true;
+                    if (quickPair(std::max<std::uint64_t>(lineSolves_,
+                                                          4 * grid_.size() + 16 * (w_ + h_))))
+                        return Ended::Stopped;
+                }
                 const auto [cell, first] = choose();
                 stack_.push_back({cell, trail_.size(), first == kBlack ? kWhite : kBlack, false});
                 ++nodes_;
@@ -455,6 +637,9 @@ private:
     int found_ = 0;
     int unlikeFirst_ = 0;  // known cells whose value differs from the first solution's
     std::uint64_t nodes_ = 0;
+    std::uint64_t lineSolves_ = 0;
+    bool quickTried_ = false;
+    std::vector<Choice> quickStack_;
 };
 
 }  // namespace

@@ -71,6 +71,11 @@ TEST(Truth, HandMadeCluesOfKnownAnswer) {
          Verdict::Multiple,
          4},
         {"an empty board", {"....", "....", "...."}, Verdict::Unique, 0},
+        // Rows 1 and 3 could trade cells 2 and 4, but column 2 would read 1 3 for 3 1.
+        {"one solution though two rows could switch",
+         {"..###", "..##.", "#.##.", "#..##", "..###"},
+         Verdict::Unique,
+         0},
         {"a full board", {"####", "####", "####"}, Verdict::Unique, 0},
         {"a 1 x N line", {"##.#...###"}, Verdict::Unique, 0},
         {"an N x 1 column with two runs", {"#", "#", ".", "#"}, Verdict::Unique, 0},
@@ -160,6 +165,26 @@ TEST(Truth, ABudgetThatRunsOutLeavesItUndecided) {
     EXPECT_STREQ(name(solvePicture(p, {.stop = &stop}).verdict), "undecided");
 }
 
+// Lines with many equal placements: every row and column a single 1 (40! solutions), or
+// two 1s. Probing every cell at every branch needs many times more trials than the board
+// has cells before it meets a second solution; one round of probing, a solution and a
+// rectangle of four switched cells next to it take a few times the cells.
+TEST(Truth, BoardsOfManyEqualPlacementsAreSeenMultipleWithinTrialsOfTheirCells) {
+    constexpr int n = 40;
+    Picture one(n, std::string(n, '.')), two = one;
+    for (int i = 0; i < n; ++i) {
+        one[i][i] = '#';
+        two[i][i] = two[i][(i + n / 2) % n] = '#';
+    }
+    for (const Picture& p : {one, two}) {
+        const Result r = solvePicture(p, {.nodes = 4 * n * n});
+        ASSERT_STREQ(name(r.verdict), "multiple") << text(p);
+        EXPECT_TRUE(satisfies(r.first, p));
+        EXPECT_TRUE(satisfies(r.second, p));
+        EXPECT_GT(differingCells(r.first, r.second), 0);
+    }
+}
+
 // The picture is always a solution: unique gives it back, multiple gives two grids that
 // both satisfy every clue and differ, and none never happens.
 TEST(Truth, RandomPicturesAreAmongTheSolutions) {
@@ -168,8 +193,16 @@ TEST(Truth, RandomPicturesAreAmongTheSolutions) {
         int w, h;
         double density;
         int count;
-    } sizes[] = {{1, 12, 0.5, 20},  {5, 5, 0.5, 150},  {8, 6, 0.4, 100}, {10, 10, 0.55, 60},
-                 {15, 15, 0.6, 25}, {25, 20, 0.55, 8}, {40, 40, 0.6, 3}};
+    } sizes[] = {{1, 12, 0.5, 20},
+                 {5, 5, 0.5, 150},
+                 {8, 6, 0.4, 100},
+                 {10, 10, 0.55, 60},
+                 {15, 15, 0.6, 25},
+                 {25, 20, 0.55, 8},
+                 {40, 40, 0.6, 3},
+                 // sparse: many single cells free to move, the second solution's source
+                 {12, 12, 0.15, 60},
+                 {20, 20, 0.12, 20}};
     int verdicts[4] = {};
     for (const auto& s : sizes)
         for (int k = 0; k < s.count; ++k) {
