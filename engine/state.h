@@ -155,6 +155,10 @@ struct EngineState {
     int lineWordCount = 0;
     std::size_t lineSetCap = 0;    // 0: the sets the board needs
     std::size_t lineSetLimit = 0;  // the sets the table may grow to on this board
+    // A long search may meet far more contents than that: while its table drops more live
+    // entries than it holds, it doubles further, up to this (lineSetLimit under a cap).
+    std::size_t lineSetThrashLimit = 0;
+    std::size_t lineEvictions = 0;  // live entries dropped since the table last grew
     // Only the search's restores bring old contents back: before its first save the line
     // passes only ever settle more cells, and a full set simply drops its oldest.
     bool lineCacheGrows = false;

@@ -63,12 +63,18 @@ std::size_t setCap(const EngineState& s) {
 }
 
 constexpr std::size_t kFirstSets = 16;
+// A long search on a board without a cap of its own may double the table further, up to
+// this, while it drops more live entries than the table holds between doublings.
+constexpr std::size_t kThrashSets = std::size_t{1} << 16;
 
 // The entry table starts small and doubles while the search fills its sets, so a board
 // that meets few line contents allocates little. Entries of earlier generations are stale
 // by their stamp, so a table that fits the board is kept as it is.
 void sizeEntries(EngineState& s) {
     s.lineSetLimit = setCap(s);
+    s.lineSetThrashLimit =
+        s.lineSetCap > 0 ? s.lineSetLimit : std::max(s.lineSetLimit, kThrashSets);
+    s.lineEvictions = 0;
     const int side = s.boardWidth > s.boardHeight ? s.boardWidth : s.boardHeight;
     const int words = (2 * side + 63) / 64;
     const std::size_t sets = s.lineEntries.size() / kLineWays;
@@ -115,6 +121,7 @@ void growEntries(EngineState& s) {
     }
     s.lineEntries = std::move(entries);
     s.lineWords = std::move(words);
+    s.lineEvictions = 0;
 }
 
 // The keys of every line from the shadow: the cells two bits each (Undecided 0, White 1,
@@ -248,14 +255,18 @@ void resolveLine(EngineState::LineMemo& memo) {
             if (age < oldestAge) oldest = e;
         }
         // Once the search runs, a full set makes room by its oldest entry only when the
-        // table is as large as the board may have it.
-        if (found >= 0 || !full || !s.lineCacheGrows || sets >= s.lineSetLimit) break;
+        // table is as large as the board may have it, unless it keeps dropping live ones.
+        if (found >= 0 || !full || !s.lineCacheGrows) break;
+        if (sets >= s.lineSetLimit &&
+            (sets >= s.lineSetThrashLimit || s.lineEvictions < s.lineEntries.size()))
+            break;
         growEntries(s);
         oldest = 0;
     }
     if (found < 0) {
         found = oldest;
         EngineState::LineEntry& entry = set[found];
+        if (entry.generation == s.lineCacheGeneration) ++s.lineEvictions;
         entry.hash = hash;
         entry.generation = s.lineCacheGeneration;
         entry.line = slot;
