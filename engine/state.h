@@ -184,6 +184,9 @@ struct EngineState {
     // techniques step over them a word at a time.
     std::vector<std::uint64_t> lineUnready;
     int lastTechnique = -1;  // the Technique that ran last, -1 before any
+    // Per line (memo order): the index of its last nonzero clue slot, as lastClue finds it;
+    // the clues stay as they are while the cache is in use.
+    std::vector<std::int16_t> lineLastClue;
 
     // --- clue ownership ranges ---
     // The walks from a window's ends do not depend on the cell asked about, so they are

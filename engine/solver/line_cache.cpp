@@ -152,6 +152,11 @@ bool syncLineCache(bool checkGrid) {
         s.lineSavedEntry.assign(lines, EngineState::kNoLineEntry);
         s.lineUnready.assign((lines + 63) / 64, ~std::uint64_t{0});
         s.lineHintArmed.assign((lines + 63) / 64, 0);
+        s.lineLastClue.resize(lines);
+        for (int y = 0; y < h; ++y)
+            s.lineLastClue[y] = static_cast<std::int16_t>(lastClue(rowLine(s, y)));
+        for (int x = 0; x < w; ++x)
+            s.lineLastClue[h + x] = static_cast<std::int16_t>(lastClue(columnLine(s, x)));
         sizeEntries(s);
         s.lineCacheShadow.assign(s.blockGrid, s.blockGrid + static_cast<std::size_t>(w) * h);
         packKeys(s);
