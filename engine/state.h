@@ -171,6 +171,11 @@ struct EngineState {
     std::vector<std::uint8_t> rowTouched;
     std::vector<std::int16_t> touchedRows;
     bool touchedComplete = false;  // the rows hold every write since the last save
+    // The keys at the search's last save, when the shadow was the grid then (of this
+    // generation; 0 none): a restore takes them back whole, and the lines whose keys
+    // differ are those it changes.
+    std::vector<std::uint64_t> lineKeysSaved;
+    std::uint64_t lineKeysSavedGeneration = 0;
     // Per line: the entry of its cells at the search's last save (kNoLineEntry when they
     // were not resolved then). A restore brings those cells back after every trial, so a
     // line's first look-up after it tries that entry before the table is searched.

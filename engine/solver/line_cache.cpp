@@ -189,13 +189,33 @@ void noteSaved(EngineState& s) {
         const EngineState::LineMemo& memo = s.lineMemos[l];
         s.lineSavedEntry[l] = memo.dirty ? EngineState::kNoLineEntry : memo.entry;
     }
+    const std::size_t cells = static_cast<std::size_t>(s.boardWidth) * s.boardHeight;
+    if (std::memcmp(s.lineCacheShadow.data(), s.blockGrid, sizeof(BlockState) * cells) == 0) {
+        s.lineKeysSaved = s.lineKeys;
+        s.lineKeysSavedGeneration = s.lineCacheGeneration;
+    } else {
+        s.lineKeysSavedGeneration = 0;
+    }
 }
 
 void noteRestore(EngineState& s) {
     if (!s.lineCacheActive || s.lineCacheSynced != s.lineCacheGeneration) return;
     // Since the save, only the rows the engine wrote can differ from it; without a save
     // seen, any row can.
-    if (s.touchedComplete) {
+    if (s.touchedComplete && s.lineKeysSavedGeneration == s.lineCacheGeneration) {
+        // The grid is the saved one again, and so are the shadow and the keys.
+        const int w = s.boardWidth;
+        for (const std::int16_t y : s.touchedRows)
+            std::memcpy(s.lineCacheShadow.data() + y * w, s.blockGrid + y * w,
+                        sizeof(BlockState) * w);
+        const int count = s.lineWordCount;
+        const std::size_t lines = s.lineMemos.size();
+        for (std::size_t l = 0; l < lines; ++l)
+            if (!sameWords(s.lineKeys.data() + l * count, s.lineKeysSaved.data() + l * count,
+                           count))
+                markDirty(s.lineMemos[l]);
+        s.lineKeys = s.lineKeysSaved;
+    } else if (s.touchedComplete) {
         for (const std::int16_t y : s.touchedRows) mendRow(s, y);
     } else {
         findUnseenWrites(s);
