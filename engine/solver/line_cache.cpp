@@ -198,23 +198,49 @@ void noteSaved(EngineState& s) {
     }
 }
 
+namespace {
+
+// The restore brought back the grid of the save, whose keys were kept: the shadow and
+// the keys become those of the save, and a line they change takes the entry it had then
+// when that still holds its cells (its first look-up would find it), else is dirty.
+void restoreSaved(EngineState& s) {
+    const int w = s.boardWidth;
+    for (const std::int16_t y : s.touchedRows)
+        std::memcpy(s.lineCacheShadow.data() + y * w, s.blockGrid + y * w, sizeof(BlockState) * w);
+    const int count = s.lineWordCount;
+    const std::size_t lines = s.lineMemos.size();
+    for (std::size_t l = 0; l < lines; ++l) {
+        const std::uint64_t* saved = s.lineKeysSaved.data() + l * count;
+        if (sameWords(s.lineKeys.data() + l * count, saved, count)) continue;
+        EngineState::LineMemo& memo = s.lineMemos[l];
+        const std::uint32_t e = s.lineSavedEntry[l];
+        if (e >= s.lineEntries.size() || s.lineEntries[e].generation != s.lineCacheGeneration ||
+            s.lineEntries[e].line != l ||
+            !sameWords(s.lineWords.data() + std::size_t{e} * count, saved, count)) {
+            markDirty(memo);
+            continue;
+        }
+        EngineState::LineEntry& entry = s.lineEntries[e];
+        entry.lastUse = ++s.lineCacheClock;
+        memo.entry = e;
+        memo.serial = entry.serial;
+        memo.ready = entry.cleanFor;
+        memo.dirty = false;
+        noteReady(s, memo);
+        s.lineHintArmed[l >> 6] &= ~(std::uint64_t{1} << (l & 63));
+    }
+    s.lineKeys = s.lineKeysSaved;
+}
+
+}  // namespace
+
 void noteRestore(EngineState& s) {
     if (!s.lineCacheActive || s.lineCacheSynced != s.lineCacheGeneration) return;
+    std::fill(s.lineHintArmed.begin(), s.lineHintArmed.end(), ~std::uint64_t{0});
     // Since the save, only the rows the engine wrote can differ from it; without a save
     // seen, any row can.
     if (s.touchedComplete && s.lineKeysSavedGeneration == s.lineCacheGeneration) {
-        // The grid is the saved one again, and so are the shadow and the keys.
-        const int w = s.boardWidth;
-        for (const std::int16_t y : s.touchedRows)
-            std::memcpy(s.lineCacheShadow.data() + y * w, s.blockGrid + y * w,
-                        sizeof(BlockState) * w);
-        const int count = s.lineWordCount;
-        const std::size_t lines = s.lineMemos.size();
-        for (std::size_t l = 0; l < lines; ++l)
-            if (!sameWords(s.lineKeys.data() + l * count, s.lineKeysSaved.data() + l * count,
-                           count))
-                markDirty(s.lineMemos[l]);
-        s.lineKeys = s.lineKeysSaved;
+        restoreSaved(s);
     } else if (s.touchedComplete) {
         for (const std::int16_t y : s.touchedRows) mendRow(s, y);
     } else {
@@ -222,7 +248,6 @@ void noteRestore(EngineState& s) {
     }
     clearTouched(s);
     s.touchedComplete = true;
-    std::fill(s.lineHintArmed.begin(), s.lineHintArmed.end(), ~std::uint64_t{0});
 }
 
 void resolveLine(EngineState::LineMemo& memo) {
