@@ -134,13 +134,16 @@ struct EngineState {
         std::uint32_t serial = 0;  // and its serial then: a reused entry no longer is
         bool dirty = true;         // the line may have changed since `entry` was found
     };
+    // Twenty bytes, so that a set takes little more than a cache line: the hash's low half
+    // (the words decide), the generation's low half (the table is emptied when the high
+    // half moves on), the clock's low half (it only picks what a full set drops).
     struct LineEntry {
-        std::uint64_t hash = 0;
-        std::uint64_t generation = 0;  // 0: never used
-        std::uint64_t lastUse = 0;
-        std::uint32_t line = 0;      // memo index of the line
-        std::uint32_t cleanFor = 0;  // bit t set when technique t left this content as it was
+        std::uint32_t hash = 0;
+        std::uint32_t generation = 0;  // 0: never used
+        std::uint32_t lastUse = 0;
         std::uint32_t serial = 0;    // counts the contents the entry has held
+        std::uint16_t line = 0;      // memo index of the line
+        std::uint16_t cleanFor = 0;  // bit t set when technique t left this content as it was
     };
     std::uint64_t lineCacheGeneration = 1;
     std::uint64_t lineCacheSynced = 0;  // generation the shadow and the memos belong to

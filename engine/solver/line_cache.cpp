@@ -25,6 +25,11 @@ std::size_t lineCacheSets() { return state().lineEntries.size() / kLineWays; }
 
 namespace {
 
+// The generation as an entry holds it.
+std::uint32_t stampOf(const EngineState& s) {
+    return static_cast<std::uint32_t>(s.lineCacheGeneration);
+}
+
 // A line's key is a word or two: a loop beats the library's call.
 bool sameWords(const std::uint64_t* a, const std::uint64_t* b, int count) {
     for (int k = 0; k < count; ++k)
@@ -100,7 +105,7 @@ void growEntries(EngineState& s) {
         for (int e = 0; e < kLineWays; ++e) {
             const std::size_t from = set * kLineWays + e;
             const EngineState::LineEntry& entry = s.lineEntries[from];
-            if (entry.generation != s.lineCacheGeneration) continue;
+            if (entry.generation != stampOf(s)) continue;
             const int half = (entry.hash & sets) ? 1 : 0;
             const std::size_t to = (set + half * sets) * kLineWays + filled[half]++;
             entries[to] = entry;
@@ -146,6 +151,12 @@ bool syncLineCache(bool checkGrid) {
     s.lineCacheActive = !s.plainSolver && w <= kMaxSide && h <= kMaxSide;
     if (!s.lineCacheActive) return false;
     if (s.lineCacheSynced != s.lineCacheGeneration) {
+        // Entries carry the generation's low half: when the high half moves on, or the low
+        // half would read as unused, none of them may be taken for a live one.
+        if ((s.lineCacheGeneration >> 32) != (s.lineCacheSynced >> 32) || stampOf(s) == 0) {
+            if (stampOf(s) == 0) ++s.lineCacheGeneration;
+            std::fill(s.lineEntries.begin(), s.lineEntries.end(), EngineState::LineEntry{});
+        }
         s.lineCacheSynced = s.lineCacheGeneration;
         const std::size_t lines = static_cast<std::size_t>(h) + w;
         s.lineMemos.assign(lines, EngineState::LineMemo{});
@@ -214,14 +225,14 @@ void restoreSaved(EngineState& s) {
         if (sameWords(s.lineKeys.data() + l * count, saved, count)) continue;
         EngineState::LineMemo& memo = s.lineMemos[l];
         const std::uint32_t e = s.lineSavedEntry[l];
-        if (e >= s.lineEntries.size() || s.lineEntries[e].generation != s.lineCacheGeneration ||
+        if (e >= s.lineEntries.size() || s.lineEntries[e].generation != stampOf(s) ||
             s.lineEntries[e].line != l ||
             !sameWords(s.lineWords.data() + std::size_t{e} * count, saved, count)) {
             markDirty(memo);
             continue;
         }
         EngineState::LineEntry& entry = s.lineEntries[e];
-        entry.lastUse = ++s.lineCacheClock;
+        entry.lastUse = static_cast<std::uint32_t>(++s.lineCacheClock);
         memo.entry = e;
         memo.serial = entry.serial;
         memo.ready = entry.cleanFor;
@@ -266,9 +277,9 @@ void resolveLine(EngineState::LineMemo& memo) {
     if (const std::uint32_t saved = s.lineSavedEntry[slot];
         tryHint && saved < s.lineEntries.size()) {
         EngineState::LineEntry& entry = s.lineEntries[saved];
-        if (entry.generation == s.lineCacheGeneration && entry.line == slot &&
+        if (entry.generation == stampOf(s) && entry.line == slot &&
             sameWords(s.lineWords.data() + std::size_t{saved} * count, words, count)) {
-            entry.lastUse = ++s.lineCacheClock;
+            entry.lastUse = static_cast<std::uint32_t>(++s.lineCacheClock);
             memo.entry = saved;
             memo.serial = entry.serial;
             memo.ready = entry.cleanFor;
@@ -282,6 +293,7 @@ void resolveLine(EngineState::LineMemo& memo) {
         hash = (hash ^ words[k]) * 0xFF51AFD7ED558CCDull;
         hash ^= hash >> 31;
     }
+    const std::uint32_t stamp = stampOf(s);
     std::size_t first = 0;
     EngineState::LineEntry* set = nullptr;
     int found = -1, oldest = 0;
@@ -292,16 +304,16 @@ void resolveLine(EngineState::LineMemo& memo) {
         bool full = true;
         for (int e = 0; e < kLineWays; ++e) {
             const EngineState::LineEntry& entry = set[e];
-            const bool live = entry.generation == s.lineCacheGeneration;
-            if (live && entry.hash == hash && entry.line == slot &&
+            const bool live = entry.generation == stamp;
+            if (live && entry.hash == static_cast<std::uint32_t>(hash) && entry.line == slot &&
                 sameWords(s.lineWords.data() + (first + e) * count, words, count)) {
                 found = e;
                 break;
             }
             full = full && live;
-            const std::uint64_t age = live ? entry.lastUse : 0;
-            const std::uint64_t oldestAge =
-                set[oldest].generation == s.lineCacheGeneration ? set[oldest].lastUse : 0;
+            const std::uint32_t age = live ? entry.lastUse : 0;
+            const std::uint32_t oldestAge =
+                set[oldest].generation == stamp ? set[oldest].lastUse : 0;
             if (age < oldestAge) oldest = e;
         }
         // Once the search runs, a full set makes room by its oldest entry only when the
@@ -316,16 +328,16 @@ void resolveLine(EngineState::LineMemo& memo) {
     if (found < 0) {
         found = oldest;
         EngineState::LineEntry& entry = set[found];
-        if (entry.generation == s.lineCacheGeneration) ++s.lineEvictions;
-        entry.hash = hash;
-        entry.generation = s.lineCacheGeneration;
-        entry.line = slot;
+        if (entry.generation == stamp) ++s.lineEvictions;
+        entry.hash = static_cast<std::uint32_t>(hash);
+        entry.generation = stamp;
+        entry.line = static_cast<std::uint16_t>(slot);
         entry.cleanFor = 0;
         ++entry.serial;
         std::memcpy(s.lineWords.data() + (first + found) * count, words, bytes);
     }
     EngineState::LineEntry& entry = set[found];
-    entry.lastUse = ++s.lineCacheClock;
+    entry.lastUse = static_cast<std::uint32_t>(++s.lineCacheClock);
     memo.entry = static_cast<std::uint32_t>(first + found);
     memo.serial = entry.serial;
     memo.ready = entry.cleanFor;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/kvordll.h"
+#include "engine/solver/line.h"
 #include "engine/solver/plain.h"
 #include "engine/state.h"
 #include "tests/engine/solver/board.h"
@@ -93,6 +94,30 @@ TEST(LineCache, FollowsChangesMadeBehindTheTechniques) {
     EXPECT_NE(plain[1], plain[0]) << "the guess must change what the passes decide";
     EXPECT_EQ(plain[2], plain[0]) << "and putting the grid back undoes it";
     EXPECT_NE(plain[3], plain[0]) << "and so must the other clues";
+}
+
+// Entries keep only the generation's low half: one made 2^32 generations before must not
+// read as live.
+TEST(LineCache, TakesNoEntryOfAGeneration2To32Back) {
+    engine::resetState();
+    const int side = 20;
+    Board b(side, side, 10, 10);
+    setClues(b, seededPicture(14, side));
+    b.registerAll();
+    ZeroInit();
+    MoreHalf();
+    const engine::EngineState& s = engine::state();
+    auto live = [&] {
+        int count = 0;
+        for (const auto& e : s.lineEntries)
+            count += e.generation == static_cast<std::uint32_t>(s.lineCacheGeneration);
+        return count;
+    };
+    ASSERT_GT(live(), 0);
+    engine::state().lineCacheGeneration += (std::uint64_t{1} << 32) - 1;
+    ZeroInit();  // the next generation, whose low half is that of the entries
+    ASSERT_TRUE(engine::syncLineCache(true));
+    EXPECT_EQ(live(), 0);
 }
 
 // The search's restore in the middle of a pass: the techniques after it (in pass order,
