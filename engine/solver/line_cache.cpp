@@ -37,6 +37,26 @@ bool sameWords(const std::uint64_t* a, const std::uint64_t* b, int count) {
     return true;
 }
 
+// Entry e (any number) holds line l's cells, given as their words.
+bool holdsCells(const EngineState& s, std::uint32_t e, std::size_t l, const std::uint64_t* words) {
+    if (e >= s.lineEntries.size()) return false;
+    const EngineState::LineEntry& entry = s.lineEntries[e];
+    const int count = s.lineWordCount;
+    return entry.generation == stampOf(s) && entry.line == l &&
+           sameWords(s.lineWords.data() + std::size_t{e} * count, words, count);
+}
+
+// Entry e holds the line's cells: it becomes the line's current one.
+void takeEntry(EngineState& s, EngineState::LineMemo& memo, std::uint32_t e) {
+    EngineState::LineEntry& entry = s.lineEntries[e];
+    entry.lastUse = static_cast<std::uint32_t>(++s.lineCacheClock);
+    memo.entry = e;
+    memo.serial = entry.serial;
+    memo.ready = entry.cleanFor;
+    memo.dirty = false;
+    noteReady(s, memo);
+}
+
 void clearTouched(EngineState& s) {
     for (const std::int16_t y : s.touchedRows) s.rowTouched[y] = 0;
     s.touchedRows.clear();
@@ -225,19 +245,11 @@ void restoreSaved(EngineState& s) {
         if (sameWords(s.lineKeys.data() + l * count, saved, count)) continue;
         EngineState::LineMemo& memo = s.lineMemos[l];
         const std::uint32_t e = s.lineSavedEntry[l];
-        if (e >= s.lineEntries.size() || s.lineEntries[e].generation != stampOf(s) ||
-            s.lineEntries[e].line != l ||
-            !sameWords(s.lineWords.data() + std::size_t{e} * count, saved, count)) {
+        if (!holdsCells(s, e, l, saved)) {
             markDirty(memo);
             continue;
         }
-        EngineState::LineEntry& entry = s.lineEntries[e];
-        entry.lastUse = static_cast<std::uint32_t>(++s.lineCacheClock);
-        memo.entry = e;
-        memo.serial = entry.serial;
-        memo.ready = entry.cleanFor;
-        memo.dirty = false;
-        noteReady(s, memo);
+        takeEntry(s, memo, e);
         s.lineHintArmed[l >> 6] &= ~(std::uint64_t{1} << (l & 63));
     }
     s.lineKeys = s.lineKeysSaved;
@@ -274,19 +286,9 @@ void resolveLine(EngineState::LineMemo& memo) {
     const std::uint64_t armedBit = std::uint64_t{1} << (slot & 63);
     const bool tryHint = (armed & armedBit) != 0;
     armed &= ~armedBit;
-    if (const std::uint32_t saved = s.lineSavedEntry[slot];
-        tryHint && saved < s.lineEntries.size()) {
-        EngineState::LineEntry& entry = s.lineEntries[saved];
-        if (entry.generation == stampOf(s) && entry.line == slot &&
-            sameWords(s.lineWords.data() + std::size_t{saved} * count, words, count)) {
-            entry.lastUse = static_cast<std::uint32_t>(++s.lineCacheClock);
-            memo.entry = saved;
-            memo.serial = entry.serial;
-            memo.ready = entry.cleanFor;
-            memo.dirty = false;
-            noteReady(s, memo);
-            return;
-        }
+    if (tryHint && holdsCells(s, s.lineSavedEntry[slot], slot, words)) {
+        takeEntry(s, memo, s.lineSavedEntry[slot]);
+        return;
     }
     std::uint64_t hash = (slot + 1) * 0x9E3779B97F4A7C15ull;
     for (int k = 0; k < count; ++k) {
@@ -336,13 +338,7 @@ void resolveLine(EngineState::LineMemo& memo) {
         ++entry.serial;
         std::memcpy(s.lineWords.data() + (first + found) * count, words, bytes);
     }
-    EngineState::LineEntry& entry = set[found];
-    entry.lastUse = static_cast<std::uint32_t>(++s.lineCacheClock);
-    memo.entry = static_cast<std::uint32_t>(first + found);
-    memo.serial = entry.serial;
-    memo.ready = entry.cleanFor;
-    memo.dirty = false;
-    noteReady(s, memo);
+    takeEntry(s, memo, static_cast<std::uint32_t>(first + found));
 }
 
 }  // namespace kvor::engine
