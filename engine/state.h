@@ -169,14 +169,16 @@ struct EngineState {
     // Every line's shadow cells packed as an entry holds them (lineWordCount words a line,
     // in memo order), kept up to date cell by cell, so finding a line's entry reads no cell.
     std::vector<std::uint64_t> lineKeys;
-    // Rows written since the search last saved or restored the grid, so the restore knows
-    // which lines it changes.
+    // Rows of the shadow changed since the search last saved or restored the grid, so the
+    // restore knows which lines it changes.
     std::vector<std::uint8_t> rowTouched;
     std::vector<std::int16_t> touchedRows;
     bool touchedComplete = false;  // the rows hold every write since the last save
-    // The keys at the search's last save, when the shadow was the grid then (of this
-    // generation; 0 none): a restore takes them back whole, and the lines whose keys
-    // differ are those it changes.
+    // The shadow and the keys at the search's last save, when the shadow was the grid then
+    // (of this generation; 0 none): a restore takes them back whole, and the lines whose
+    // keys differ are those it changes. A grid the restore brings that is not the one
+    // saved (the snapshot changed since) differs from the shadow, as any outside write.
+    std::vector<BlockState> lineShadowSaved;
     std::vector<std::uint64_t> lineKeysSaved;
     std::uint64_t lineKeysSavedGeneration = 0;
     // Per line: the entry of its cells at the search's last save (kNoLineEntry when they

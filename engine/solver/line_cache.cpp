@@ -70,6 +70,7 @@ void mendRow(EngineState& s, int y) {
     const BlockState* gr = s.blockGrid + y * w;
     if (std::memcmp(sr, gr, sizeof(BlockState) * w) == 0) return;
     markDirty(s.lineMemos[y]);
+    noteTouched(s, y);
     for (int x = 0; x < w; ++x) {
         if (sr[x] == gr[x]) continue;
         setShadow(s, x, y, gr[x]);
@@ -222,6 +223,7 @@ void noteSaved(EngineState& s) {
     }
     const std::size_t cells = static_cast<std::size_t>(s.boardWidth) * s.boardHeight;
     if (std::memcmp(s.lineCacheShadow.data(), s.blockGrid, sizeof(BlockState) * cells) == 0) {
+        s.lineShadowSaved = s.lineCacheShadow;
         s.lineKeysSaved = s.lineKeys;
         s.lineKeysSavedGeneration = s.lineCacheGeneration;
     } else {
@@ -231,13 +233,12 @@ void noteSaved(EngineState& s) {
 
 namespace {
 
-// The restore brought back the grid of the save, whose keys were kept: the shadow and
-// the keys become those of the save, and a line they change takes the entry it had then
-// when that still holds its cells (its first look-up would find it), else is dirty.
+// The restore brought back the grid of the save, whose shadow and keys were kept: they
+// become those of the save, and a line they change takes the entry it had then when that
+// still holds its cells (its first look-up would find it), else is dirty. A snapshot
+// changed since the save leaves the grid apart from the shadow, which the next pass finds
+// as it finds any outside write.
 void restoreSaved(EngineState& s) {
-    const int w = s.boardWidth;
-    for (const std::int16_t y : s.touchedRows)
-        std::memcpy(s.lineCacheShadow.data() + y * w, s.blockGrid + y * w, sizeof(BlockState) * w);
     const int count = s.lineWordCount;
     const std::size_t lines = s.lineMemos.size();
     for (std::size_t l = 0; l < lines; ++l) {
@@ -253,6 +254,11 @@ void restoreSaved(EngineState& s) {
         s.lineHintArmed[l >> 6] &= ~(std::uint64_t{1} << (l & 63));
     }
     s.lineKeys = s.lineKeysSaved;
+    // Only the rows touched since the save differ from the saved shadow.
+    const int w = s.boardWidth;
+    for (const std::int16_t y : s.touchedRows)
+        std::memcpy(s.lineCacheShadow.data() + y * w, s.lineShadowSaved.data() + y * w,
+                    sizeof(BlockState) * w);
 }
 
 }  // namespace

@@ -161,5 +161,52 @@ TEST(LineCache, FollowsTheRestoreWithinAPass) {
     EXPECT_NE(plain[2], plain[1]) << "and the rest of the pass must decide some again";
 }
 
+// A restore to a snapshot the caller changed after the save (the search takes a trial
+// that completes the grid as the solution by making it the snapshot): the techniques
+// after it must see the grid the restore brought, not the one saved.
+std::vector<std::string> changedSnapshotScript(bool plain) {
+    engine::resetState();
+    engine::setPlainSolver(plain);
+    const int side = 20;
+    Board b(side, side, 10, 10);
+    std::mt19937 rng(15);
+    setClues(b, testing::randomPicture(rng, side, side, 0.5));
+    b.registerAll();
+    ZeroInit();
+    solveByPasses(b);
+    std::vector<std::int16_t> yokoSaved(side), tateSaved(side);
+    StokStok(b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
+    std::vector<std::string> trace;
+    auto record = [&] {
+        std::string s;
+        for (BlockState v : b.blockGrid) s += cellChar(v);
+        trace.push_back(s);
+    };
+    // A trial's cell, taken into the snapshot before the passes have seen it.
+    for (int i = 0; i < side * side; ++i) {
+        if (b.blockGrid[i] != 0) continue;
+        PutBlock(i % side, i / side, engine::Black);
+        break;
+    }
+    b.stokGrid = b.blockGrid;
+    yokoSaved = b.yokoDone;
+    tateSaved = b.tateDone;
+    MotoMoto(nullptr, b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
+    record();
+    // The passes over the grid the restore brought.
+    solveByPasses(b);
+    b.contradictionFlag = 0;
+    record();
+    engine::setPlainSolver(false);
+    return trace;
+}
+
+TEST(LineCache, FollowsARestoreToAChangedSnapshot) {
+    const std::vector<std::string> plain = changedSnapshotScript(true);
+    EXPECT_EQ(changedSnapshotScript(false), plain);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_NE(plain[1], plain[0]) << "the passes must decide more from the trial's cell";
+}
+
 }  // namespace
 }  // namespace kvor::testing
