@@ -3,6 +3,7 @@
 // seen through a new registration or a new solve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,36 +121,52 @@ TEST(LineCache, TakesNoEntryOfAGeneration2To32Back) {
     EXPECT_EQ(live(), 0);
 }
 
-// The search's restore in the middle of a pass: the techniques after it (in pass order,
-// so they do not look for outside writes) must see every line the restore put back.
-std::vector<std::string> restoreScript(bool plain) {
-    engine::resetState();
-    engine::setPlainSolver(plain);
-    const int side = 20;
-    Board b(side, side, 10, 10);
-    std::mt19937 rng(13);
-    setClues(b, testing::randomPicture(rng, side, side, 0.5));
-    b.registerAll();
-    ZeroInit();
-    MoreHalf();  // something for the other techniques to start from
-    std::vector<std::int16_t> yokoSaved(side), tateSaved(side);
-    StokStok(b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
+// A 20 x 20 board of random clues, solved in either form, that a script saves for the
+// search (StokStok), restores (MotoMoto) and records grid by grid.
+struct SearchBoard {
+    static constexpr int kSide = 20;
+    Board b{kSide, kSide, 10, 10};
+    std::vector<std::int16_t> yokoSaved = std::vector<std::int16_t>(kSide);
+    std::vector<std::int16_t> tateSaved = std::vector<std::int16_t>(kSide);
     std::vector<std::string> trace;
-    auto record = [&] {
+
+    SearchBoard(bool plain, unsigned seed) {
+        engine::resetState();
+        engine::setPlainSolver(plain);
+        std::mt19937 rng(seed);
+        setClues(b, testing::randomPicture(rng, kSide, kSide, 0.5));
+        b.registerAll();
+        ZeroInit();
+    }
+    ~SearchBoard() { engine::setPlainSolver(false); }
+    void save() {
+        StokStok(b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
+    }
+    void restore() {
+        MotoMoto(nullptr, b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
+    }
+    void record() {
         std::string s;
         for (BlockState v : b.blockGrid) s += cellChar(v);
         trace.push_back(s);
-    };
-    solveByPasses(b);
+    }
+};
+
+// The search's restore in the middle of a pass: the techniques after it (in pass order,
+// so they do not look for outside writes) must see every line the restore put back.
+std::vector<std::string> restoreScript(bool plain) {
+    SearchBoard sb(plain, 13);
+    MoreHalf();  // something for the other techniques to start from
+    sb.save();
+    solveByPasses(sb.b);
     MoreHalf();
-    record();
-    MotoMoto(nullptr, b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
-    record();
+    sb.record();
+    sb.restore();
+    sb.record();
     for (const engine::PassRoutine t : engine::kPassTechniques)
         if (t != MoreHalf) t();
-    record();
-    engine::setPlainSolver(false);
-    return trace;
+    sb.record();
+    return sb.trace;
 }
 
 TEST(LineCache, FollowsTheRestoreWithinAPass) {
@@ -165,40 +182,24 @@ TEST(LineCache, FollowsTheRestoreWithinAPass) {
 // that completes the grid as the solution by making it the snapshot): the techniques
 // after it must see the grid the restore brought, not the one saved.
 std::vector<std::string> changedSnapshotScript(bool plain) {
-    engine::resetState();
-    engine::setPlainSolver(plain);
-    const int side = 20;
-    Board b(side, side, 10, 10);
-    std::mt19937 rng(15);
-    setClues(b, testing::randomPicture(rng, side, side, 0.5));
-    b.registerAll();
-    ZeroInit();
+    SearchBoard sb(plain, 15);
+    Board& b = sb.b;
     solveByPasses(b);
-    std::vector<std::int16_t> yokoSaved(side), tateSaved(side);
-    StokStok(b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
-    std::vector<std::string> trace;
-    auto record = [&] {
-        std::string s;
-        for (BlockState v : b.blockGrid) s += cellChar(v);
-        trace.push_back(s);
-    };
+    sb.save();
     // A trial's cell, taken into the snapshot before the passes have seen it.
-    for (int i = 0; i < side * side; ++i) {
-        if (b.blockGrid[i] != 0) continue;
-        PutBlock(i % side, i / side, engine::Black);
-        break;
-    }
+    const auto open = std::find(b.blockGrid.begin(), b.blockGrid.end(), 0);
+    const int cell = static_cast<int>(open - b.blockGrid.begin());
+    PutBlock(cell % b.width(), cell / b.width(), engine::Black);
     b.stokGrid = b.blockGrid;
-    yokoSaved = b.yokoDone;
-    tateSaved = b.tateDone;
-    MotoMoto(nullptr, b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
-    record();
+    sb.yokoSaved = b.yokoDone;
+    sb.tateSaved = b.tateDone;
+    sb.restore();
+    sb.record();
     // The passes over the grid the restore brought.
     solveByPasses(b);
     b.contradictionFlag = 0;
-    record();
-    engine::setPlainSolver(false);
-    return trace;
+    sb.record();
+    return sb.trace;
 }
 
 TEST(LineCache, FollowsARestoreToAChangedSnapshot) {
