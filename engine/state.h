@@ -134,13 +134,16 @@ struct EngineState {
         std::uint32_t serial = 0;  // and its serial then: a reused entry no longer is
         bool dirty = true;         // the line may have changed since `entry` was found
     };
+    // Twenty bytes, so that a set takes little more than a cache line: the hash's low half
+    // (the words decide), the generation's low half (the table is emptied when the high
+    // half moves on), the clock's low half (it only picks what a full set drops).
     struct LineEntry {
-        std::uint64_t hash = 0;
-        std::uint64_t generation = 0;  // 0: never used
-        std::uint64_t lastUse = 0;
-        std::uint32_t line = 0;      // memo index of the line
-        std::uint32_t cleanFor = 0;  // bit t set when technique t left this content as it was
+        std::uint32_t hash = 0;
+        std::uint32_t generation = 0;  // 0: never used
+        std::uint32_t lastUse = 0;
         std::uint32_t serial = 0;    // counts the contents the entry has held
+        std::uint16_t line = 0;      // memo index of the line
+        std::uint16_t cleanFor = 0;  // bit t set when technique t left this content as it was
     };
     std::uint64_t lineCacheGeneration = 1;
     std::uint64_t lineCacheSynced = 0;  // generation the shadow and the memos belong to
@@ -155,6 +158,10 @@ struct EngineState {
     int lineWordCount = 0;
     std::size_t lineSetCap = 0;    // 0: the sets the board needs
     std::size_t lineSetLimit = 0;  // the sets the table may grow to on this board
+    // A long search may meet far more contents than that: while its table drops more live
+    // entries than it holds, it doubles further, up to this (lineSetLimit under a cap).
+    std::size_t lineSetThrashLimit = 0;
+    std::size_t lineEvictions = 0;  // live entries dropped since the table last grew
     // Only the search's restores bring old contents back: before its first save the line
     // passes only ever settle more cells, and a full set simply drops its oldest.
     bool lineCacheGrows = false;
@@ -162,11 +169,18 @@ struct EngineState {
     // Every line's shadow cells packed as an entry holds them (lineWordCount words a line,
     // in memo order), kept up to date cell by cell, so finding a line's entry reads no cell.
     std::vector<std::uint64_t> lineKeys;
-    // Rows written since the search last saved or restored the grid, so the restore knows
-    // which lines it changes.
+    // Rows of the shadow changed since the search last saved or restored the grid, so the
+    // restore knows which lines it changes.
     std::vector<std::uint8_t> rowTouched;
     std::vector<std::int16_t> touchedRows;
     bool touchedComplete = false;  // the rows hold every write since the last save
+    // The shadow and the keys at the search's last save, when the shadow was the grid then
+    // (of this generation; 0 none): a restore takes them back whole, and the lines whose
+    // keys differ are those it changes. A grid the restore brings that is not the one
+    // saved (the snapshot changed since) differs from the shadow, as any outside write.
+    std::vector<BlockState> lineShadowSaved;
+    std::vector<std::uint64_t> lineKeysSaved;
+    std::uint64_t lineKeysSavedGeneration = 0;
     // Per line: the entry of its cells at the search's last save (kNoLineEntry when they
     // were not resolved then). A restore brings those cells back after every trial, so a
     // line's first look-up after it tries that entry before the table is searched.
@@ -180,6 +194,9 @@ struct EngineState {
     // techniques step over them a word at a time.
     std::vector<std::uint64_t> lineUnready;
     int lastTechnique = -1;  // the Technique that ran last, -1 before any
+    // Per line (memo order): the index of its last nonzero clue slot, as lastClue finds it;
+    // the clues stay as they are while the cache is in use.
+    std::vector<std::int16_t> lineLastClue;
 
     // --- clue ownership ranges ---
     // The walks from a window's ends do not depend on the cell asked about, so they are

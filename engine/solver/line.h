@@ -216,6 +216,13 @@ inline void setShadow(EngineState& s, int x, int y, BlockState v) {
     s.lineKeys[(s.boardHeight + x) * count + (y >> 5)] ^= flip << (2 * (y & 31));
 }
 
+// Row y of the shadow changed since the search's last save.
+inline void noteTouched(EngineState& s, int y) {
+    if (s.rowTouched[y]) return;
+    s.rowTouched[y] = 1;
+    s.touchedRows.push_back(static_cast<std::int16_t>(y));
+}
+
 // The engine wrote v into cell (x, y): ranges worked out before are stale, the shadow
 // follows, and the cell's row and column are no longer what their entries hold.
 inline void noteCommit(EngineState& s, int x, int y, BlockState v) {
@@ -224,10 +231,7 @@ inline void noteCommit(EngineState& s, int x, int y, BlockState v) {
     setShadow(s, x, y, v);
     markDirty(s.lineMemos[y]);
     markDirty(s.lineMemos[s.boardHeight + x]);
-    if (!s.rowTouched[y]) {
-        s.rowTouched[y] = 1;
-        s.touchedRows.push_back(static_cast<std::int16_t>(y));
-    }
+    noteTouched(s, y);
 }
 
 // The cache of an open line, or nullptr when the cache is not in use; `known` is then

@@ -37,7 +37,10 @@ bool openWindow(const Line& line, Window& w) {
         }
         if (line.black(p) && line.white(p - 1)) ++w.kR;
     }
-    w.last = lastClue(line);
+    const EngineState& s = state();
+    w.last = s.lineCacheActive && s.lineCacheSynced == s.lineCacheGeneration
+                 ? s.lineLastClue[line.isRow ? line.index : s.boardHeight + line.index]
+                 : lastClue(line);
     if (missing || missingRight || w.L == w.R) {
         settleLine(line);
         return false;

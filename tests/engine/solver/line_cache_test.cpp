@@ -3,11 +3,13 @@
 // seen through a new registration or a new solve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/kvordll.h"
+#include "engine/solver/line.h"
 #include "engine/solver/plain.h"
 #include "engine/state.h"
 #include "tests/engine/solver/board.h"
@@ -95,36 +97,76 @@ TEST(LineCache, FollowsChangesMadeBehindTheTechniques) {
     EXPECT_NE(plain[3], plain[0]) << "and so must the other clues";
 }
 
-// The search's restore in the middle of a pass: the techniques after it (in pass order,
-// so they do not look for outside writes) must see every line the restore put back.
-std::vector<std::string> restoreScript(bool plain) {
+// Entries keep only the generation's low half: one made 2^32 generations before must not
+// read as live.
+TEST(LineCache, TakesNoEntryOfAGeneration2To32Back) {
     engine::resetState();
-    engine::setPlainSolver(plain);
     const int side = 20;
     Board b(side, side, 10, 10);
-    std::mt19937 rng(13);
-    setClues(b, testing::randomPicture(rng, side, side, 0.5));
+    setClues(b, seededPicture(14, side));
     b.registerAll();
     ZeroInit();
-    MoreHalf();  // something for the other techniques to start from
-    std::vector<std::int16_t> yokoSaved(side), tateSaved(side);
-    StokStok(b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
+    MoreHalf();
+    const engine::EngineState& s = engine::state();
+    auto live = [&] {
+        int count = 0;
+        for (const auto& e : s.lineEntries)
+            count += e.generation == static_cast<std::uint32_t>(s.lineCacheGeneration);
+        return count;
+    };
+    ASSERT_GT(live(), 0);
+    engine::state().lineCacheGeneration += (std::uint64_t{1} << 32) - 1;
+    ZeroInit();  // the next generation, whose low half is that of the entries
+    ASSERT_TRUE(engine::syncLineCache(true));
+    EXPECT_EQ(live(), 0);
+}
+
+// A 20 x 20 board of random clues, solved in either form, that a script saves for the
+// search (StokStok), restores (MotoMoto) and records grid by grid.
+struct SearchBoard {
+    static constexpr int kSide = 20;
+    Board b{kSide, kSide, 10, 10};
+    std::vector<std::int16_t> yokoSaved = std::vector<std::int16_t>(kSide);
+    std::vector<std::int16_t> tateSaved = std::vector<std::int16_t>(kSide);
     std::vector<std::string> trace;
-    auto record = [&] {
+
+    SearchBoard(bool plain, unsigned seed) {
+        engine::resetState();
+        engine::setPlainSolver(plain);
+        std::mt19937 rng(seed);
+        setClues(b, testing::randomPicture(rng, kSide, kSide, 0.5));
+        b.registerAll();
+        ZeroInit();
+    }
+    ~SearchBoard() { engine::setPlainSolver(false); }
+    void save() {
+        StokStok(b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
+    }
+    void restore() {
+        MotoMoto(nullptr, b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
+    }
+    void record() {
         std::string s;
         for (BlockState v : b.blockGrid) s += cellChar(v);
         trace.push_back(s);
-    };
-    solveByPasses(b);
+    }
+};
+
+// The search's restore in the middle of a pass: the techniques after it (in pass order,
+// so they do not look for outside writes) must see every line the restore put back.
+std::vector<std::string> restoreScript(bool plain) {
+    SearchBoard sb(plain, 13);
+    MoreHalf();  // something for the other techniques to start from
+    sb.save();
+    solveByPasses(sb.b);
     MoreHalf();
-    record();
-    MotoMoto(nullptr, b.yokoDone.data(), yokoSaved.data(), b.tateDone.data(), tateSaved.data());
-    record();
+    sb.record();
+    sb.restore();
+    sb.record();
     for (const engine::PassRoutine t : engine::kPassTechniques)
         if (t != MoreHalf) t();
-    record();
-    engine::setPlainSolver(false);
-    return trace;
+    sb.record();
+    return sb.trace;
 }
 
 TEST(LineCache, FollowsTheRestoreWithinAPass) {
@@ -134,6 +176,37 @@ TEST(LineCache, FollowsTheRestoreWithinAPass) {
     EXPECT_NE(plain[0].find('U'), std::string::npos) << "the passes must leave lines open";
     EXPECT_NE(plain[1], plain[0]) << "the passes must decide cells the restore takes back";
     EXPECT_NE(plain[2], plain[1]) << "and the rest of the pass must decide some again";
+}
+
+// A restore to a snapshot the caller changed after the save (the search takes a trial
+// that completes the grid as the solution by making it the snapshot): the techniques
+// after it must see the grid the restore brought, not the one saved.
+std::vector<std::string> changedSnapshotScript(bool plain) {
+    SearchBoard sb(plain, 15);
+    Board& b = sb.b;
+    solveByPasses(b);
+    sb.save();
+    // A trial's cell, taken into the snapshot before the passes have seen it.
+    const auto open = std::find(b.blockGrid.begin(), b.blockGrid.end(), 0);
+    const int cell = static_cast<int>(open - b.blockGrid.begin());
+    PutBlock(cell % b.width(), cell / b.width(), engine::Black);
+    b.stokGrid = b.blockGrid;
+    sb.yokoSaved = b.yokoDone;
+    sb.tateSaved = b.tateDone;
+    sb.restore();
+    sb.record();
+    // The passes over the grid the restore brought.
+    solveByPasses(b);
+    b.contradictionFlag = 0;
+    sb.record();
+    return sb.trace;
+}
+
+TEST(LineCache, FollowsARestoreToAChangedSnapshot) {
+    const std::vector<std::string> plain = changedSnapshotScript(true);
+    EXPECT_EQ(changedSnapshotScript(false), plain);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_NE(plain[1], plain[0]) << "the passes must decide more from the trial's cell";
 }
 
 }  // namespace
