@@ -527,17 +527,8 @@ private:
             // A board whose lines leave much room rarely contradicts a choice; one that
             // keeps doing so is for the search proper.
             if (++backtracks > (w_ + h_) / 2 + 16) break;
-            while (!stack.empty() && stack.back().second) {
-                undo(stack.back().mark);
-                stack.pop_back();
-            }
-            if (stack.empty()) break;
-            Choice& c = stack.back();
-            undo(c.mark);
-            c.second = true;
-            ++nodes_;
-            set(c.cell, c.other);
-            ok = propagate();
+            if (!unwind(stack)) break;
+            ok = branchAgain(stack);
         }
         if (!paired) {
             undo(root);
@@ -592,19 +583,29 @@ private:
                 continue;
             }
             // Back to the latest choice whose other value is still to be tried.
-            while (!stack_.empty() && stack_.back().second) {
-                undo(stack_.back().mark);
-                stack_.pop_back();
-            }
-            if (stack_.empty()) return Ended::Exhausted;
+            if (!unwind(stack_)) return Ended::Exhausted;
             if (overBudget()) return Ended::Stopped;
-            Choice& c = stack_.back();
-            undo(c.mark);
-            c.second = true;
-            ++nodes_;
-            set(c.cell, c.other);
-            ok = propagate();
+            ok = branchAgain(stack_);
         }
+    }
+
+    // Takes back the choices whose both values were tried; false when none is left.
+    bool unwind(std::vector<Choice>& stack) {
+        while (!stack.empty() && stack.back().second) {
+            undo(stack.back().mark);
+            stack.pop_back();
+        }
+        return !stack.empty();
+    }
+
+    // The latest choice's other value, propagated.
+    bool branchAgain(std::vector<Choice>& stack) {
+        Choice& c = stack.back();
+        undo(c.mark);
+        c.second = true;
+        ++nodes_;
+        set(c.cell, c.other);
+        return propagate();
     }
 
     int w_, h_;
