@@ -111,6 +111,9 @@ peer() {
   src=$2
   dir=$3
   [ -x "$kvor" ] || { echo "bench_ratio: $kvor is not a program" >&2; exit 2; }
+  # A copy moved out of its build folder starts without its libraries: say so, rather than
+  # count every puzzle as unreadable.
+  "$kvor" --help > /dev/null 2>&1 || { echo "bench_ratio: $kvor does not start" >&2; exit 2; }
   [ -f "$src/pbnsolve.c" ] || src=$src/src
   [ -f "$src/pbnsolve.c" ] || { echo "bench_ratio: no pbnsolve source in $2" >&2; exit 2; }
 
@@ -196,6 +199,7 @@ new=$2
 dir=$3
 for b in "$old" "$new"; do
   [ -x "$b" ] || { echo "bench_ratio: $b is not a program" >&2; exit 2; }
+  "$b" --help > /dev/null 2>&1 || { echo "bench_ratio: $b does not start" >&2; exit 2; }
 done
 [ -x /usr/bin/time ] || { echo "bench_ratio: /usr/bin/time missing (package time)" >&2; exit 2; }
 
