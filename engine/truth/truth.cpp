@@ -251,31 +251,6 @@ private:
         }
     }
 
-    // Whether line l of grid g, with the cells at positions a and b along it flipped, has
-    // exactly its runs.
-    bool keepsRuns(const std::vector<std::uint8_t>& g, int l, int a, int b) const {
-        const int n = lineLength(l);
-        const std::size_t base = lineBase(l), step = lineStep(l);
-        const std::vector<int>& runs = runs_[l];
-        std::size_t k = 0;
-        int run = 0;
-        for (int i = 0; i <= n; ++i) {
-            bool black = false;
-            if (i < n) {
-                black = g[base + i * step] == kBlack;
-                if (i == a || i == b) black = !black;
-            }
-            if (black) {
-                ++run;
-            } else if (run) {
-                if (k == runs.size() || runs[k] != run) return false;
-                ++k;
-                run = 0;
-            }
-        }
-        return k == runs.size();
-    }
-
     // Whether making cell `off` of line l white and cell `on` black in the complete grid s
     // moves one of the line's runs: by one cell along the line, or a single cell to another
     // place within the white gap around it. Either keeps the line's runs.
@@ -299,9 +274,10 @@ private:
     // flipped, where each of its two rows and two columns moves a run (movesARun). Boards
     // whose lines have many equal placements (every clue a 1, say) nearly always have one,
     // and the search would take seconds to meet it. Each row offers its moves as (cell
-    // made white, cell made black); two rows offering opposite moves on the same two
-    // columns make a rectangle, kept when both columns move a run too. The work is linear
-    // in the board and the moves, and bounded: what this misses, the search still finds.
+    // made white, cell made black) — exactly those movesARun accepts, found in one walk
+    // over the row's runs; two rows offering opposite moves on the same two columns make a
+    // rectangle, kept when both columns move a run too. The work is linear in the board
+    // and the moves, and bounded: what this misses, the search still finds.
     bool switchedSolution(const std::vector<std::uint8_t>& s, std::vector<std::uint8_t>& out) {
         const std::size_t pairs = static_cast<std::size_t>(w_) * w_;
         std::vector<int> head(pairs, -1);  // per (off, on): the latest row move
@@ -353,8 +329,7 @@ private:
                                                     static_cast<std::size_t>(y2) * w_ + x1,
                                                     static_cast<std::size_t>(y2) * w_ + x2})
                             out[c] = out[c] == kBlack ? kWhite : kBlack;
-                        return keepsRuns(s, y1, x1, x2) && keepsRuns(s, y2, x1, x2) &&
-                               keepsRuns(s, h_ + x1, y1, y2) && keepsRuns(s, h_ + x2, y1, y2);
+                        return true;
                     }
         return false;
     }

@@ -94,6 +94,15 @@ inline Picture pictureOfGrid(const std::vector<engine::BlockState>& grid, int wi
     return gridText(grid, width, height);
 }
 
+// A picture as a grid, row by row: '#' black, '.' white, anything else undecided.
+inline std::vector<engine::BlockState> gridOfPicture(const Picture& p) {
+    std::vector<engine::BlockState> g;
+    for (const std::string& row : p)
+        for (char c : row)
+            g.push_back(c == '#' ? engine::Black : c == '.' ? engine::White : engine::Undecided);
+    return g;
+}
+
 // A random picture of w x h cells, row by row, each black with the given probability.
 inline Picture randomPicture(std::mt19937& rng, int w, int h, double density) {
     std::bernoulli_distribution black(density);

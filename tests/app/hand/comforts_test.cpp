@@ -15,15 +15,7 @@ using engine::Black;
 using engine::BlockState;
 using engine::CellPos;
 using engine::Undecided;
-using engine::White;
 using kvor::testing::Picture;
-
-// '#' black, '.' white, '?' undecided.
-std::vector<BlockState> cellsOf(const std::string& line) {
-    std::vector<BlockState> v;
-    for (char c : line) v.push_back(c == '#' ? Black : c == '.' ? White : Undecided);
-    return v;
-}
 
 TEST(AutoTicks, ALineMeetsItsCluesWhenItsBlackRunsAreTheCluesExactly) {
     struct Case {
@@ -43,7 +35,7 @@ TEST(AutoTicks, ALineMeetsItsCluesWhenItsBlackRunsAreTheCluesExactly) {
         {"#####", {5}, true},          // every slot a clue
     };
     for (const Case& c : cases) {
-        const std::vector<BlockState> cells = cellsOf(c.cells);
+        const std::vector<BlockState> cells = testing::gridOfPicture({c.cells});
         EXPECT_EQ(lineMeetsClues(cells.data(), static_cast<int>(cells.size()), 1, c.clues.data(), 1,
                                  static_cast<int>(c.clues.size())),
                   c.met)
@@ -75,16 +67,18 @@ TEST(Check, TheWrongCellsAreTheMarkedOnesThatDisagreeWithEverySolutionFound) {
     const engine::truth::Result r = solutionsOf(p, {});
     ASSERT_EQ(r.verdict, engine::truth::Verdict::Multiple);
     // Any single marked cell agrees with one of them: nothing is wrong.
-    EXPECT_TRUE(wrongCells(cellsOf("#.??"), 2, r).empty());
-    EXPECT_TRUE(wrongCells(cellsOf(".#??"), 2, r).empty());
+    EXPECT_TRUE(wrongCells(testing::gridOfPicture({"#.??"}), 2, r).empty());
+    EXPECT_TRUE(wrongCells(testing::gridOfPicture({".#??"}), 2, r).empty());
 
     const files::Puzzle one = kvor::testing::puzzleOf({"##.", "..#", "#.#"});
     const engine::truth::Result u = solutionsOf(one, {});
     ASSERT_EQ(u.verdict, engine::truth::Verdict::Unique);
     EXPECT_TRUE(u.second.empty());
     // A wrong black, a wrong white, an undecided cell never wrong.
-    EXPECT_EQ(wrongCells(cellsOf("#.???#??#"), 3, u), (std::vector<CellPos>{{1, 0}}));
-    EXPECT_EQ(wrongCells(cellsOf("##.#.??#?"), 3, u), (std::vector<CellPos>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(wrongCells(testing::gridOfPicture({"#.???#??#"}), 3, u),
+              (std::vector<CellPos>{{1, 0}}));
+    EXPECT_EQ(wrongCells(testing::gridOfPicture({"##.#.??#?"}), 3, u),
+              (std::vector<CellPos>{{0, 1}, {1, 2}}));
     // No solution: nothing to judge by.
     files::Puzzle none = one;
     none.rowClue(0, 0) = 3;

@@ -23,14 +23,6 @@ using platform::Icon;
 
 using kvor::testing::puzzleOf;
 
-// '#' black, '.' white, '?' undecided.
-std::vector<BlockState> gridOf(const testing::Picture& picture) {
-    std::vector<BlockState> g;
-    for (const std::string& row : picture)
-        for (char ch : row) g.push_back(ch == '#' ? Black : ch == '.' ? White : Undecided);
-    return g;
-}
-
 const testing::Picture kFrame = {"#####", "#...#", "#.#.#", "#...#", "#####"};  // 17 black
 
 TEST(IsComplete, OnlyThePictureWithEveryWhiteCellMarked) {
@@ -51,14 +43,16 @@ TEST(IsComplete, OnlyThePictureWithEveryWhiteCellMarked) {
         {"runs to both ends", {"#.#", "###"}, {"#.#", "###"}, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(isComplete(puzzleOf(c.clues), gridOf(c.grid)), c.complete) << c.what;
+        EXPECT_EQ(isComplete(puzzleOf(c.clues), testing::gridOfPicture(c.grid)), c.complete)
+            << c.what;
 }
 
 // The hand window's tick: the time shown, then the test, and the clock stopped on success.
 TEST(IsComplete, TheTickAfterTheLastCorrectCellCompletesAndNoneBefore) {
     testing::Scripted s;
     const files::Puzzle p = puzzleOf(kFrame);
-    std::vector<BlockState> grid = gridOf({"#####", "#...#", "#.#.#", "#...#", "####?"});
+    std::vector<BlockState> grid =
+        testing::gridOfPicture({"#####", "#...#", "#.#.#", "#...#", "####?"});
     HandClock clock;
     std::string label;
     int completions = 0;
@@ -175,7 +169,7 @@ TEST(CompletePlay, AFastTimeEntersAtItsPlaceWithTheShiftsAndIsWrittenBack) {
         files::Puzzle p = puzzleOf(kFrame);
         p.fameNames = {"一郎", "二郎", "三郎"};
         p.fameTimes = {100'000, 200'000, 300'000};
-        p.handGrid = gridOf(kFrame);  // the board played: the file gets a fresh one
+        p.handGrid = testing::gridOfPicture(kFrame);  // the board played: the file gets a fresh one
         PlayState state;
         const std::string m = std::to_string(c.ms / 60000), sec = std::to_string(c.ms / 1000 % 60);
         s.expectBox(
